@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs everything the build, the game and the tests need on a fresh Debian machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  librsvg2-bin sox libsox-fmt-all fonts-bebas-neue imagemagick python3 nodejs npm xvfb xauth
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+fi
+# Fonts and symbol motifs for the asset build come from the npm registry.
+if [ -f assets/package.json ] && [ ! -d assets/node_modules ]; then
+  (cd assets && npm install --no-audit --no-fund --loglevel=error)
+fi
