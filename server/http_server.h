@@ -1,0 +1,56 @@
+// The maker's web server: remote data, update notices and machine files
+// from the content folder, and the intake of data syncs, analytics batches
+// and push tags into the records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plumora::server {
+
+struct ServerConfig {
+    std::filesystem::path content;  ///< folder holding plumoraslots/get and plumoraslots/machines
+    std::string bind = "127.0.0.1";
+    int port = 0;                   ///< 0 picks a free port
+    std::filesystem::path db;       ///< SQLite file of the records
+    std::size_t threads = 64;       ///< one per open connection at most
+    std::size_t maxBodyBytes = 1024 * 1024;
+    /// Receives one line per request (no trailing newline); empty = no log.
+    std::function<void(std::string_view)> log;
+    /// Seconds since the epoch for the records; empty = the system clock.
+    std::function<std::int64_t()> clock;
+};
+
+class PlumoraServer {
+public:
+    /// Opens the content folder and the records; throws std::runtime_error
+    /// (or DbError) when either cannot be used.
+    explicit PlumoraServer(ServerConfig config);
+    ~PlumoraServer();
+    PlumoraServer(const PlumoraServer&) = delete;
+    PlumoraServer& operator=(const PlumoraServer&) = delete;
+
+    /// Binds the listening socket and returns the port; throws on failure.
+    int bind();
+    /// Serves until stop(); call after bind().
+    void run();
+    /// Safe from any thread, also before run() has started.
+    void stop();
+
+    int port() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Writes each line to stderr whole, so that lines of parallel requests
+/// never interleave.
+std::function<void(std::string_view)> stderrRequestLog();
+
+}  // namespace plumora::server
