@@ -1,0 +1,14 @@
+// Autumn Adventures: where its theme differs from the others.
+#include "machines/machine_list.h"
+
+namespace plumora::machines::autumnAdventures {
+
+ThemeChoice theme() {
+  return {
+    .musicLooped = true,
+    .reelDelay = 2,
+    .bonusColor = std::nullopt,
+  };
+}
+
+}  // namespace plumora::machines::autumnAdventures

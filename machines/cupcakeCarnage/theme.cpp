@@ -1,0 +1,14 @@
+// Cupcake Carnage: where its theme differs from the others.
+#include "machines/machine_list.h"
+
+namespace plumora::machines::cupcakeCarnage {
+
+ThemeChoice theme() {
+  return {
+    .musicLooped = std::nullopt,
+    .reelDelay = 3,
+    .bonusColor = std::nullopt,
+  };
+}
+
+}  // namespace plumora::machines::cupcakeCarnage

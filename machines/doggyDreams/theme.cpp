@@ -1,0 +1,14 @@
+// Doggy Dreams: where its theme differs from the others.
+#include "machines/machine_list.h"
+
+namespace plumora::machines::doggyDreams {
+
+ThemeChoice theme() {
+  return {
+    .musicLooped = std::nullopt,
+    .reelDelay = 2,
+    .bonusColor = std::nullopt,
+  };
+}
+
+}  // namespace plumora::machines::doggyDreams

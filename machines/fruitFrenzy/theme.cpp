@@ -1,0 +1,14 @@
+// Fruit Frenzy: where its theme differs from the others.
+#include "machines/machine_list.h"
+
+namespace plumora::machines::fruitFrenzy {
+
+ThemeChoice theme() {
+  return {
+    .musicLooped = std::nullopt,
+    .reelDelay = 3,
+    .bonusColor = std::nullopt,
+  };
+}
+
+}  // namespace plumora::machines::fruitFrenzy

@@ -1,0 +1,14 @@
+// Globetrotting: where its theme differs from the others.
+#include "machines/machine_list.h"
+
+namespace plumora::machines::globetrotting {
+
+ThemeChoice theme() {
+  return {
+    .musicLooped = std::nullopt,
+    .reelDelay = 2,
+    .bonusColor = std::nullopt,
+  };
+}
+
+}  // namespace plumora::machines::globetrotting

@@ -1,0 +1,14 @@
+// Jungle Japes: where its theme differs from the others.
+#include "machines/machine_list.h"
+
+namespace plumora::machines::jungleJapes {
+
+ThemeChoice theme() {
+  return {
+    .musicLooped = std::nullopt,
+    .reelDelay = 3,
+    .bonusColor = std::nullopt,
+  };
+}
+
+}  // namespace plumora::machines::jungleJapes

@@ -1,0 +1,33 @@
+#include "slots/rules/setup.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace plumora::rules {
+
+const char* typeName(SymbolType type) {
+  switch (type) {
+    case SymbolType::Scatter: return "scatter";
+    case SymbolType::Wild: return "wild";
+    case SymbolType::Bonus: return "bonus";
+    case SymbolType::Regular: break;
+  }
+  return "";
+}
+
+const Symbol& Setup::tile(int id) const {
+  if (id < 1 || id > static_cast<int>(tiles.size()))
+    throw std::out_of_range("no symbol with id " + std::to_string(id));
+  return tiles[id - 1];
+}
+
+std::string toString(const Prize& prize) {
+  switch (prize.kind) {
+    case Prize::Kind::Ends: return "ends";
+    case Prize::Kind::All: return "all";
+    case Prize::Kind::Coins: break;
+  }
+  return std::to_string(prize.amount);
+}
+
+}  // namespace plumora::rules
