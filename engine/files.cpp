@@ -1,0 +1,191 @@
+// Files: whole-file reads and atomic whole-file writes under two base directories.
+#include "engine/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reads a regular file whole through POSIX calls, so that a folder or a
+// device never passes for an empty record.
+std::optional<std::string> slurp(const fs::path& p) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Files::Files(fs::path resourceDir, fs::path documentsDir)
+    : resourceDir_(std::move(resourceDir)), documentsDir_(std::move(documentsDir)) {
+  std::error_code ec;
+  if (!documentsDir_.empty()) fs::create_directories(documentsDir_, ec);
+}
+
+const fs::path& Files::dir(BaseDir base) const {
+  return base == BaseDir::Resource ? resourceDir_ : documentsDir_;
+}
+
+fs::path Files::path(std::string_view name, BaseDir base) const {
+  size_t start = name.find_first_not_of('/');
+  if (start == std::string_view::npos) return dir(base);
+  return dir(base) / fs::path(name.substr(start));
+}
+
+bool Files::exists(std::string_view name, BaseDir base) const {
+  int fd = ::open(path(name, base).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+bool Files::isDir(std::string_view name, BaseDir base) const {
+  std::error_code ec;
+  return fs::is_directory(path(name, base), ec);
+}
+
+std::optional<std::string> Files::readText(std::string_view name, BaseDir base) const {
+  return slurp(path(name, base));
+}
+
+bool Files::writeText(std::string_view name, std::string_view text, BaseDir base) const {
+  return writeFileAtomic(path(name, base), text);
+}
+
+int Files::jsonDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest >= limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+std::optional<nlohmann::json> Files::readJson(std::string_view name, BaseDir base) const {
+  auto text = readText(name, base);
+  if (!text || text->empty()) return std::nullopt;
+  // Rejected before parsing: a document this deep would be copied and dumped
+  // recursively later on.
+  if (jsonDepth(*text) > kMaxJsonDepth) return std::nullopt;
+  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+bool Files::writeJsonAtomic(std::string_view name, const nlohmann::json& record, BaseDir base) const {
+  std::string text;
+  try {
+    // Invalid UTF-8 in a string is replaced rather than losing the whole save.
+    text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return writeFileAtomic(path(name, base), text);
+}
+
+bool Files::writeFileAtomic(const fs::path& target, std::string_view bytes) {
+  fs::path dirPath = target.parent_path();
+  if (dirPath.empty()) dirPath = ".";
+  std::string tmpl = (dirPath / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    return false;
+  }
+  // Make the rename itself durable; a failure here does not undo the write.
+  int dfd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool Files::makeDirs(std::string_view name, BaseDir base) const {
+  std::error_code ec;
+  fs::path p = path(name, base);
+  fs::create_directories(p, ec);
+  return fs::is_directory(p, ec);
+}
+
+bool Files::remove(std::string_view name, BaseDir base) const {
+  if (name.find_first_not_of('/') == std::string_view::npos) return false;  // never the base itself
+  std::error_code ec;
+  return fs::remove(path(name, base), ec);
+}
+
+bool Files::copy(std::string_view from, BaseDir fromBase, std::string_view to, BaseDir toBase) const {
+  auto bytes = slurp(path(from, fromBase));
+  return bytes && writeFileAtomic(path(to, toBase), *bytes);
+}
+
+std::vector<std::string> Files::list(std::string_view name, BaseDir base) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(path(name, base), ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace eng

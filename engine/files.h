@@ -1,0 +1,72 @@
+// Files: the resource and documents directories, whole-file text and JSON
+// records, and atomic writes so that a crash or a full disk mid-write leaves
+// the previous record in place.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base_dir.h"
+
+namespace eng {
+
+/// Nesting deeper than this makes a JSON record unreadable (treated as absent):
+/// nlohmann's copy and dump recurse once per level.
+inline constexpr int kMaxJsonDepth = 64;
+
+class Files {
+public:
+  /// Both directories are taken as given; the documents directory is created if missing.
+  Files(std::filesystem::path resourceDir, std::filesystem::path documentsDir);
+
+  const std::filesystem::path& resourceDir() const { return resourceDir_; }
+  const std::filesystem::path& documentsDir() const { return documentsDir_; }
+  const std::filesystem::path& dir(BaseDir base) const;
+
+  /// `name` joined to the base directory; a leading "/" in `name` does not make it absolute.
+  std::filesystem::path path(std::string_view name, BaseDir base = BaseDir::Documents) const;
+
+  /// True when `name` is a regular file that can be opened for reading.
+  bool exists(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  bool isDir(std::string_view name, BaseDir base = BaseDir::Documents) const;
+
+  /// The whole file, or nothing when it cannot be read.
+  std::optional<std::string> readText(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  /// Replaces the file atomically (see writeJsonAtomic). False on any failure.
+  bool writeText(std::string_view name, std::string_view text, BaseDir base = BaseDir::Documents) const;
+
+  /// The parsed record, or nothing when the file is missing, unreadable, half-written,
+  /// not JSON, or nested deeper than kMaxJsonDepth.
+  std::optional<nlohmann::json> readJson(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  /// Writes the record whole: temporary file in the same directory, write, flush and fsync,
+  /// rename over `name`. On failure the temporary is removed, the previous file is left
+  /// untouched and the result is false.
+  bool writeJsonAtomic(std::string_view name, const nlohmann::json& record,
+                       BaseDir base = BaseDir::Documents) const;
+
+  /// Creates every missing folder of `name`; true when the folder exists afterwards.
+  bool makeDirs(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  /// Removes a file or an empty folder; true when something was removed.
+  bool remove(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  /// Copies a file, replacing the destination atomically. False on any failure.
+  bool copy(std::string_view from, BaseDir fromBase, std::string_view to,
+            BaseDir toBase = BaseDir::Documents) const;
+  /// Entry names of a folder, sorted; empty when it cannot be read.
+  std::vector<std::string> list(std::string_view name = "", BaseDir base = BaseDir::Documents) const;
+
+  /// Atomic replace of an arbitrary path (the primitive behind the writers above).
+  static bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes);
+  /// Deepest array/object nesting of a JSON text (strings skipped); stops counting past `limit`.
+  static int jsonDepth(std::string_view text, int limit = kMaxJsonDepth + 1);
+
+private:
+  std::filesystem::path resourceDir_;
+  std::filesystem::path documentsDir_;
+};
+
+}  // namespace eng

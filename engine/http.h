@@ -1,0 +1,86 @@
+// Http: asynchronous GET, POST and downloads on libcurl's multi interface.
+// Nothing runs on its own: pump() (once per frame, from the engine) moves the
+// transfers on and then delivers the finished ones, so every callback runs on
+// the game's thread, between frames, never inside another callback.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct HttpOptions {
+  long connectTimeoutMs = 10000;      ///< wall ms to establish the connection
+  long timeoutMs = 30000;             ///< wall ms for the whole transfer
+  size_t maxBytes = 16 * 1024 * 1024; ///< a longer body fails the request
+  std::vector<std::string> headers;   ///< extra request headers, "Name: value"
+};
+
+struct HttpResult {
+  bool ok = false;         ///< complete, and the status is 2xx
+  bool complete = false;   ///< the server answered and the whole body arrived (any status)
+  int status = 0;          ///< HTTP status; 0 when no reply came
+  bool timedOut = false;
+  std::string body;        ///< the reply body (empty for downloads)
+  std::string error;       ///< empty unless the transfer failed
+  std::string url;
+  std::filesystem::path path;  ///< a download's destination
+};
+
+using HttpCallback = std::function<void(const HttpResult&)>;
+
+/// Id of a request in flight; stale ids are harmless.
+struct RequestId {
+  uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+  bool operator==(const RequestId&) const = default;
+};
+
+class Http {
+public:
+  explicit Http(HttpOptions defaults = {});
+  ~Http();  ///< aborts what is in flight without calling back
+  Http(const Http&) = delete;
+  Http& operator=(const Http&) = delete;
+
+  const HttpOptions& defaults() const { return defaults_; }
+
+  /// Only http and https URLs are fetched; any other fails at the next pump().
+  RequestId get(const std::string& url, HttpCallback done);
+  RequestId get(const std::string& url, HttpCallback done, const HttpOptions& options);
+  /// The body goes to a temporary file beside `dest`, renamed over `dest` only when
+  /// whole and 2xx; otherwise `dest` is left as it was.
+  RequestId download(const std::string& url, const std::filesystem::path& dest, HttpCallback done);
+  RequestId download(const std::string& url, const std::filesystem::path& dest, HttpCallback done,
+                     const HttpOptions& options);
+  RequestId post(const std::string& url, std::string body, const std::string& contentType,
+                 HttpCallback done);
+  RequestId post(const std::string& url, std::string body, const std::string& contentType,
+                 HttpCallback done, const HttpOptions& options);
+
+  /// Drops a request; its callback never runs. False when it is already delivered.
+  bool cancel(RequestId id);
+
+  /// Moves transfers on without blocking and delivers every finished one, in finishing order.
+  /// Re-entrant calls (from a callback) do nothing.
+  void pump();
+
+  /// Requests started and not yet delivered.
+  size_t inFlight() const;
+
+private:
+  struct Impl;
+  RequestId start(const std::string& url, std::string postBody, const std::string& contentType,
+                  bool isPost, const std::filesystem::path& dest, HttpCallback done,
+                  const HttpOptions& options);
+
+  HttpOptions defaults_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

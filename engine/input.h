@@ -1,0 +1,47 @@
+// Touch dispatch: hit testing from the top of the display list, touch focus and taps.
+#pragma once
+#include <unordered_map>
+#include <vector>
+
+#include "engine/display_object.h"
+#include "engine/touch.h"
+
+namespace eng {
+
+class Display;
+
+/// Routes touches (content units) to display objects. An event goes to the objects under the
+/// point from the top down (a group after its hit children) until a listener consumes it; a
+/// focused touch goes to its focus object only. Invisible or alpha-0 objects are not hit unless
+/// isHitTestable; containers clip hits to their rectangle. The system layer is tested first.
+class Input {
+public:
+    explicit Input(Display& display) : display_(display) {}
+    /// Largest distance in content units between began and ended that still makes a tap.
+    double tapDistance = 10;
+
+    /// Feeds one touch event; returns true when a listener consumed it.
+    bool touch(TouchPhase phase, double x, double y, int id = 0);
+    /// Routes every further event of touch `id` to obj (nullptr releases it).
+    void setFocus(const ObjRef& obj, int id = 0);
+    /// The focus object of touch id, or nullptr.
+    ObjRef focus(int id = 0) const;
+    /// True while touch id is down.
+    bool isDown(int id = 0) const;
+    /// Objects under a content point, from the top down (what a touch there would reach).
+    std::vector<ObjRef> hitList(double x, double y) const;
+    /// Ends every touch in progress with "cancelled" (scene change, suspend).
+    void cancelAll();
+
+private:
+    struct Touch {
+        double xStart = 0, yStart = 0;
+        WeakObj focus;
+        std::vector<WeakObj> beganOn;  // hit list at began, for taps
+        bool moved = false;
+    };
+    Display& display_;
+    std::unordered_map<int, Touch> touches_;
+};
+
+}  // namespace eng
