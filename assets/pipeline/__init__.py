@@ -1,0 +1,1 @@
+"""Asset build pipeline: catalogue facts, fonts, rendering, sounds, manifest."""
