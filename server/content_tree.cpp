@@ -59,6 +59,8 @@ ContentTree::ContentTree(const fs::path& root) {
 }
 
 Lookup ContentTree::resolve(std::string_view relative) const {
+    // A trailing "/" names a folder, and folders are never served or listed.
+    if (!relative.empty() && relative.back() == '/') return {LookupStatus::NotFound, {}};
     const auto segments = split(relative);
     if (!std::all_of(segments.begin(), segments.end(), isSafeSegment)) return {LookupStatus::BadPath, {}};
     fs::path candidate = root_;

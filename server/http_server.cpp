@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/socket.h>
+
 namespace plumora::server {
 
 namespace fs = std::filesystem;
@@ -208,6 +210,14 @@ struct PlumoraServer::Impl {
         http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         http.set_payload_max_length(config.maxBodyBytes);
         http.set_keep_alive_max_count(1000);
+        // Stopping waits for idle kept-alive connections, so keep that short.
+        http.set_keep_alive_timeout(1);
+        // The library's default adds SO_REUSEPORT, which lets a second server
+        // start on a port in use and quietly take half its connections.
+        http.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         http.set_read_timeout(5, 0);
         http.set_write_timeout(5, 0);
 
