@@ -1,0 +1,133 @@
+"""Motifs: what a symbol, cover or bonus item shows.
+
+A motif is one of
+- a Twemoji code ("1f9c1"),
+- a list of parts (code or callable, dx, dy, scale[, rotate]) with offsets
+  and scale as fractions of the motif's size, drawn in order,
+- a callable (doc, cx, cy, size) -> markup, for the few things no emoji has.
+"""
+
+from _svg import f
+
+
+def draw(doc, motif, cx, cy, size, filt=None, rotate=0, flip=False):
+    if callable(motif):
+        out = motif(doc, cx, cy, size)
+    elif isinstance(motif, str):
+        out = doc.emoji(motif, cx, cy, size, rotate=rotate, flip=flip)
+        rotate = 0
+    else:
+        parts = []
+        for part in motif:
+            m, dx, dy, sc = part[:4]
+            rot = part[4] if len(part) > 4 else 0
+            if callable(m):
+                parts.append(m(doc, cx + dx * size, cy + dy * size, size * sc))
+            else:
+                parts.append(doc.emoji(m, cx + dx * size, cy + dy * size, size * sc, rotate=rot))
+        out = "".join(parts)
+    if rotate:
+        out = '<g transform="rotate(%s %s %s)">%s</g>' % (f(rotate), f(cx), f(cy), out)
+    if filt:
+        out = '<g filter="%s">%s</g>' % (filt, out)
+    return out
+
+
+def _local(cx, cy, size, body):
+    s = size / 36.0
+    return '<g transform="translate(%s %s) scale(%s) translate(-18 -18)">%s</g>' % (
+        f(cx), f(cy), f(s), body)
+
+
+def crowned(code):
+    """A motif wearing a small crown: marks the top of a ladder."""
+    return [(code, 0, 0.06, 0.92), ("1f451", 0.02, -0.36, 0.42, -8)]
+
+
+def beach_ball(doc, cx, cy, size):
+    clip = doc.clip('<circle cx="18" cy="18" r="16"/>')
+    shade = doc.radial([(0, "#ffffff", 0.0), (0.7, "#000000", 0.0), (1, "#000000", 0.28)], 0.4, 0.35, 0.7)
+    gloss = doc.radial([(0, "#ffffff", 0.85), (1, "#ffffff", 0)], 0.5, 0.5, 0.5)
+    body = ('<circle cx="18" cy="18" r="16" fill="#ffffff"/>'
+            '<g clip-path="%s">'
+            '<ellipse cx="18" cy="18" rx="6" ry="19" fill="#e8333c" transform="rotate(-62 18 18)"/>'
+            '<ellipse cx="18" cy="18" rx="6" ry="19" fill="#2a7de1" transform="rotate(0 18 18)"/>'
+            '<ellipse cx="18" cy="18" rx="6" ry="19" fill="#ffc928" transform="rotate(62 18 18)"/>'
+            '<circle cx="18" cy="18" r="4" fill="#ffffff"/>'
+            '<circle cx="18" cy="18" r="16" fill="%s"/></g>'
+            '<circle cx="18" cy="18" r="16" fill="none" stroke="#1d3557" stroke-opacity="0.5" stroke-width="0.8"/>'
+            '<ellipse cx="12" cy="10" rx="5" ry="3" fill="%s" transform="rotate(-30 12 10)"/>'
+            % (clip, shade, gloss))
+    return _local(cx, cy, size, body)
+
+
+def _chef_hat_body(doc, spooky):
+    white = doc.linear([(0, "#ffffff"), (1, "#d9dde6")])
+    band = doc.linear([(0, "#f4f4f8"), (1, "#b8bcc8")])
+    body = ('<g fill="%s" stroke="#8a90a0" stroke-width="0.7">'
+            '<circle cx="10" cy="13" r="7"/><circle cx="26" cy="13" r="7"/>'
+            '<circle cx="18" cy="9" r="8.5"/>'
+            '<path d="M7 15 Q18 20 29 15 L27 27 L9 27 Z"/></g>'
+            '<rect x="8" y="25" width="20" height="7" rx="1.8" fill="%s" stroke="#8a90a0" stroke-width="0.7"/>'
+            '<path d="M13 16 L14 25 M18 15 L18 25 M23 16 L22 25" stroke="#b8bdc9" stroke-width="0.8" fill="none"/>'
+            % (white, band))
+    if spooky:
+        body = ('<ellipse cx="18" cy="33" rx="10" ry="3" fill="#000000" opacity="0.6"/>' + body +
+                '<path d="M9 30 q0.8 4 1.6 0 M14 31 q0.7 5 1.4 0 M24 30.5 q0.8 4.5 1.6 0" '
+                'stroke="#b3001b" stroke-width="1.3" fill="none" stroke-linecap="round"/>'
+                '<path d="M8 25 h20 v2.2 h-20 z" fill="#7a0012"/>'
+                '<circle cx="14" cy="34" r="1.4" fill="#ff2a2a"/><circle cx="22" cy="34" r="1.4" fill="#ff2a2a"/>')
+    else:
+        body += '<path d="M8 27.5 h20 v2 h-20 z" fill="#d62839"/>'
+    return body
+
+
+def chef_hat(doc, cx, cy, size):
+    return _local(cx, cy, size, _chef_hat_body(doc, False))
+
+
+def spooky_chef_hat(doc, cx, cy, size):
+    return _local(cx, cy, size, _chef_hat_body(doc, True))
+
+
+def pyramid(doc, cx, cy, size):
+    lit = doc.linear([(0, "#ffe3a0"), (1, "#d9a441")], 0, 0, 1, 0)
+    dark = doc.linear([(0, "#b07a28"), (1, "#7a4e14")], 0, 0, 1, 0)
+    cap = doc.linear([(0, "#fff6c0"), (0.5, "#f7c531"), (1, "#a0600a")])
+    body = ('<path d="M18 3 L34 32 L18 32 Z" fill="%s"/>'
+            '<path d="M18 3 L2 32 L18 32 Z" fill="%s"/>'
+            '<g stroke="#8a5a18" stroke-width="0.5" opacity="0.7">'
+            '<path d="M11.4 15 H24.6 M8.1 21 H27.9 M4.8 27 H31.2"/>'
+            '<path d="M14 15 V21 M22 15 V21 M11 21 V27 M18 21 V27 M25 21 V27 M8 27 V32 M15 27 V32 M22 27 V32 M29 27 V32"/></g>'
+            '<path d="M18 3 L22.4 11 L13.6 11 Z" fill="%s" stroke="#7a4a08" stroke-width="0.4"/>'
+            '<ellipse cx="18" cy="8.2" rx="2.4" ry="1.3" fill="#ffffff"/><circle cx="18" cy="8.2" r="0.9" fill="#1a4fa0"/>'
+            '<path d="M2 32 H34" stroke="#5a3a10" stroke-width="0.8"/>' % (dark, lit, cap))
+    return _local(cx, cy, size, body)
+
+
+def ankh(doc, cx, cy, size):
+    gold = doc.linear([(0, "#fff6c0"), (0.3, "#f7c531"), (0.7, "#b87412"), (1, "#ffe47a")], 0, 0, 1, 1)
+    shape = ('<ellipse cx="18" cy="10" rx="5.5" ry="7.5" fill="none" stroke-width="%s"/>'
+             '<path d="M6 19.5 H30 M18 17 V34" stroke-width="%s" stroke-linecap="round" fill="none"/>')
+    body = ('<g stroke="#5a3408">%s</g><g stroke="%s">%s</g>'
+            '<circle cx="18" cy="19.5" r="1.6" fill="#2a6fd6" stroke="#0a2a60" stroke-width="0.4"/>'
+            % (shape % (5.6, 6.4), gold, shape % (4, 4.8)))
+    return _local(cx, cy, size, body)
+
+
+def gold_record(doc, cx, cy, size):
+    disc = doc.radial([(0, "#fff3b0"), (0.35, "#e8b830"), (0.7, "#b07a10"), (1, "#ffe080")], 0.45, 0.4, 0.6)
+    body = ('<circle cx="18" cy="18" r="16.5" fill="%s" stroke="#6a4404" stroke-width="0.8"/>'
+            '<g fill="none" stroke="#8a5a08" stroke-opacity="0.45" stroke-width="0.35">'
+            '<circle cx="18" cy="18" r="14"/><circle cx="18" cy="18" r="12"/><circle cx="18" cy="18" r="10"/>'
+            '<circle cx="18" cy="18" r="8"/></g>'
+            '<path d="M6 10 A14 14 0 0 1 14 4.6" stroke="#ffffff" stroke-opacity="0.8" stroke-width="1.4" fill="none" stroke-linecap="round"/>'
+            '<circle cx="18" cy="18" r="5.2" fill="#c8102e"/><circle cx="18" cy="18" r="1.3" fill="#3a2000"/>'
+            % disc)
+    return _local(cx, cy, size, body)
+
+
+def question(doc, cx, cy, size):
+    """A raised question-mark badge, for covers of things yet to come."""
+    return doc.text("?", cx, cy + size * 0.36, size, fill=doc.linear([(0, "#ffffff"), (1, "#c9d2ff")]),
+                    stroke="#2a1f5c", stroke_width=size * 0.08)
