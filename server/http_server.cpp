@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace plumora::server {
@@ -83,6 +85,32 @@ std::optional<std::string> readFile(const fs::path& file) {
     content << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return std::move(content).str();
+}
+
+// The library listens with a backlog of 5, compiled in; a burst of game
+// launches then loses SYNs and waits a second for the retry. Listening again
+// on the same socket only raises the backlog. The socket is found as the one
+// listening on our port (ports are not shared: no SO_REUSEPORT).
+void widenBacklog(int port) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        int boundPort = -1;
+        if (address.ss_family == AF_INET) boundPort = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        if (address.ss_family == AF_INET6) boundPort = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (boundPort == port) ::listen(fd, SOMAXCONN);
+    }
 }
 
 void refuse(httplib::Response& res, LookupStatus status) {
@@ -209,6 +237,7 @@ struct PlumoraServer::Impl {
         const std::size_t threads = config.threads ? config.threads : 1;
         http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         http.set_payload_max_length(config.maxBodyBytes);
+        http.set_tcp_nodelay(true);  // small replies must not wait for a delayed ACK
         http.set_keep_alive_max_count(1000);
         // Stopping waits for idle kept-alive connections, so keep that short.
         http.set_keep_alive_timeout(1);
@@ -261,6 +290,7 @@ int PlumoraServer::bind() {
     if (port <= 0)
         throw std::runtime_error("cannot listen on " + impl_->config.bind + ":" + std::to_string(impl_->config.port));
     impl_->port = port;
+    widenBacklog(port);
     return port;
 }
 
