@@ -84,6 +84,26 @@ def mock(out, name, scale):
     subprocess.run(cmd, check=True)
 
 
+def bonus_mock(out, name):
+    """The pick game: covers in their 5 x 2 grid, one "ends", one "all" and
+    one prize figure uncovered."""
+    d = os.path.join(out, name, "images/bonus/hiddenItem")
+    if not os.path.exists(os.path.join(d, "bonus-bg.png")):
+        return
+    cmd = ["convert", os.path.join(d, "bonus-bg.png")]
+    for k in range(10):
+        cx, cy = 282.5 + 200 * (k % 5), 284 + 200 * (k // 5)
+        pic = {3: "ends.png", 6: "all.png"}.get(k, "item.png")
+        if k == 8:
+            cmd += ["-font", "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf", "-pointsize", "48",
+                    "-fill", "#ffffff", "-gravity", "NorthWest", "-annotate", "+%d+%d" % (cx - 50, cy - 24),
+                    "25,000"]
+            continue
+        cmd += [os.path.join(d, pic), "-geometry", "+%d+%d" % (cx - 90, cy - 90), "-composite"]
+    cmd.append(os.path.join(out, name + "-bonus.png"))
+    subprocess.run(cmd, check=True)
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     scale = 2 if "--2x" in sys.argv else 1
@@ -104,7 +124,9 @@ def main():
         list(pool.map(render, jobs))
     for name in names:
         sheet(out, name, None)
-        mock(out, name, scale)
+        if scale == 1:
+            mock(out, name, scale)
+            bonus_mock(out, name)
         print(os.path.join(out, name + "-sheet.png"))
 
 

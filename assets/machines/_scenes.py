@@ -111,13 +111,13 @@ def stars(doc, w, h, count, seed, y1=None, color="#ffffff"):
     doc.add("".join(out))
 
 
-def pattern(doc, w, h, motifs, step, size, opacity, seed, jitter=0.3, rot=25):
-    """A loose grid of faint motifs: wallpaper that says the theme."""
+def pattern(doc, w, h, motifs, step, size, opacity, seed, jitter=0.3, rot=25, y0=0.0):
+    """A loose grid of motifs over the band y0..y0+h: wallpaper that says the theme."""
     rnd = random.Random(seed)
     out = []
     row = 0
-    y = -step / 2
-    while y < h + step:
+    y = y0 - step / 2
+    while y < y0 + h + step / 2:
         x = -step / 2 + (step / 2 if row % 2 else 0)
         while x < w + step:
             m = rnd.choice(motifs)
