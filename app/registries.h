@@ -1,0 +1,53 @@
+// The game's registries: lists of handles of running things (tweens, timers,
+// display objects, per-frame listeners, scheduled notifications) so that each
+// kind can be stopped in one call, e.g. when the game resets to the lobby.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/display_object.h"
+#include "engine/handle.h"
+#include "engine/timer.h"
+#include "engine/tween.h"
+
+namespace eng {
+class Runtime;
+}
+
+namespace plumora {
+
+class Registries {
+public:
+  Registries(eng::Tweens& tweens, eng::Timers& timers, eng::Runtime& runtime);
+
+  std::vector<eng::TweenHandle> tS;       ///< transition handles
+  std::vector<eng::TimerHandle> tiS;      ///< timer handles
+  std::vector<eng::ObjRef> dS;            ///< display objects
+  std::vector<eng::ListenerHandle> rtS;   ///< per-frame listeners
+  std::vector<std::string> nS;            ///< scheduled local notifications
+
+  /// Starts a tween and registers its handle in tS.
+  eng::TweenHandle transition(const eng::ObjRef& obj, eng::TweenDef def);
+  /// Starts a timer and registers its handle in tiS.
+  eng::TimerHandle timer(double ms, eng::TimerFn fn, int iterations = 1);
+
+  /// Cancels every handle in tS, then starts a new empty list.
+  void cancelAllTransitions();
+  /// Cancels every handle in tiS, then starts a new empty list.
+  void cancelAllTimers();
+  /// Removes every object in dS from the display, then empties the list.
+  void removeDisplayObjects();
+  /// Removes every listener in rtS from the per-frame event, then empties the list.
+  void removeRuntimeListeners();
+  /// Cancels every scheduled notification and empties the list.
+  void removeNotificationObjects();
+
+private:
+  eng::Tweens& tweens_;
+  eng::Timers& timers_;
+  eng::Runtime& runtime_;
+};
+
+}  // namespace plumora

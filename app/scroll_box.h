@@ -1,0 +1,20 @@
+// Horizontal drag scroller: the content glides towards a target x that a drag
+// moves (amplified), and springs back inside its bounds when released.
+#pragma once
+
+#include "engine/display_object.h"
+
+namespace eng {
+class Runtime;
+class Input;
+}
+
+namespace plumora {
+
+/// Makes `content` draggable sideways inside `container`. The content's current x is its
+/// rightmost rest position; `extraMargin` widens the leftmost one. Touches on content no wider
+/// than the container are ignored (and consumed).
+void scrollBoxH(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container,
+                const eng::ObjRef& content, double extraMargin = 0);
+
+}  // namespace plumora
