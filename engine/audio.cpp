@@ -75,7 +75,11 @@ SoundHandle Audio::loadSound(std::string_view name, BaseDir base) {
   std::string file = files_.path(name, base).string();
   if (!files_.exists(name, base)) return nullptr;
   if (device_) {
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return nullptr;
+    // Closed here: SDL_mixer 2.6.2 leaks the stream when it cannot decode it.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!chunk) return nullptr;
     double bytesPerMs = frequency_ * outChannels_ * bytesPerSample_ / 1000.0;
     return std::make_shared<Sound>(chunk, bytesPerMs > 0 ? chunk->alen / bytesPerMs : 0.0);

@@ -42,7 +42,7 @@ public:
   bool hasDevice() const { return device_; }
 
   /// Loads a WAV, MP3 or OGG file; null when it is missing or cannot be decoded.
-  SoundHandle loadSound(std::string_view name, BaseDir base = BaseDir::Resource);
+  SoundHandle loadSound(std::string_view name, BaseDir base = BaseDir::resources);
   /// Length of one pass of the sound in ms (0 for a null handle).
   static double durationMs(const SoundHandle& sound);
 

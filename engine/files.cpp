@@ -57,14 +57,22 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-Files::Files(fs::path resourceDir, fs::path documentsDir)
-    : resourceDir_(std::move(resourceDir)), documentsDir_(std::move(documentsDir)) {
+Files::Files(fs::path resourceDir, fs::path documentsDir, fs::path temporaryDir)
+    : resourceDir_(std::move(resourceDir)),
+      documentsDir_(std::move(documentsDir)),
+      temporaryDir_(std::move(temporaryDir)) {
   std::error_code ec;
   if (!documentsDir_.empty()) fs::create_directories(documentsDir_, ec);
+  if (temporaryDir_.empty()) temporaryDir_ = fs::temp_directory_path(ec);
 }
 
 const fs::path& Files::dir(BaseDir base) const {
-  return base == BaseDir::Resource ? resourceDir_ : documentsDir_;
+  switch (base) {
+    case BaseDir::resources: return resourceDir_;
+    case BaseDir::temporary: return temporaryDir_;
+    case BaseDir::documents: break;
+  }
+  return documentsDir_;
 }
 
 fs::path Files::path(std::string_view name, BaseDir base) const {

@@ -21,43 +21,46 @@ inline constexpr int kMaxJsonDepth = 64;
 
 class Files {
 public:
-  /// Both directories are taken as given; the documents directory is created if missing.
-  Files(std::filesystem::path resourceDir, std::filesystem::path documentsDir);
+  /// The directories are taken as given; the documents directory is created if missing.
+  /// No temporary directory means the system's.
+  Files(std::filesystem::path resourceDir, std::filesystem::path documentsDir,
+        std::filesystem::path temporaryDir = {});
 
   const std::filesystem::path& resourceDir() const { return resourceDir_; }
   const std::filesystem::path& documentsDir() const { return documentsDir_; }
+  const std::filesystem::path& temporaryDir() const { return temporaryDir_; }
   const std::filesystem::path& dir(BaseDir base) const;
 
   /// `name` joined to the base directory; a leading "/" in `name` does not make it absolute.
-  std::filesystem::path path(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  std::filesystem::path path(std::string_view name, BaseDir base = BaseDir::documents) const;
 
   /// True when `name` is a regular file that can be opened for reading.
-  bool exists(std::string_view name, BaseDir base = BaseDir::Documents) const;
-  bool isDir(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  bool exists(std::string_view name, BaseDir base = BaseDir::documents) const;
+  bool isDir(std::string_view name, BaseDir base = BaseDir::documents) const;
 
   /// The whole file, or nothing when it cannot be read.
-  std::optional<std::string> readText(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  std::optional<std::string> readText(std::string_view name, BaseDir base = BaseDir::documents) const;
   /// Replaces the file atomically (see writeJsonAtomic). False on any failure.
-  bool writeText(std::string_view name, std::string_view text, BaseDir base = BaseDir::Documents) const;
+  bool writeText(std::string_view name, std::string_view text, BaseDir base = BaseDir::documents) const;
 
   /// The parsed record, or nothing when the file is missing, unreadable, half-written,
   /// not JSON, or nested deeper than kMaxJsonDepth.
-  std::optional<nlohmann::json> readJson(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  std::optional<nlohmann::json> readJson(std::string_view name, BaseDir base = BaseDir::documents) const;
   /// Writes the record whole: temporary file in the same directory, write, flush and fsync,
   /// rename over `name`. On failure the temporary is removed, the previous file is left
   /// untouched and the result is false.
   bool writeJsonAtomic(std::string_view name, const nlohmann::json& record,
-                       BaseDir base = BaseDir::Documents) const;
+                       BaseDir base = BaseDir::documents) const;
 
   /// Creates every missing folder of `name`; true when the folder exists afterwards.
-  bool makeDirs(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  bool makeDirs(std::string_view name, BaseDir base = BaseDir::documents) const;
   /// Removes a file or an empty folder; true when something was removed.
-  bool remove(std::string_view name, BaseDir base = BaseDir::Documents) const;
+  bool remove(std::string_view name, BaseDir base = BaseDir::documents) const;
   /// Copies a file, replacing the destination atomically. False on any failure.
   bool copy(std::string_view from, BaseDir fromBase, std::string_view to,
-            BaseDir toBase = BaseDir::Documents) const;
+            BaseDir toBase = BaseDir::documents) const;
   /// Entry names of a folder, sorted; empty when it cannot be read.
-  std::vector<std::string> list(std::string_view name = "", BaseDir base = BaseDir::Documents) const;
+  std::vector<std::string> list(std::string_view name = "", BaseDir base = BaseDir::documents) const;
 
   /// Atomic replace of an arbitrary path (the primitive behind the writers above).
   static bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes);
@@ -67,6 +70,7 @@ public:
 private:
   std::filesystem::path resourceDir_;
   std::filesystem::path documentsDir_;
+  std::filesystem::path temporaryDir_;
 };
 
 }  // namespace eng

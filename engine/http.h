@@ -18,7 +18,7 @@ struct HttpOptions {
   long connectTimeoutMs = 10000;      ///< wall ms to establish the connection
   long timeoutMs = 30000;             ///< wall ms for the whole transfer
   size_t maxBytes = 16 * 1024 * 1024; ///< a longer body fails the request
-  std::vector<std::string> headers;   ///< extra request headers, "Name: value"
+  std::vector<std::string> headers{}; ///< extra request headers, "Name: value"
 };
 
 struct HttpResult {

@@ -25,22 +25,22 @@ struct NativeConfig {
 
 struct MailAttachment {
   std::string filename;                   ///< relative to `baseDir`
-  BaseDir baseDir = BaseDir::Documents;
+  BaseDir baseDir = BaseDir::documents;
   std::string type = "application/octet-stream";
 };
 
 struct MailDef {
-  std::vector<std::string> to, cc, bcc;
-  std::string subject;
-  std::string body;
+  std::vector<std::string> to{}, cc{}, bcc{};
+  std::string subject{};
+  std::string body{};
   bool isBodyHtml = false;
-  std::vector<MailAttachment> attachments;
+  std::vector<MailAttachment> attachments{};
 };
 
 struct StoreRatingRequest {
-  std::string iOSAppId;
-  std::string androidPackageName;
-  std::vector<std::string> supportedAndroidStores;
+  std::string iOSAppId{};
+  std::string androidPackageName{};
+  std::vector<std::string> supportedAndroidStores{};
 };
 
 class Native {

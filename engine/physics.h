@@ -44,7 +44,7 @@ struct BodyDef {
   float linearDamping = 0;
   float angularDamping = 0;
   bool isSensor = false;
-  PoseCallback onPose;          ///< may be empty
+  PoseCallback onPose{};        ///< may be empty
 };
 
 struct PhysicsConfig {

@@ -1,0 +1,171 @@
+#include "engine/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "tests/engine_services/temp_dir.h"
+
+namespace eng {
+namespace {
+
+using nlohmann::json;
+using testing::TempDir;
+
+void writeRaw(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+class FilesTest : public ::testing::Test {
+protected:
+  TempDir res, docs;
+  Files files{res.path(), docs.path()};
+};
+
+TEST_F(FilesTest, UnreadableRecordsReadAsAbsent) {
+  const std::string deepInString = "{\"a\":\"" + std::string(100, '[') + "\"}";
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;  // nullopt: no file at all
+    bool readable;
+  } cases[] = {
+      {"missing", std::nullopt, false},
+      {"empty", "", false},
+      {"half-written", R"({"coins": 2000000, "level": 3, "machi)", false},
+      {"error page", "<html><body>502 Bad Gateway</body></html>", false},
+      {"trailing garbage", R"({"a":1} x)", false},
+      {"65 levels deep", nested(65), false},
+      {"64 levels deep", nested(64), true},
+      {"brackets inside a string", deepInString, true},
+      {"an array record", R"([{"type":"first"}])", true},
+      {"an object record", R"({"coins": 5, "name": "Zoë"})", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(docs / "r.json");
+    if (c.bytes) writeRaw(docs / "r.json", *c.bytes);
+    auto got = files.readJson("r.json");
+    EXPECT_EQ(got.has_value(), c.readable);
+    if (got && c.bytes) {
+      EXPECT_EQ(*got, json::parse(*c.bytes));
+    }
+  }
+  std::filesystem::create_directory(docs / "folder.json");
+  EXPECT_FALSE(files.readJson("folder.json"));
+  EXPECT_FALSE(files.exists("folder.json"));
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
+  json first = {{"coins", 1000000}, {"days", {1, 2, 3}}};
+  json second = {{"coins", 42}};
+  ASSERT_TRUE(files.writeJsonAtomic("gameSave.json", first));
+  EXPECT_EQ(files.readJson("gameSave.json"), first);
+  ASSERT_TRUE(files.writeJsonAtomic("gameSave.json", second));
+  EXPECT_EQ(files.readJson("gameSave.json"), second);
+  EXPECT_EQ(files.list(), std::vector<std::string>{"gameSave.json"});
+
+  // A string that is not UTF-8 still saves the rest of the record.
+  json bad = {{"name", std::string("a\xff" "b")}, {"coins", 7}};
+  ASSERT_TRUE(files.writeJsonAtomic("gameSave.json", bad));
+  EXPECT_EQ(files.readJson("gameSave.json")->at("coins"), 7);
+}
+
+// Runs `body` in a child process and returns its wait status.
+template <typename F>
+int inChild(F body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST_F(FilesTest, InterruptedWriteLeavesPreviousRecord) {
+  const json previous = {{"coins", 123456}, {"level", 9}};
+  ASSERT_TRUE(files.writeJsonAtomic("gameSave.json", previous));
+  json huge = json::array();
+  for (int i = 0; i < 100000; ++i) huge.push_back("padding padding padding");
+
+  // The file size limit stops the child inside write(): first killed by the
+  // signal (a crash mid-write), then with the signal ignored (a full disk).
+  int killed = inChild([&] {
+    rlimit lim{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    files.writeJsonAtomic("gameSave.json", huge);
+    _exit(3);  // reached only if the write was not stopped
+  });
+  ASSERT_TRUE(WIFSIGNALED(killed));
+  EXPECT_EQ(WTERMSIG(killed), SIGXFSZ);
+  EXPECT_EQ(files.readJson("gameSave.json"), previous);
+
+  for (const auto& name : files.list())
+    if (name != "gameSave.json") std::filesystem::remove(docs / name);  // the crash's leftover
+
+  int full = inChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    _exit(files.writeJsonAtomic("gameSave.json", huge) ? 1 : 0);
+  });
+  ASSERT_TRUE(WIFEXITED(full));
+  EXPECT_EQ(WEXITSTATUS(full), 0) << "a failed write must report false";
+  EXPECT_EQ(files.readJson("gameSave.json"), previous);
+  EXPECT_EQ(files.list(), std::vector<std::string>{"gameSave.json"}) << "temporary left behind";
+}
+
+TEST_F(FilesTest, ReadOnlyFolderRefusesWritesWithoutDamage) {
+  const json previous = {{"coins", 5}};
+  ASSERT_TRUE(files.makeDirs("locked"));
+  ASSERT_TRUE(files.writeJsonAtomic("locked/r.json", previous));
+  chmod(docs.path().c_str(), 0755);
+  chmod((docs / "locked").c_str(), 0555);
+  // Root ignores permissions, so the write is tried as an unprivileged user.
+  int status = inChild([&] {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+    bool wrote = files.writeJsonAtomic("locked/r.json", json{{"coins", 0}}) ||
+                 files.writeText("locked/new.txt", "x");
+    _exit(wrote ? 1 : 0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(files.readJson("locked/r.json"), previous);
+  EXPECT_EQ(files.list("locked"), std::vector<std::string>{"r.json"});
+}
+
+TEST_F(FilesTest, PathsFoldersAndCopies) {
+  EXPECT_EQ(files.path("/machines/x/a.png"), docs / "machines/x/a.png");
+  EXPECT_EQ(files.path("a.png", BaseDir::resources), res / "a.png");
+
+  ASSERT_TRUE(files.makeDirs("machines/theHorror/images/layout"));
+  EXPECT_TRUE(files.makeDirs("machines/theHorror"));  // already there
+  EXPECT_TRUE(files.isDir("machines/theHorror/images"));
+  EXPECT_FALSE(files.exists("machines/theHorror/images"));
+
+  writeRaw(res / "cover.png", "PNG");
+  EXPECT_TRUE(files.exists("cover.png", BaseDir::resources));
+  EXPECT_FALSE(files.exists("cover.png", BaseDir::documents));
+  ASSERT_TRUE(files.copy("cover.png", BaseDir::resources, "machines/theHorror/cover.png"));
+  EXPECT_EQ(files.readText("machines/theHorror/cover.png"), "PNG");
+  EXPECT_FALSE(files.copy("nothing.png", BaseDir::resources, "n.png"));
+  EXPECT_FALSE(files.exists("n.png"));
+
+  EXPECT_EQ(files.list("machines/theHorror"), (std::vector<std::string>{"cover.png", "images"}));
+  EXPECT_TRUE(files.remove("machines/theHorror/cover.png"));
+  EXPECT_FALSE(files.remove("machines/theHorror/cover.png"));
+  EXPECT_FALSE(files.remove("/"));
+  EXPECT_TRUE(std::filesystem::is_directory(docs.path()));
+  EXPECT_TRUE(files.list("no/such/folder").empty());
+}
+
+}  // namespace
+}  // namespace eng
