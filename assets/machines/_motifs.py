@@ -64,22 +64,24 @@ def beach_ball(doc, cx, cy, size):
 def _chef_hat_body(doc, spooky):
     white = doc.linear([(0, "#ffffff"), (1, "#d9dde6")])
     band = doc.linear([(0, "#f4f4f8"), (1, "#b8bcc8")])
-    body = ('<g fill="%s" stroke="#8a90a0" stroke-width="0.7">'
-            '<circle cx="10" cy="13" r="7"/><circle cx="26" cy="13" r="7"/>'
-            '<circle cx="18" cy="9" r="8.5"/>'
-            '<path d="M7 15 Q18 20 29 15 L27 27 L9 27 Z"/></g>'
-            '<rect x="8" y="25" width="20" height="7" rx="1.8" fill="%s" stroke="#8a90a0" stroke-width="0.7"/>'
-            '<path d="M13 16 L14 25 M18 15 L18 25 M23 16 L22 25" stroke="#b8bdc9" stroke-width="0.8" fill="none"/>'
-            % (white, band))
+    y = 0 if spooky else 3
+    body = ('<g transform="translate(0 %s)"><g fill="%s" stroke="#8a90a0" stroke-width="0.7">'
+            '<circle cx="10" cy="11" r="7"/><circle cx="26" cy="11" r="7"/>'
+            '<circle cx="18" cy="7.5" r="8.5"/>'
+            '<path d="M7 13 Q18 18 29 13 L27 23 L9 23 Z"/></g>'
+            '<rect x="8" y="21.5" width="20" height="7" rx="1.8" fill="%s" stroke="#8a90a0" stroke-width="0.7"/>'
+            '<path d="M13 14 L14 22 M18 13 L18 22 M23 14 L22 22" stroke="#b8bdc9" stroke-width="0.8" fill="none"/>'
+            % (y, white, band))
     if spooky:
-        body = ('<ellipse cx="18" cy="33" rx="10" ry="3" fill="#000000" opacity="0.6"/>' + body +
-                '<path d="M9 30 q0.8 4 1.6 0 M14 31 q0.7 5 1.4 0 M24 30.5 q0.8 4.5 1.6 0" '
+        glow = doc.radial([(0, "#ffe0e0"), (0.3, "#ff2a2a"), (1, "#ff0000", 0)])
+        body = ('<ellipse cx="18" cy="30.5" rx="11.5" ry="5.5" fill="#12001a"/>' + body +
+                '<path d="M8 24.5 h20 v2 h-20 z" fill="#7a0012" opacity="0.85"/>'
+                '<path d="M10 26.5 q0.9 4.5 1.8 0 M15.5 27 q0.7 3.4 1.4 0 M24 26.5 q0.8 5 1.6 0" '
                 'stroke="#b3001b" stroke-width="1.3" fill="none" stroke-linecap="round"/>'
-                '<path d="M8 25 h20 v2.2 h-20 z" fill="#7a0012"/>'
-                '<circle cx="14" cy="34" r="1.4" fill="#ff2a2a"/><circle cx="22" cy="34" r="1.4" fill="#ff2a2a"/>')
-    else:
-        body += '<path d="M8 27.5 h20 v2 h-20 z" fill="#d62839"/>'
-    return body
+                '<circle cx="13.5" cy="31.5" r="3.2" fill="%s"/><circle cx="22.5" cy="31.5" r="3.2" fill="%s"/>'
+                '<ellipse cx="13.5" cy="31.5" rx="1.5" ry="0.9" fill="#fff4c0"/>'
+                '<ellipse cx="22.5" cy="31.5" rx="1.5" ry="0.9" fill="#fff4c0"/>' % (glow, glow))
+    return body + "</g>"
 
 
 def chef_hat(doc, cx, cy, size):
