@@ -164,7 +164,7 @@ int publish(const std::vector<std::string>& args, std::ostream& out, std::int64_
 }
 
 ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first) {
-    const Options options(args, first, {"--content", "--bind", "--port", "--db", "--threads", "--max-body"}, {});
+    const Options options(args, first, {"--content", "--bind", "--port", "--db", "--threads", "--max-body", "--social"}, {});
     ServerConfig config;
     config.content = options.required("--content");
     config.db = options.required("--db");
@@ -182,6 +182,7 @@ ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first
         if (bytes < 1) throw UsageError("--max-body must be above 0");
         config.maxBodyBytes = static_cast<std::size_t>(bytes);
     }
+    config.socialAccounts = options.one("--social");
     config.log = stderrRequestLog();
     return config;
 }
@@ -191,7 +192,7 @@ ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first
 std::string usage() {
     return R"(usage:
   plumora-server [serve] --content DIR --db FILE [--bind 127.0.0.1] [--port 0]
-                 [--threads 64] [--max-body 1048576]
+                 [--threads 64] [--max-body 1048576] [--social ACCOUNTS.json]
   plumora-server publish products --content DIR --platform P --version V [--group G]
                  (--file PRODUCTS.json | --pack AMOUNT:BONUS x5) [--data-version N]
   plumora-server publish sale --content DIR --platform P --version V [--group G]

@@ -3,6 +3,7 @@
 #include "server/content_tree.h"
 #include "server/intake.h"
 #include "server/records.h"
+#include "server/social_api.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -127,13 +128,16 @@ struct PlumoraServer::Impl {
     ServerConfig config;
     ContentTree content;
     Records records;
+    std::optional<SocialAccounts> social;
     httplib::Server http;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> runEntered{false};
     std::atomic<bool> runExited{false};
     int port = -1;
 
-    explicit Impl(ServerConfig c) : config(std::move(c)), content(config.content), records(config.db) {}
+    explicit Impl(ServerConfig c) : config(std::move(c)), content(config.content), records(config.db) {
+        if (!config.socialAccounts.empty()) social = SocialAccounts::load(config.socialAccounts);
+    }
 
     std::int64_t now() const {
         if (config.clock) return config.clock();
@@ -217,6 +221,21 @@ struct PlumoraServer::Impl {
         stored(res, post.tags.size());
     }
 
+    // The caller's account, or nullptr after answering 401.
+    const SocialAccount* socialCaller(const httplib::Request& req, httplib::Response& res) const {
+        std::string token = req.get_param_value("access_token");
+        const std::string authorization = req.get_header_value("Authorization");
+        if (token.empty() && authorization.rfind("Bearer ", 0) == 0) token = authorization.substr(7);
+        const SocialAccount* account = social->byToken(token);
+        res.set_header("Cache-Control", "no-store");
+        if (!account) {
+            res.status = 401;
+            res.set_content(R"({"error":{"message":"Invalid OAuth access token.","type":"OAuthException","code":190}})",
+                            "application/json; charset=utf-8");
+        }
+        return account;
+    }
+
     void logRequest(const httplib::Request& req, const httplib::Response& res) const {
         if (!config.log) return;
         std::string line = isoNow();
@@ -260,6 +279,19 @@ struct PlumoraServer::Impl {
                   [this](const httplib::Request& req, httplib::Response& res) { analytics(req, res); });
         http.Post("/plumoraslots/req/pushTags",
                   [this](const httplib::Request& req, httplib::Response& res) { pushTags(req, res); });
+
+        if (social) {
+            http.Get(R"(/social(/v[0-9.]+)?/me/?)", [this](const httplib::Request& req, httplib::Response& res) {
+                if (const auto* account = socialCaller(req, res))
+                    res.set_content(social->profileJson(*account, req.get_param_value("fields")),
+                                    "application/json; charset=utf-8");
+            });
+            http.Get(R"(/social(/v[0-9.]+)?/me/friends/?)",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         if (const auto* account = socialCaller(req, res))
+                             res.set_content(social->friendsJson(*account), "application/json; charset=utf-8");
+                     });
+        }
 
         http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (!res.body.empty()) return;

@@ -20,6 +20,8 @@ struct ServerConfig {
     std::filesystem::path db;       ///< SQLite file of the records
     std::size_t threads = 64;       ///< one per open connection at most
     std::size_t maxBodyBytes = 1024 * 1024;
+    /// Accounts for the social API under /social/; empty = no social API.
+    std::filesystem::path socialAccounts;
     /// Receives one line per request (no trailing newline); empty = no log.
     std::function<void(std::string_view)> log;
     /// Seconds since the epoch for the records; empty = the system clock.
