@@ -45,19 +45,28 @@ def crowned(code):
 
 
 def beach_ball(doc, cx, cy, size):
-    clip = doc.clip('<circle cx="18" cy="18" r="16"/>')
-    shade = doc.radial([(0, "#ffffff", 0.0), (0.7, "#000000", 0.0), (1, "#000000", 0.28)], 0.4, 0.35, 0.7)
-    gloss = doc.radial([(0, "#ffffff", 0.85), (1, "#ffffff", 0)], 0.5, 0.5, 0.5)
-    body = ('<circle cx="18" cy="18" r="16" fill="#ffffff"/>'
-            '<g clip-path="%s">'
-            '<ellipse cx="18" cy="18" rx="6" ry="19" fill="#e8333c" transform="rotate(-62 18 18)"/>'
-            '<ellipse cx="18" cy="18" rx="6" ry="19" fill="#2a7de1" transform="rotate(0 18 18)"/>'
-            '<ellipse cx="18" cy="18" rx="6" ry="19" fill="#ffc928" transform="rotate(62 18 18)"/>'
-            '<circle cx="18" cy="18" r="4" fill="#ffffff"/>'
-            '<circle cx="18" cy="18" r="16" fill="%s"/></g>'
-            '<circle cx="18" cy="18" r="16" fill="none" stroke="#1d3557" stroke-opacity="0.5" stroke-width="0.8"/>'
-            '<ellipse cx="12" cy="10" rx="5" ry="3" fill="%s" transform="rotate(-30 12 10)"/>'
-            % (clip, shade, gloss))
+    """Six panels curving away from a pole near the top left, as seen on a ball."""
+    import math
+    pole, centre, r = (12.5, 11.0), (18.0, 18.0), 16.0
+    colours = ["#e8333c", "#ffffff", "#1f6fe0", "#ffffff", "#ffc21a", "#ffffff"]
+    panels = []
+    for i in range(6):
+        a0 = math.radians(-100 + i * 60)
+        a1 = math.radians(-100 + (i + 1) * 60)
+        r0 = (centre[0] + r * math.cos(a0), centre[1] + r * math.sin(a0))
+        r1 = (centre[0] + r * math.cos(a1), centre[1] + r * math.sin(a1))
+        c0 = (pole[0] + (r0[0] - centre[0]) * 0.75, pole[1] + (r0[1] - centre[1]) * 0.75)
+        c1 = (pole[0] + (r1[0] - centre[0]) * 0.75, pole[1] + (r1[1] - centre[1]) * 0.75)
+        panels.append('<path d="M %s %s Q %s %s %s %s A 16 16 0 0 1 %s %s Q %s %s %s %s Z" fill="%s"/>'
+                      % (f(pole[0]), f(pole[1]), f(c0[0]), f(c0[1]), f(r0[0]), f(r0[1]), f(r1[0]), f(r1[1]),
+                         f(c1[0]), f(c1[1]), f(pole[0]), f(pole[1]), colours[i]))
+    shade = doc.radial([(0, "#000000", 0), (0.65, "#000000", 0), (1, "#0a1a40", 0.35)], 0.38, 0.32, 0.72)
+    gloss = doc.radial([(0, "#ffffff", 0.9), (1, "#ffffff", 0)])
+    body = ('%s<circle cx="%s" cy="%s" r="2.6" fill="#ffffff" stroke="#c8ccd8" stroke-width="0.4"/>'
+            '<circle cx="18" cy="18" r="16" fill="%s"/>'
+            '<circle cx="18" cy="18" r="16" fill="none" stroke="#1d3557" stroke-opacity="0.55" stroke-width="0.8"/>'
+            '<ellipse cx="23" cy="9.5" rx="4" ry="2.2" fill="%s" transform="rotate(30 23 9.5)"/>'
+            % ("".join(panels), f(pole[0]), f(pole[1]), shade, gloss))
     return _local(cx, cy, size, body)
 
 
