@@ -119,7 +119,10 @@ struct Http::Impl {
       r.timedOut = code == CURLE_OPERATION_TIMEDOUT;
       r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(code);
     }
-    if (!r.ok && !r.path.empty()) r.body.clear();
+    if (!t.tmpPath.empty()) {  // not renamed: gone before the caller hears of it
+      ::unlink(t.tmpPath.c_str());
+      t.tmpPath.clear();
+    }
   }
 };
 

@@ -170,8 +170,13 @@ TEST_F(HttpTest, DownloadReplacesTheFileOnlyWhenWholeAndSuccessful) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::optional<HttpResult> got;
-    http.download(server.url(c.path), dest, [&](const HttpResult& r) { got = r; });
+    size_t entriesSeen = 0;
+    http.download(server.url(c.path), dest, [&](const HttpResult& r) {
+      got = r;
+      entriesSeen = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+    });
     ASSERT_TRUE(pumpUntil(http, [&] { return got.has_value(); }));
+    EXPECT_EQ(entriesSeen, 1u) << "the caller saw the temporary";
     EXPECT_EQ(got->ok, c.ok) << got->error;
     EXPECT_EQ(got->path, dest);
     EXPECT_TRUE(got->body.empty());
