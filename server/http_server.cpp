@@ -147,10 +147,10 @@ struct PlumoraServer::Impl {
     }
 
     void serveFile(const httplib::Request& req, httplib::Response& res, const Lookup& found, const char* caching) {
-        std::error_code error;
-        const auto size = fs::file_size(found.file, error);
-        const auto modified = fs::last_write_time(found.file, error);
-        if (error) return plainError(res, 404, "not found");
+        std::error_code sizeError, timeError;
+        const auto size = fs::file_size(found.file, sizeError);
+        const auto modified = fs::last_write_time(found.file, timeError);
+        if (sizeError || timeError) return plainError(res, 404, "not found");
         const auto modifiedSeconds = std::chrono::duration_cast<std::chrono::seconds>(
             std::chrono::file_clock::to_sys(modified).time_since_epoch());
         const auto modifiedNanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
