@@ -142,3 +142,18 @@ def question(doc, cx, cy, size):
     """A raised question-mark badge, for covers of things yet to come."""
     return doc.text("?", cx, cy + size * 0.36, size, fill=doc.linear([(0, "#ffffff"), (1, "#c9d2ff")]),
                     stroke="#2a1f5c", stroke_width=size * 0.08)
+
+
+def bush(doc, cx, cy, size):
+    """A round leafy bush with two flowers: something to hide behind."""
+    blobs = [(9, 22, 8), (27, 22, 8), (18, 14, 10), (11, 13, 7), (25, 13, 7), (18, 25, 9)]
+    body = ['<ellipse cx="18" cy="31" rx="15" ry="3" fill="#000000" opacity="0.25"/>']
+    for i, (x, y, r) in enumerate(blobs):
+        g = doc.radial([(0, "#7cb342"), (0.6, "#2e7d32" if i % 2 else "#388e3c"), (1, "#0d3b10")], 0.4, 0.3, 0.75)
+        body.append('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (x, y, r, g))
+    for x, y in [(12, 12), (24, 21), (15, 24)]:
+        body.append('<g transform="translate(%s %s)">' % (x, y) +
+                    "".join('<ellipse cx="0" cy="-1.6" rx="1.3" ry="1.9" fill="#ff4f9a" transform="rotate(%s)"/>' % a
+                            for a in (0, 72, 144, 216, 288)) +
+                    '<circle r="0.9" fill="#ffeb3b"/></g>')
+    return _local(cx, cy, size, "".join(body))

@@ -194,7 +194,7 @@ def bonus_background(t):
     doc.add(doc.text("PICK PRIZES UNTIL YOU FIND ENDS - ALL WINS THEM ALL", SCREEN_W / 2, 146, 30, fill="#ffffff",
                      stroke=darken(t.logo[3], 0.2), stroke_width=5, spacing=2,
                      filt=doc.shadow(dy=2, blur=2, opacity=0.6)))
-    _scenes.panel(doc, SCREEN_W / 2 - 250, 678, 500, 72, 36, "#000000", 0.55,
+    _scenes.panel(doc, SCREEN_W / 2 - 250, 678, 500, 72, 36, "#000000", 0.7,
                   stroke=doc.metal(t.frame_metal), stroke_width=4)
     return doc
 
