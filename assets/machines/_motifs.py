@@ -140,8 +140,8 @@ def gold_record(doc, cx, cy, size):
 
 def question(doc, cx, cy, size):
     """A raised question-mark badge, for covers of things yet to come."""
-    return doc.text("?", cx, cy + size * 0.36, size, fill=doc.linear([(0, "#ffffff"), (1, "#c9d2ff")]),
-                    stroke="#2a1f5c", stroke_width=size * 0.08)
+    return doc.text("?", cx, cy + size * 0.36, size, fill=doc.linear([(0, "#fff6c0"), (0.5, "#ffd23a"), (1, "#e08a00")]),
+                    stroke="#5a2a00", stroke_width=size * 0.08, outer="#ffffff", outer_width=size * 0.16)
 
 
 def bush(doc, cx, cy, size):

@@ -225,7 +225,7 @@ class Doc:
         self._cache[key] = "url(#%s)" % fid
         return self._cache[key]
 
-    def volume(self, lx, ly, depth=3.0, shine=0.55, shadow_dy=4, shadow_op=0.45):
+    def volume(self, lx, ly, depth=3.0, shine=0.4, shadow_dy=4, shadow_op=0.45):
         """Soft specular bevel plus a drop shadow: gives flat motifs some body.
         (lx, ly) is the light's position in the user space of the element."""
         key = ("vol", lx, ly, depth, shine, shadow_dy, shadow_op)
@@ -245,6 +245,15 @@ class Doc:
             '<feComposite in2="o" operator="in" result="sh"/>'
             '<feMerge><feMergeNode in="sh"/><feMergeNode in="lit"/></feMerge></filter>'
             % (fid, f(depth), f(lx), f(ly), f(shine), f(shadow_dy), f(shadow_op)))
+        self._cache[key] = "url(#%s)" % fid
+        return self._cache[key]
+
+    def desaturate(self, amount=0.15):
+        key = ("desat", amount)
+        if key in self._cache:
+            return self._cache[key]
+        fid = self.uid("ds")
+        self.defs.append('<filter id="%s"><feColorMatrix type="saturate" values="%s"/></filter>' % (fid, f(amount)))
         self._cache[key] = "url(#%s)" % fid
         return self._cache[key]
 

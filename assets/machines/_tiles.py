@@ -60,6 +60,30 @@ def plate_path(shape, r=78):
             rad = r - 2 + 4.5 * math.cos(a * n)
             pts_.append((C + rad * math.cos(a), C + rad * math.sin(a)))
         return "M " + " L ".join("%s %s" % (f(x), f(y)) for x, y in pts_) + " Z"
+    if shape == "stamp":
+        # A postage stamp: a square whose edges are bitten by perforations.
+        x0, y0, side, n, pr = C - r, C - r, 2 * r, 9, 5.0
+        step = side / n
+        d = "M %s %s" % (f(x0), f(y0))
+        for edge in range(4):
+            for i in range(n):
+                t0, t1 = i * step + step / 2 - pr, i * step + step / 2 + pr
+                pts_ = [(t0, 0), (t1, 0)]
+                mapped = []
+                for t, _ in pts_:
+                    if edge == 0:
+                        mapped.append((x0 + t, y0))
+                    elif edge == 1:
+                        mapped.append((x0 + side, y0 + t))
+                    elif edge == 2:
+                        mapped.append((x0 + side - t, y0 + side))
+                    else:
+                        mapped.append((x0, y0 + side - t))
+                d += " L %s %s A %s %s 0 0 0 %s %s" % (f(mapped[0][0]), f(mapped[0][1]), f(pr), f(pr),
+                                                      f(mapped[1][0]), f(mapped[1][1]))
+            corner = [(x0 + side, y0), (x0 + side, y0 + side), (x0, y0 + side), (x0, y0)][edge]
+            d += " L %s %s" % (f(corner[0]), f(corner[1]))
+        return d + " Z"
     if shape == "diamond":
         return rounded_polygon_path(polygon_points(C, C, r + 12, 4, -90), 26)
     return rrect_path(C - r, C - r, 2 * r, 2 * r, 30)
@@ -73,7 +97,7 @@ def _gloss(doc, clip_d):
 
 
 def _motif_filter(doc):
-    return doc.volume(C - 40, C - 90, depth=3, shine=0.5, shadow_dy=4, shadow_op=0.45)
+    return doc.volume(C - 40, C - 90, depth=3, shine=0.32, shadow_dy=4, shadow_op=0.45)
 
 
 def low_tile(theme, rank):

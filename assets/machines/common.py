@@ -191,6 +191,7 @@ def bonus_background(t):
     _scenes.panel(doc, 120, 158, SCREEN_W - 240, 456, 40, t.bonus_panel, t.bonus_panel_opacity,
                   stroke=doc.metal(t.frame_metal), stroke_width=6)
     logo(doc, t, [_plain_title(t.bonus_title)], SCREEN_W / 2, 104, 84, 1140)
+    _scenes.panel(doc, SCREEN_W / 2 - 330, 118, 660, 38, 19, "#000000", 0.45)
     doc.add(doc.text("PICK PRIZES UNTIL YOU FIND ENDS - ALL WINS THEM ALL", SCREEN_W / 2, 146, 30, fill="#ffffff",
                      stroke=darken(t.logo[3], 0.2), stroke_width=5, spacing=2,
                      filt=doc.shadow(dy=2, blur=2, opacity=0.6)))
