@@ -153,7 +153,8 @@ public:
     ListenerHandle addTouchListener(TouchListener fn);
     /// Adds a tap listener.
     ListenerHandle addTapListener(TapListener fn);
-    /// Removes a touch or tap listener added to this object; stale handles are ignored.
+    /// Removes a touch or tap listener added to this object (handles belong to their object);
+    /// stale handles are ignored.
     void removeListener(ListenerHandle h);
     bool hasTouchListeners() const;
     bool hasTapListeners() const;
@@ -211,6 +212,7 @@ private:
         TapListener tap;
     };
     std::vector<Listener> listeners_;
+    uint64_t nextListener_ = 1;  // listener handles are per object
     std::unordered_map<std::string, std::any> fields_;
 };
 

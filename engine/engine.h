@@ -72,7 +72,7 @@ public:
     double gameMs() const { return clock_->gameMs(); }
     /// Wall clock in whole seconds.
     int64_t now() const { return clock_->now(); }
-    /// Number of the current frame (0 before the first step).
+    /// Number of the frame run last (the first step runs frame 0 at game time 0).
     int64_t frame() const { return frame_; }
 
     /// Runs one frame: system/window events, network completions, timers, tweens, per-frame
@@ -86,7 +86,8 @@ public:
     /// Asks the loop to stop after the current frame.
     void quit() { quit_ = true; }
     bool quitting() const { return quit_; }
-    /// Dispatches "applicationExit" once (also done by the destructor).
+    /// Dispatches "applicationExit" once. Not done by the destructor: the game's listeners
+    /// may be gone by then; the owner calls it at the end of a run (closing the window does too).
     void exit();
 
     /// Runs fn between frames (before the next frame's timers), in order.
@@ -95,7 +96,7 @@ public:
     void screenshotNextFrame(const std::string& path);
 
 private:
-    void pace();
+    void pace(double nextGameMs);
     void handleSdlEvents();
     EngineConfig cfg_;
     std::unique_ptr<Clock> clock_;

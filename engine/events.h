@@ -32,6 +32,8 @@ struct KeyEvent {
 /// while being dispatched: removed ones stop at once, added ones start with the next dispatch.
 class Runtime {
 public:
+    Runtime();
+    ~Runtime();
     /// Called once per frame after timers and tweens. With an owner, the listener removes
     /// itself once the owner is removed or destroyed.
     ListenerHandle addEnterFrame(std::function<void()> fn, WeakObj owner = {});
@@ -50,19 +52,11 @@ public:
     bool dispatchKey(const KeyEvent& e);
 
 private:
-    struct Entry {
-        uint64_t id;
-        int kind;  // 0 frame, 1 system, 2 key
-        bool dead = false;
-        bool hasOwner = false;
-        WeakObj owner;
-        std::function<void()> frame;
-        std::function<void(const SystemEvent&)> system;
-        std::function<bool(const KeyEvent&)> key;
-    };
-    ListenerHandle add(Entry e);
-    template <class F> void dispatch(int kind, F&& call);
-    std::vector<Entry> entries_;
+    struct Entry;
+    ListenerHandle add(std::shared_ptr<Entry> e);
+    void dispatchKind(int kind, const std::function<bool(Entry&)>& call);
+    void compact();
+    std::vector<std::shared_ptr<Entry>> entries_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
 };

@@ -37,6 +37,7 @@ private:
     struct Touch {
         double xStart = 0, yStart = 0;
         WeakObj focus;
+        bool hadFocus = false;         // a focus was set (even if its object is gone now)
         std::vector<WeakObj> beganOn;  // hit list at began, for taps
         bool moved = false;
     };

@@ -20,7 +20,7 @@
 namespace eng {
 
 class Display;
-class Tweens;
+class Clock;
 class Input;
 class Scene;
 
@@ -83,7 +83,7 @@ using SceneFactory = std::function<std::unique_ptr<Scene>()>;
 /// The scene manager of one engine.
 class Scenes {
 public:
-    Scenes(Display& display, Tweens& tweens, Input& input);
+    Scenes(Display& display, const Clock& clock, Input& input);
     ~Scenes();
     /// Makes a scene known by name; the factory runs when the scene is first needed.
     void registerScene(const std::string& name, SceneFactory factory);
@@ -111,7 +111,7 @@ public:
     bool transitioning() const;
 
     /// Advances transitions and applies queued changes (engine, once per frame).
-    void update(double nowMs);
+    void update();
     /// The group that holds the scene views (bottom of the stage).
     GroupRef layer() const;
 

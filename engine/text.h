@@ -63,6 +63,7 @@ private:
     TextAlign align_;
     double wrap_;
     std::unique_ptr<detail::TextCache> cache_;
+    mutable bool dirty_ = true;
 };
 
 }  // namespace eng

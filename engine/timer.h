@@ -24,7 +24,8 @@ using TimerFn = std::function<void(TimerEvent&)>;
 /// due time, at most once per frame; the next due time is the firing time plus the delay.
 class Timers {
 public:
-    explicit Timers(const Clock& clock) : clock_(clock) {}
+    explicit Timers(const Clock& clock);
+    ~Timers();
     /// Calls fn after ms, `iterations` times (0 or -1: forever).
     TimerHandle performWithDelay(double ms, TimerFn fn, int iterations = 1);
     /// Stops a timer; stale handles are ignored. Returns false when it was not running.
@@ -40,25 +41,14 @@ public:
     void update();
 
 private:
-    struct Entry {
-        uint64_t id;
-        double delay;
-        double due;
-        int iterations;
-        int fired = 0;
-        bool paused = false;
-        double leftWhenPaused = 0;
-        bool dead = false;
-        std::shared_ptr<TimerFn> fn;
-    };
+    struct Entry;
+    Entry* find(uint64_t id) const;
     const Clock& clock_;
-    std::vector<Entry> entries_;
-    std::vector<Entry> pending_;
-    std::unordered_map<uint64_t, size_t> index_;  // id -> position, rebuilt on compaction
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> pending_;  // added during update(); join next frame
+    std::unordered_map<uint64_t, Entry*> byId_;
     uint64_t nextId_ = 1;
     bool updating_ = false;
-    Entry* find(uint64_t id);
-    const Entry* find(uint64_t id) const;
 };
 
 }  // namespace eng

@@ -31,7 +31,8 @@ struct TweenDef {
 /// The running tweens of one engine, stepped once per frame.
 class Tweens {
 public:
-    explicit Tweens(const Clock& clock) : clock_(clock) {}
+    explicit Tweens(const Clock& clock);
+    ~Tweens();
     /// Tweens obj from its current values to the targets.
     TweenHandle to(const ObjRef& obj, TweenDef def);
     /// Tweens obj from the given values to its current values (set at once).
@@ -51,23 +52,13 @@ public:
     void update();
 
 private:
-    struct Entry {
-        uint64_t id;
-        WeakObj obj;
-        const DisplayObject* raw;
-        TweenDef def;
-        double createdMs;
-        bool started = false;
-        bool dead = false;
-        double startVals[8];
-        double endVals[8];
-        unsigned mask = 0;
-    };
+    struct Entry;
     void start(Entry& e);
+    void finishInto(Entry& e, std::vector<std::function<void()>>& done);
     const Clock& clock_;
-    std::vector<Entry> entries_;
-    std::vector<Entry> pending_;   // added during update(); join next frame
-    std::unordered_map<uint64_t, bool> live_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> pending_;  // added during update(); join next frame
+    std::unordered_map<uint64_t, Entry*> byId_;
     uint64_t nextId_ = 1;
     bool updating_ = false;
 };
