@@ -9,8 +9,6 @@ std::uint64_t splitMix64(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-FastRandom::FastRandom(std::uint64_t seed) {
-  for (auto& word : s_) word = splitMix64(seed);
-}
+FastRandom::FastRandom(std::uint64_t seed) : state_(splitMix64(seed)) {}
 
 }  // namespace plumora::rules

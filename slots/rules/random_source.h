@@ -6,6 +6,13 @@
 
 #include <cstdint>
 
+/// Inlining the draw path matters for bulk play; the compiler's own limits stop short of it.
+#if defined(__GNUC__)
+#define PLUMORA_HOT inline __attribute__((always_inline))
+#else
+#define PLUMORA_HOT inline
+#endif
+
 namespace plumora::rules {
 
 /// Source of uniformly distributed whole numbers.
@@ -19,27 +26,21 @@ class RandomSource {
   virtual void startDraw() {}
 };
 
-/// Small fast generator (xoshiro256**, seeded through splitmix64); deterministic for a seed.
+/// Small fast generator (wyrand, seeded through splitmix64); deterministic for a seed.
 class FastRandom final : public RandomSource {
  public:
-  /// Seeds the four state words from `seed` through splitmix64.
+  /// Seeds the state from `seed` through splitmix64.
   explicit FastRandom(std::uint64_t seed = 0x9E3779B97F4A7C15ull);
 
-  /// Next raw 64-bit output.
-  std::uint64_t next() {
-    const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const std::uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
+  /// Next raw 64-bit output (wyrand: one add and one 64×64-bit multiply per number).
+  PLUMORA_HOT std::uint64_t next() {
+    state_ += 0xA0761D6478BD642Full;
+    const unsigned __int128 t = static_cast<unsigned __int128>(state_) * (state_ ^ 0xE7037ED1A0B428DBull);
+    return static_cast<std::uint64_t>(t >> 64) ^ static_cast<std::uint64_t>(t);
   }
 
   /// Uniform whole number in [0, range) without bias (Lemire's multiply and reject); range > 0.
-  std::uint64_t below(std::uint64_t range) {
+  PLUMORA_HOT std::uint64_t below(std::uint64_t range) {
     unsigned __int128 m = static_cast<unsigned __int128>(next()) * range;
     auto low = static_cast<std::uint64_t>(m);
     if (low < range) {
@@ -53,15 +54,14 @@ class FastRandom final : public RandomSource {
   }
 
   /// Uniform whole number from m to n inclusive.
-  std::int64_t between(std::int64_t m, std::int64_t n) override {
+  PLUMORA_HOT std::int64_t between(std::int64_t m, std::int64_t n) override {
     return m + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(n - m) + 1));
   }
 
   void startDraw() override {}
 
  private:
-  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  std::uint64_t s_[4];
+  std::uint64_t state_;
 };
 
 /// splitmix64 step: mixes a seed into a well-spread 64-bit value (used to derive stream seeds).

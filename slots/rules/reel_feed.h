@@ -36,7 +36,7 @@ class ReelFeed {
   /// One tile wraps: a draw avoiding `lastTiles`; then the list is emptied when it already held
   /// `rows` ids (the new id is not kept), else the id is appended. Returns the id.
   template <class Source>
-  int wrap(const SymbolDraw& draw, Source& source) {
+  PLUMORA_HOT int wrap(const SymbolDraw& draw, Source& source) {
     const int id = draw.drawId(source, lastTiles());
     if (size_ >= rows_) size_ = 0;
     else last_[size_++] = id;
@@ -59,18 +59,17 @@ class ReelFeed {
   /// rows or the list left for the next spin. Draws from the last empty point before the first
   /// visible tile (at most rows + 1 + rows draws per reel).
   template <class Source>
-  void spinShort(const SymbolDraw& draw, Source& source, int wraps, std::uint8_t* visible) {
-    checkWraps(wraps);
-    const int cycle = rows_ + 1;
-    const int firstVisible = wraps - rows_;
-    // The list is empty before draw i when (size + i − 1) is a multiple of the cycle.
-    int firstEmpty = ((1 - size_) % cycle + cycle) % cycle;
-    if (firstEmpty == 0) firstEmpty = cycle;
-    int start = 1;
-    if (firstEmpty <= firstVisible) {
-      start = firstEmpty + (firstVisible - firstEmpty) / cycle * cycle;
-      size_ = 0;  // as it stands before draw `start`
+  PLUMORA_HOT void spinShort(const SymbolDraw& draw, Source& source, int wraps, std::uint8_t* visible) {
+    if (wraps != plannedWraps_) plan(wraps);
+    const int start = startBySize_[size_];
+    if (start > 1 && rows_ == 3) {
+      // The common case, unrolled: the list starts empty and holds at most three ids, so it
+      // lives in registers and every avoid walk has a fixed length.
+      const int n = wraps - start + 1;
+      if (n <= 7) return window(draw, source, n, visible);
     }
+    if (start > 1) size_ = 0;  // as the list stands before draw `start`
+    const int firstVisible = wraps - rows_;
     for (int i = start; i <= wraps; ++i) {
       const int id = wrap(draw, source);
       if (i >= firstVisible && i < wraps) visible[wraps - i - 1] = static_cast<std::uint8_t>(id);
@@ -78,12 +77,65 @@ class ReelFeed {
   }
 
  private:
+  // The draws of a 3-row reel from an empty list, n = 4..7 of them: the list holds the
+  // draws since it was emptied, so the fourth draw avoids three and empties it. The last
+  // draw is the hidden top row and the three before it are rows 1..3, latest first.
+  template <class Source>
+  PLUMORA_HOT void window(const SymbolDraw& draw, Source& source, int n, std::uint8_t* visible) {
+    const int a = draw.drawId(source);
+    const int b = avoiding(draw, source, {a});
+    const int c = avoiding(draw, source, {a, b});
+    const int d = avoiding(draw, source, {a, b, c});
+    int row1 = c, row2 = b, row3 = a;
+    size_ = 0;
+    if (n >= 5) {
+      const int e = draw.drawId(source);
+      row1 = d, row2 = c, row3 = b;
+      last_[0] = e;
+      size_ = 1;
+      if (n >= 6) {
+        const int f = avoiding(draw, source, {e});
+        row1 = e, row2 = d, row3 = c;
+        last_[1] = f;
+        size_ = 2;
+        if (n >= 7) {
+          const int g = avoiding(draw, source, {e, f});
+          row1 = f, row2 = e, row3 = d;
+          last_[2] = g;
+          size_ = 3;
+        }
+      }
+    }
+    visible[0] = static_cast<std::uint8_t>(row1);
+    visible[1] = static_cast<std::uint8_t>(row2);
+    visible[2] = static_cast<std::uint8_t>(row3);
+  }
+
+  template <class Source, std::size_t K>
+  PLUMORA_HOT static int avoiding(const SymbolDraw& draw, Source& source, const int (&avoid)[K]) {
+    return draw.drawId(source, std::span<const int>(avoid, K));
+  }
+
+  // For each list size at the start of a spin, the first draw spinShort must make.
+  void plan(int wraps) {
+    checkWraps(wraps);
+    const int cycle = rows_ + 1;
+    const int firstVisible = wraps - rows_;
+    for (int size = 0; size <= rows_; ++size) {
+      // The list is empty before draw i when size + i − 1 is a multiple of the cycle.
+      const int firstEmpty = size == 0 ? 1 : cycle + 1 - size;
+      startBySize_[size] = firstEmpty <= firstVisible ? firstEmpty + (firstVisible - firstEmpty) / cycle * cycle : 1;
+    }
+    plannedWraps_ = wraps;
+  }
   void checkWraps(int wraps) const {
     if (wraps < rows_ + 1) throw std::invalid_argument("a spin wraps at least rows + 1 tiles per reel");
   }
   int rows_;
   int size_ = 0;
   std::array<int, kMaxRows> last_{};
+  int plannedWraps_ = 0;
+  std::array<int, kMaxRows + 1> startBySize_{};
 };
 
 }  // namespace plumora::rules

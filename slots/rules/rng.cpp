@@ -3,6 +3,12 @@
 #include <string>
 
 namespace plumora::rules {
+namespace {
+
+// Largest unit table kept for the fast draw (bytes); every machine needs far fewer.
+constexpr std::uint64_t kMaxUnits = 1 << 16;
+
+}  // namespace
 
 SymbolDraw::SymbolDraw(const Setup& setup) : setup_(&setup) { walk_.fill(INT64_MAX); }
 
@@ -22,6 +28,21 @@ void SymbolDraw::buildTable() {
   }
   if (sum <= 0) throw std::invalid_argument("weights must have a positive sum");
   totalWeight_ = sum;
+  narrow_ = false;
+#if defined(__GNUC__)
+  if (sum <= INT32_MAX) {
+    for (int i = 0; i < kPadded; ++i)
+      narrowWalk_[i / 4][i % 4] = walk_[i] == INT64_MAX ? INT32_MAX : static_cast<std::int32_t>(walk_[i]);
+    narrow_ = true;
+  }
+#endif
+  units_ = static_cast<std::uint64_t>(sum / setup_->multiplier);
+  byUnit_.clear();
+  if (units_ <= kMaxUnits) {
+    byUnit_.reserve(units_);
+    for (std::uint64_t unit = 0; unit < units_; ++unit)
+      byUnit_.push_back(static_cast<std::uint8_t>(idAt(static_cast<std::int64_t>(unit + 1) * setup_->multiplier)));
+  }
 }
 
 const Symbol& SymbolDraw::returnRandomTile(RandomSource& source, std::span<const int> avoid) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "slots/rules/random_source.h"
@@ -37,9 +38,18 @@ class SymbolDraw {
   const Setup& setup() const { return *setup_; }
 
   /// Symbol id for a drawn d in [1, totalWeight]: the first entry of the table >= d.
-  int idAt(std::int64_t d) const {
+  PLUMORA_HOT int idAt(std::int64_t d) const {
     // Counting the entries below d finds the first one >= d without a branch per entry;
-    // padding entries hold INT64_MAX and are never below d.
+    // padding entries hold the largest value and are never below d.
+#if defined(__GNUC__)
+    if (narrow_) {
+      const auto d32 = static_cast<std::int32_t>(d);
+      const Lanes dv = {d32, d32, d32, d32};
+      // Each true lane compares as -1.
+      const Lanes hits = (narrowWalk_[0] < dv) + (narrowWalk_[1] < dv) + (narrowWalk_[2] < dv) + (narrowWalk_[3] < dv);
+      return 1 - (hits[0] + hits[1] + hits[2] + hits[3]);
+    }
+#endif
     int below = 0;
     for (int i = 0; i < kPadded; ++i) below += walk_[i] < d;
     return below + 1;
@@ -47,7 +57,7 @@ class SymbolDraw {
 
   /// Plain draw: one number d from 1 to totalWeight, mapped to its symbol id.
   template <class Source>
-  int drawId(Source& source) const {
+  PLUMORA_HOT int drawId(Source& source) const {
     source.startDraw();
     return plainId(source);
   }
@@ -56,7 +66,7 @@ class SymbolDraw {
   /// the current id causes one fresh plain draw, and entries already passed are not looked at
   /// again, so the result may still be an id of the list.
   template <class Source, class Id>
-  int drawId(Source& source, std::span<const Id> avoid) const {
+  PLUMORA_HOT int drawId(Source& source, std::span<const Id> avoid) const {
     source.startDraw();
     int id = plainId(source);
     for (const Id entry : avoid) {
@@ -71,12 +81,26 @@ class SymbolDraw {
 
  private:
   template <class Source>
-  int plainId(Source& source) const {
+  PLUMORA_HOT int plainId(Source& source) const {
     assert(built());
+    if constexpr (std::is_same_v<Source, FastRandom>) {
+      // Every table entry is a multiple of `multiplier`, so d and ceil(d / multiplier) find the
+      // same symbol, and the latter is uniform on 1..totalWeight / multiplier: one multiply and
+      // one load instead of the walk, with the same distribution.
+      if (!byUnit_.empty()) return byUnit_[source.below(units_)];
+    }
     return idAt(source.between(1, totalWeight_));
   }
 
   static constexpr int kPadded = 16;
+#if defined(__GNUC__)
+  // Four lanes of 32 bits; used when the total fits, which every machine's does.
+  typedef std::int32_t Lanes __attribute__((vector_size(16)));
+  Lanes narrowWalk_[kPadded / 4] = {};
+#endif
+  bool narrow_ = false;
+  std::uint64_t units_ = 0;              // totalWeight / multiplier
+  std::vector<std::uint8_t> byUnit_;     // symbol id of each unit 0..units_-1, when small enough
   const Setup* setup_;
   std::vector<std::int64_t> cumulativeTable_;
   std::int64_t totalWeight_ = 0;
