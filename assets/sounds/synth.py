@@ -102,12 +102,13 @@ class Buffer:
         nd = int(dur * RATE)
         out = [0.0] * n
         idx = 0
-        prev = 0.0
+        ramp = int(0.003 * RATE)  # a pick is quick but not a click
         for i in range(n):
             cur = ring[idx]
             nxt = ring[(idx + 1) % period]
             ring[idx] = damp * 0.5 * (cur + nxt)
-            out[i] = amp * cur * (1.0 if i < nd else max(0.0, 1 - (i - nd) / (0.05 * RATE)))
+            e = 1.0 if i < nd else max(0.0, 1 - (i - nd) / (0.05 * RATE))
+            out[i] = amp * cur * (e if i >= ramp else e * i / ramp)
             idx = (idx + 1) % period
         self.mix(start, out)
 
