@@ -1,7 +1,10 @@
 #include "app/game.h"
 
+#include "app/level_curve.h"
+#include "app/reset_scene.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/physics.h"
 
 namespace plumora {
 namespace {
@@ -16,6 +19,8 @@ ScreenMetrics configureDisplay(eng::Display& display) {
 /// The lobby's place in the scene list until the lobby itself is built.
 class EmptyScene : public eng::Scene {};
 
+constexpr float kWheelGravityY = 12;
+
 }  // namespace
 
 Game::Game(eng::Engine& eng, GameOptions opts)
@@ -25,7 +30,12 @@ Game::Game(eng::Engine& eng, GameOptions opts)
       screen(configureDisplay(eng.display())),
       registries(eng.tweens(), eng.timers(), eng.runtime()),
       device(Device::detect(eng.config().deviceModel, eng.config().environment)),
-      helpers(eng, registries, screen) {
+      helpers(eng, registries, screen),
+      timers(eng.files(), timerData, [&eng] { return eng.now(); }),
+      publicStats(eng.files(), "gameStats.json", false, [this] { save(); }),
+      privateStats(eng.files(), "gameStatsPrivate.json", true),
+      sound(eng.audio(), eng.files(), eng.runtime()),
+      buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   registerScenes();
 }
 
@@ -33,6 +43,8 @@ Game::~Game() {
   // Lifecycle listeners and scene callbacks refer to this game: run the exit report and
   // tear the scenes down while it is still whole, and leave nothing behind that could fire.
   engine.exit();
+  engine.runtime().remove(systemListener_);
+  engine.runtime().remove(keyListener_);
   engine.scenes().removeAll();
   registries.cancelAllTransitions();
   registries.cancelAllTimers();
@@ -44,13 +56,50 @@ Game::~Game() {
 
 void Game::registerScenes() {
   engine.scenes().registerScene("menu", [] { return std::make_unique<EmptyScene>(); });
+  engine.scenes().registerScene(ResetScene::kName, [this] { return std::make_unique<ResetScene>(engine.scenes()); });
 }
 
+// The steps of the start sequence that have their modules; the others join as they land.
 void Game::start() {
   if (started_) return;
   started_ = true;
+  // Shared modules: the statistics read their files; the global theme's constants.
+  publicStats.load();
+  privateStats.load();
+  base = kBase;
+  piggyBankPercentage = 0.05;
+  mainBonusTime = 7200;
+  facebookBonus = base;
+  peekBase();
+  machines = ::plumora::machines::catalogue(base);
+  engine.physics().setGravity(0, kWheelGravityY);
+  setIdentity();
   showSplash();
+  captureGroup.reset();
+  addScreenshotKey();
+  loadSaveRecord();
+  addCatalogueMachines();
+  timers.load();
+  sound.startAmbience();
+  coldStart = true;
+  systemListener_ = engine.runtime().addSystemListener([this](const eng::SystemEvent& e) { onSystemEvent(e); });
+  baseAmount = kBase;
+  rebaseWithoutCoins();
+  checkUpdateFile();
+  initalReward = 25000;
+  rewardIncrement = 25000;
+  levelAmounts = buildLevelAmounts();
   registries.timer(kSplashMs, [this](eng::TimerEvent&) { endSplash(); });
+}
+
+void Game::setIdentity() {
+  gameName = settings.gameName;
+  gameVersion = settings.gameVersion;
+  bundleID = settings.bundleID;
+  appID = settings.appID;
+  gameURL = settings.gameURL;
+  fbAppID = settings.fbAppID;
+  gamePlatform = device.isApple ? "iOS" : "Android";
 }
 
 void Game::showSplash() {

@@ -1,23 +1,37 @@
-// One run of the application: the engine, the configuration, the registries, the
-// shared modules (`device`, `helpers`, `fonts`, `colors`), the screen metrics and
-// the start sequence. Later modules join as members; nothing lives at namespace scope.
+// One run of the application: the engine, the settings, the registries, the
+// shared modules, the records (`gameSave`, `timerData`, the statistics), the sound
+// services, the economy constants and the start sequence with the lifecycle
+// handler. Later modules join as members; nothing lives at namespace scope.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/button_feedback.h"
 #include "app/colors.h"
 #include "app/device.h"
 #include "app/display_config.h"
 #include "app/fonts.h"
+#include "app/game_save.h"
 #include "app/helpers.h"
 #include "app/registries.h"
 #include "app/settings.h"
+#include "app/sound.h"
 #include "app/spinner.h"
+#include "app/stats.h"
+#include "app/timer_data.h"
+#include "engine/handle.h"
+#include "machines/catalogue.h"
 
 namespace eng {
 class Engine;
+class Group;
 class Image;
+struct SystemEvent;
 }
 
 namespace plumora {
@@ -31,18 +45,32 @@ public:
   static constexpr double kSplashMs = 2000;
   static constexpr double kSceneFadeMs = 100;
   static constexpr double kSplashSpinnerDy = 220;
+  static constexpr int64_t kBase = 1000000;
+  static constexpr const char* kSaveFile = "gameSave.json";
 
-  /// Sets the content area and screen metrics and loads the shared modules; start() runs
-  /// the start sequence.
+  /// Reads the settings (throws SettingsError), sets the content area and screen metrics and
+  /// makes the shared modules; start() runs the start sequence.
   explicit Game(eng::Engine& engine, GameOptions options = {});
   /// Reports "applicationExit" and stops everything the game left running in the engine.
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  /// The start sequence: runs once, before the first frame. 2000 ms later the splash goes
-  /// and the lobby ("menu") is entered.
+  /// The start sequence: runs once, before the first frame. The engine's first frame then
+  /// reports "applicationStart"; 2000 ms later the splash goes and the lobby ("menu") is entered.
   void start();
+
+  /// Writes the whole save record, then copies its `base` (when it has one) into `base`.
+  /// A failed write leaves the record in memory for the next save.
+  void save();
+  /// Reads the save record back (an unreadable file leaves the one in memory), then copies `base`.
+  void load();
+  /// The same as save(), after remote data may have touched the record.
+  void updateSaveFile() { save(); }
+
+  /// Downloads the update notice; on completion (success or not) shows it when due, applies
+  /// the first-visit rebasing and saves.
+  void checkUpdateFile();
 
   eng::Engine& engine;
   const GameOptions options;
@@ -58,13 +86,64 @@ public:
     std::shared_ptr<Spinner> newLoader;
   } loader;
 
+  // Identity, from the settings and the device.
+  std::string gameName, gameVersion, bundleID, appID, gameURL, fbAppID;
+  std::string gamePlatform;  ///< "iOS" on Apple devices, "Android" on all others
+
+  // Economy constants.
+  int64_t base = kBase;          ///< the record's `base` once it is loaded
+  int64_t baseAmount = kBase;    ///< what both rebasings give to `base`
+  int64_t facebookBonus = kBase;
+  double piggyBankPercentage = 0.05;
+  int64_t mainBonusTime = 7200;  ///< seconds between two lobby bonuses
+  int64_t initalReward = 25000;
+  int64_t rewardIncrement = 25000;
+  std::vector<double> levelAmounts;  ///< 150 XP thresholds; entry i - 1 is level i's
+
+  /// True from launch until the first "applicationResume".
+  bool coldStart = false;
+  /// Root group of the current lobby, play or bonus scene; the "s" key saves it as JPEG.
+  std::weak_ptr<eng::Group> captureGroup;
+
+  // Records.
+  GameSave gameSave;
+  TimerData timerData;
+  TimersModule timers;
+  Stats publicStats;
+  Stats privateStats;
+
+  /// The machine catalogue, its amounts computed from `base`.
+  std::vector<::plumora::machines::CatalogueEntry> machines;
+
+  // The update notice of this launch.
+  std::map<std::string, std::string> updateData;
+  std::optional<std::string> updateTitle, updateContent, updateLink;
+
+  Sound sound;
+  ButtonFeedback buttonFeedback;
+
 private:
   void registerScenes();
   void showSplash();
   void endSplash();
+  void setIdentity();
+  void peekBase();
+  void loadSaveRecord();
+  GameSave newPlayer();
+  std::string deviceIdentifier();
+  void addCatalogueMachines();
+  void rebaseWithoutCoins();
+  void firstVisitRebasing();
+  void rebase();
+  void onSystemEvent(const eng::SystemEvent& event);
+  void updateStreak();
+  void onUpdateNotice(bool downloaded);
+  void addScreenshotKey();
+  void saveScreenshot();
 
   std::shared_ptr<eng::Image> splash_;
   std::shared_ptr<Spinner> splashSpinner_;
+  eng::ListenerHandle systemListener_, keyListener_;
   bool started_ = false;
 };
 

@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
   }
   try {
     return run(parsed.options);
+  } catch (const plumora::SettingsError& e) {
+    std::fprintf(stderr, "plumora-slots: %s\n", e.what());
+    return kUsageError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "plumora-slots: %s\n", e.what());
     return 1;

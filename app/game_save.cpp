@@ -1,0 +1,199 @@
+#include "app/game_save.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace plumora {
+namespace {
+
+using nlohmann::json;
+
+std::optional<int64_t> asInt(const json& v) {
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (std::isfinite(d) && std::fabs(d) < 9.2e18) return std::llround(d);
+  }
+  return std::nullopt;
+}
+
+std::optional<double> asDouble(const json& v) {
+  if (v.is_number()) return v.get<double>();
+  return std::nullopt;
+}
+
+std::optional<std::string> asString(const json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  return std::nullopt;
+}
+
+// A whole number is written as a JSON integer, anything else as a double.
+json number(double d) {
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18) return static_cast<int64_t>(d);
+  return d;
+}
+
+// Each known key read is taken out of `rest`, which ends up holding what this version
+// does not know.
+struct Reader {
+  const json& j;
+  json& rest;
+  const json* take(const char* key) {
+    auto it = j.find(key);
+    if (it == j.end()) return nullptr;
+    rest.erase(key);
+    return &*it;
+  }
+  void integer(const char* key, int64_t& out) {
+    if (auto v = take(key)) out = asInt(*v).value_or(out);
+  }
+  void integer(const char* key, std::optional<int64_t>& out) {
+    if (auto v = take(key)) out = asInt(*v);
+  }
+  void real(const char* key, double& out) {
+    if (auto v = take(key)) out = asDouble(*v).value_or(out);
+  }
+  void text(const char* key, std::string& out) {
+    if (auto v = take(key)) out = asString(*v).value_or(out);
+  }
+  void text(const char* key, std::optional<std::string>& out) {
+    if (auto v = take(key)) out = asString(*v);
+  }
+  void any(const char* key, std::optional<json>& out) {
+    if (auto v = take(key)) out = *v;
+  }
+};
+
+template <class T>
+void put(json& j, const char* key, const std::optional<T>& v) {
+  if (v) j[key] = *v;
+}
+
+}  // namespace
+
+std::string encodeModelName(const std::string& model) {
+  std::string out;
+  for (unsigned char c : model) {
+    if (std::isspace(c))
+      out += "%20";
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string localeCountry(const std::string& locale) {
+  // language[_TERRITORY][.codeset][@modifier]
+  const auto underscore = locale.find('_');
+  if (underscore == std::string::npos) return "US";
+  const auto end = locale.find_first_of(".@", underscore);
+  const std::string country = locale.substr(underscore + 1, end == std::string::npos ? std::string::npos : end - underscore - 1);
+  if (country.size() != 2 || !std::isalpha(static_cast<unsigned char>(country[0])) ||
+      !std::isalpha(static_cast<unsigned char>(country[1])))
+    return "US";
+  return {static_cast<char>(std::toupper(static_cast<unsigned char>(country[0]))),
+          static_cast<char>(std::toupper(static_cast<unsigned char>(country[1])))};
+}
+
+std::string groupOf(int draw) { return draw == 2 ? "B" : "A"; }
+
+GameSave GameSave::create(const NewPlayer& p) {
+  GameSave s;
+  s.level = 1;
+  s.levelAmount = 0;
+  s.coins = p.base;
+  s.freeSpins = 0;
+  s.piggyBank = std::llround(0.5 * static_cast<double>(p.base));
+  s.days = {p.todayMark};
+  s.group = groupOf(p.groupDraw);
+  s.rated = "N";
+  s.lastBonus = p.now;
+  s.deviceID = p.deviceID;
+  s.phoneModel = encodeModelName(p.deviceModel);
+  s.location = p.country;
+  s.base = p.base;
+  return s;
+}
+
+std::optional<GameSave> GameSave::fromJson(const json& j) {
+  if (!j.is_object()) return std::nullopt;
+  GameSave s;
+  s.extra = j;
+  Reader r{j, s.extra};
+  r.integer("level", s.level);
+  r.real("levelAmount", s.levelAmount);
+  r.integer("coins", s.coins);
+  r.integer("freeSpins", s.freeSpins);
+  r.integer("piggyBank", s.piggyBank);
+  if (auto v = r.take("days"); v && v->is_array())
+    for (const auto& d : *v)
+      if (d.is_string()) s.days.push_back(d.get<std::string>());
+  if (auto v = r.take("machines"); v && v->is_object())
+    for (auto it = v->begin(); it != v->end(); ++it) {
+      MachineRecord m;
+      if (it->is_object())
+        if (auto d = it->find("downloaded"); d != it->end() && d->is_string()) m.downloaded = d->get<std::string>();
+      s.machines[it.key()] = m;
+    }
+  r.text("group", s.group);
+  if (auto v = r.take("get"); v && v->is_object())
+    for (auto it = v->begin(); it != v->end(); ++it)
+      if (auto version = asDouble(*it)) s.get[it.key()] = *version;
+  r.text("rated", s.rated);
+  r.integer("lastBonus", s.lastBonus);
+  r.text("deviceID", s.deviceID);
+  r.text("phoneModel", s.phoneModel);
+  r.text("location", s.location);
+  r.integer("base", s.base);
+  r.text("pushToken", s.pushToken);
+  r.text("fbLoggedIn", s.fbLoggedIn);
+  r.text("fbToken", s.fbToken);
+  r.text("facebookID", s.facebookID);
+  r.text("fbConnected", s.fbConnected);
+  r.text("first_name", s.first_name);
+  r.text("last_name", s.last_name);
+  r.text("email", s.email);
+  r.any("fbFriends", s.fbFriends);
+  r.integer("lastSpin", s.lastSpin);
+  r.any("invitesSent", s.invitesSent);
+  r.text("openudid", s.openudid);
+  return s;
+}
+
+json GameSave::toJson() const {
+  json j = extra.is_object() ? extra : json::object();
+  j["level"] = level;
+  j["levelAmount"] = number(levelAmount);
+  put(j, "coins", coins);
+  j["freeSpins"] = freeSpins;
+  put(j, "piggyBank", piggyBank);
+  j["days"] = days;
+  json m = json::object();
+  for (const auto& [name, rec] : machines) m[name] = {{"downloaded", rec.downloaded}};
+  j["machines"] = std::move(m);
+  j["group"] = group;
+  json g = json::object();
+  for (const auto& [name, version] : get) g[name] = number(version);
+  j["get"] = std::move(g);
+  j["rated"] = rated;
+  j["lastBonus"] = lastBonus;
+  j["deviceID"] = deviceID;
+  j["phoneModel"] = phoneModel;
+  j["location"] = location;
+  put(j, "base", base);
+  put(j, "pushToken", pushToken);
+  put(j, "fbLoggedIn", fbLoggedIn);
+  put(j, "fbToken", fbToken);
+  put(j, "facebookID", facebookID);
+  put(j, "fbConnected", fbConnected);
+  put(j, "first_name", first_name);
+  put(j, "last_name", last_name);
+  put(j, "email", email);
+  put(j, "fbFriends", fbFriends);
+  put(j, "lastSpin", lastSpin);
+  put(j, "invitesSent", invitesSent);
+  put(j, "openudid", openudid);
+  return j;
+}
+
+}  // namespace plumora

@@ -1,0 +1,81 @@
+// The save record `gameSave` ("gameSave.json"): the player's whole progress,
+// read once at start and written whole after every change.
+//
+// Fields that a record may lack keep that absence: `coins` (a record without it
+// is rebased at start), `piggyBank` (the piggy bank refills an unset one), `base`
+// (older records) and every social-network and push field. Keys this version does
+// not know are kept as they were and written back.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace plumora {
+
+struct MachineRecord {
+  std::string downloaded = "N";  ///< "Y" once the machine's files are in the documents directory
+};
+
+/// What a new record is made from: the device's identity, the clock and the group draw.
+struct NewPlayer {
+  std::string deviceID;
+  std::string deviceModel;   ///< as the system reports it (white space is encoded)
+  std::string country;       ///< country code of the locale, e.g. "US"
+  int64_t now = 0;           ///< wall clock in seconds
+  std::string todayMark;     ///< day mark of `now` (see calendar.h)
+  int groupDraw = 1;         ///< 1 gives group "A", 2 gives "B"
+  int64_t base = 1000000;
+};
+
+struct GameSave {
+  int64_t level = 1;
+  double levelAmount = 0;  ///< XP within the current level (thresholds pass 2^64)
+  std::optional<int64_t> coins;
+  int64_t freeSpins = 0;
+  std::optional<int64_t> piggyBank;
+  std::vector<std::string> days;
+  std::map<std::string, MachineRecord> machines;
+  std::string group = "A";
+  std::map<std::string, double> get;  ///< data type -> version of the downloaded copy
+  std::string rated = "N";
+  int64_t lastBonus = 0;
+  std::string deviceID;
+  std::string phoneModel;
+  std::string location;
+  std::optional<int64_t> base;
+  std::optional<std::string> pushToken;
+  std::optional<std::string> fbLoggedIn;
+  std::optional<std::string> fbToken;
+  std::optional<std::string> facebookID;
+  std::optional<std::string> fbConnected;
+  std::optional<std::string> first_name;
+  std::optional<std::string> last_name;
+  std::optional<std::string> email;
+  std::optional<nlohmann::json> fbFriends;  ///< the friend entries as received
+  std::optional<int64_t> lastSpin;
+  std::optional<nlohmann::json> invitesSent;
+  std::optional<std::string> openudid;
+  nlohmann::json extra = nlohmann::json::object();  ///< keys this version does not know
+
+  /// The record of a new player: coins `base`, piggy bank half of it, level 1, today's mark.
+  static GameSave create(const NewPlayer& p);
+
+  /// Reads a record; a field of the wrong type counts as absent (required fields take their
+  /// new-record default). Non-objects give nothing.
+  static std::optional<GameSave> fromJson(const nlohmann::json& j);
+  nlohmann::json toJson() const;
+};
+
+/// "Galaxy Tab 4" -> "Galaxy%20Tab%204": every white-space character becomes "%20".
+std::string encodeModelName(const std::string& model);
+/// The country of a POSIX locale name ("en_GB.UTF-8" -> "GB"); "US" when it names none.
+std::string localeCountry(const std::string& locale);
+/// "A" for a draw of 1, "B" for 2.
+std::string groupOf(int draw);
+
+}  // namespace plumora

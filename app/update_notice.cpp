@@ -1,0 +1,53 @@
+#include "app/update_notice.h"
+
+namespace plumora {
+namespace {
+
+std::string_view trim(std::string_view s) {
+  const auto ws = " \t\r\n";
+  const auto first = s.find_first_not_of(ws);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(ws) - first + 1);
+}
+
+}  // namespace
+
+UpdateNotice parseUpdateNotice(std::string_view text) {
+  UpdateNotice notice;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string_view item = text.substr(start, comma - start);
+    start = comma + 1;
+    const size_t eq = item.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = trim(item.substr(0, eq));
+    std::string_view value = item.substr(eq + 1);
+    value = trim(value.substr(0, value.find('=')));
+    if (key.empty() || value.empty()) continue;
+    notice.updateData[std::string(key)] = std::string(value);
+  }
+  auto pick = [&](const char* key) -> std::optional<std::string> {
+    auto it = notice.updateData.find(key);
+    if (it == notice.updateData.end()) return std::nullopt;
+    return it->second;
+  };
+  notice.updateTitle = pick("title");
+  notice.updateContent = pick("content");
+  notice.updateLink = pick("link");
+  return notice;
+}
+
+std::string updateNoticePath(std::string_view platform, std::string_view version, std::string_view group,
+                             long long now) {
+  std::string path = "get/updates";
+  path += platform;
+  path += version;
+  path += group;
+  path += ".txt?a=";
+  path += std::to_string(now);
+  return path;
+}
+
+}  // namespace plumora

@@ -1,0 +1,26 @@
+// The update notice file ("updates.txt"): comma-separated items key=value, of
+// which `title`, `content` and `link` are read.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plumora {
+
+struct UpdateNotice {
+  std::map<std::string, std::string> updateData;  ///< every key=value item
+  std::optional<std::string> updateTitle, updateContent, updateLink;
+};
+
+/// Splits at every ","; each item at "=" into the key (before the first "=") and the value
+/// (up to a second "=", the rest dropped). White space around keys and values (the file's
+/// last line break) is trimmed; items without "=" or with an empty key or value are skipped.
+UpdateNotice parseUpdateNotice(std::string_view text);
+
+/// The notice's address below the server base: "get/updates{platform}{version}{group}.txt?a={now}".
+std::string updateNoticePath(std::string_view platform, std::string_view version, std::string_view group,
+                             long long now);
+
+}  // namespace plumora
