@@ -34,10 +34,6 @@ def scene(doc, w, h):
     marquee(doc, w, h * 0.1, 46 * s, 6 * s)
 
 
-def bonus_scene(doc, w, h):
-    scene(doc, w, h)
-
-
 THEME = common.Theme(
     name="atTheMovies",
     title="At the Movies",
@@ -52,7 +48,6 @@ THEME = common.Theme(
     ends="1f345",
     all="1f3c6",
     scene=scene,
-    bonus_scene=bonus_scene,
     accent="#ffe082",
     plate="hex",
     reel=("#160404", "#480c12"),

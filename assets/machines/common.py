@@ -101,7 +101,6 @@ def _frame_deco(doc, t, x0, y0, x1, y1):
     if not t.frame_deco:
         return
     spots = []
-    mx, my = (x0 + x1) / 2, (y0 + y1) / 2
     bw_x = FRAME_BORDER_X - 26
     bw_y = FRAME_BORDER_Y - 24
     lx, rx = x0 + 10 + bw_x / 2, x1 - 10 - bw_x / 2

@@ -6,7 +6,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import _scenes as sc  # noqa: E402
 import common  # noqa: E402
-from _svg import darken, f, lighten  # noqa: E402
+from _svg import f  # noqa: E402
 
 
 def barn(doc, x, y, s):
