@@ -101,15 +101,36 @@ def copy_licences(resources: Path) -> list[str]:
     return written
 
 
+def write_readme_table() -> None:
+    """Rewrites the shared-UI table of assets/README.md from the UI modules' roles and sizes."""
+    roles = ui.roles()
+    rows = ["| path | size (1x) | role |", "|---|---|---|"]
+    for _module, files in ui.build_all():
+        for rel, (_svg, w, h) in sorted(files.items()):
+            rows.append(f"| `{rel}` | {w} × {h} | {roles.get(rel, '')} |")
+    readme = ASSETS / "README.md"
+    text = readme.read_text()
+    start, end = "<!-- ui-table:start -->", "<!-- ui-table:end -->"
+    head, rest = text.split(start, 1)
+    _, tail = rest.split(end, 1)
+    readme.write_text(head + start + "\n" + "\n".join(rows) + "\n" + end + tail)
+
+
 def main(argv: list[str]) -> int:
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--resources", required=True, type=Path)
-    ap.add_argument("--server-content", required=True, type=Path)
+    ap.add_argument("--resources", type=Path)
+    ap.add_argument("--server-content", type=Path)
     ap.add_argument("--work", type=Path, help="scratch folder (default: beside the resources)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--only", choices=["pictures", "sounds"], help="build one half only")
+    ap.add_argument("--readme", action="store_true", help="only rewrite the UI table in assets/README.md")
     args = ap.parse_args(argv)
+    if args.readme:
+        write_readme_table()
+        return 0
 
+    if not args.resources or not args.server_content:
+        ap.error("--resources and --server-content are required")
     started = time.monotonic()
     resources, server = args.resources.resolve(), args.server_content.resolve()
     work = (args.work or resources.parent / "asset-work").resolve()
