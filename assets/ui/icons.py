@@ -97,9 +97,9 @@ def max_bet_icon():
     from ui.kit import RED, PINK
     s.add(f'<g filter="{s.shadow(dy=2, blur=2, opacity=0.5)}">')
     for i in range(4):
-        s.add(chip(s, 40, 62 - i * 10, 30, RED if i % 2 == 0 else PINK))
+        s.add(chip(s, 40, 64 - i * 9, 30, RED if i % 2 == 0 else PINK))
     s.add('</g>')
-    s.add(text(s, 40, 36, "MAX", 26, font=BEBAS, fill="#fff", stroke="#6e0008", stroke_w=4))
+    s.add(text(s, 40, 40, "MAX", 22, font=BEBAS, fill="#fff", stroke="#6e0008", stroke_w=4))
     return s.done()
 
 

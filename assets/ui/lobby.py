@@ -162,7 +162,7 @@ def bonus_tile(emblem, colours) -> tuple[str, int, int]:
     w, h = 360, 110
     s = Svg(w, h)
     s.add(glossy_panel(s, 4, 6, w - 8, h - 12, 24, colours, stroke_w=5, gloss=0.35))
-    s.add(rrect(64, 16, w - 80, h - 32, 16, f'fill="{s.linear(["#000", "#000"], opacities=[0.5, 0.3])}"'),
-          rrect(64, 16, w - 80, h - 32, 16, 'fill="none" stroke="#fff" stroke-opacity="0.25" stroke-width="2"'))
+    s.add(rrect(72, 13, w - 86, h - 26, 16, f'fill="{s.linear(["#000", "#000"], opacities=[0.5, 0.3])}"'),
+          rrect(72, 13, w - 86, h - 26, 16, 'fill="none" stroke="#fff" stroke-opacity="0.25" stroke-width="2"'))
     s.add(f'<g filter="{s.shadow(dy=3, blur=2, opacity=0.6)}">{emblem(s)}</g>')
     return s.done()
