@@ -1,0 +1,153 @@
+// plumora-sim as the designers run it: eval's JSON for given grids, run's figures
+// and their reproducibility, and sampled line returns against the exact ones.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#ifndef PLUMORA_SIM_BIN
+#error "tests/sim needs the plumora-sim target"
+#endif
+
+namespace {
+
+struct Output {
+  int status;
+  std::string text;
+};
+
+Output sim(const std::string& arguments, bool withErrors = false) {
+  const std::string command = std::string(PLUMORA_SIM_BIN) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::string text;
+  std::array<char, 4096> buffer;
+  while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+nlohmann::json simJson(const std::string& arguments) {
+  const Output out = sim(arguments);
+  EXPECT_EQ(out.status, 0) << arguments;
+  return nlohmann::json::parse(out.text);
+}
+
+// Reel 2 shares nothing with reel 1; the middle row (line 1) is replaced.
+std::string grid(const std::string& middle) {
+  // Cells reel by reel, rows top to bottom: "top,middle,bottom" per reel.
+  const std::array<std::string, 5> top{"1", "4", "7", "1", "4"}, bottom{"3", "6", "9", "3", "6"};
+  std::array<std::string, 5> mid{"2", "5", "8", "2", "5"};
+  std::size_t pos = 0, r = 0;
+  while (r < 5 && pos <= middle.size()) {
+    const std::size_t comma = middle.find(',', pos);
+    mid[r++] = middle.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  std::string out;
+  for (int i = 0; i < 5; ++i) out += (i ? "," : "") + top[i] + "," + mid[i] + "," + bottom[i];
+  return "\"" + out + "\"";
+}
+
+TEST(SimEval, FiveWildsOnLineOne) {
+  const auto doc = simJson("eval --machine cupcakeCarnage --lines 1 --bet 500 --grid " + grid("11,11,11,11,11"));
+  ASSERT_EQ(doc["wins"].size(), 1u);
+  const auto& win = doc["wins"][0];
+  EXPECT_EQ(win["line"], 1);
+  EXPECT_EQ(win["type"], "coins");
+  EXPECT_EQ(win["amount"], 500000);
+  EXPECT_EQ(win["cells"], nlohmann::json::parse("[[1,2],[2,2],[3,2],[4,2],[5,2]]"));
+  EXPECT_EQ(doc["winnings"], 500000);
+  EXPECT_EQ(doc["freespins"], 0);
+  EXPECT_EQ(doc["bonus"], false);
+}
+
+TEST(SimEval, ScattersAndTheBonusTrigger) {
+  const auto spins = simJson("eval --machine theHorror --lines 1 --bet 1000 --grid " + grid("11,10,10"));
+  ASSERT_EQ(spins["wins"].size(), 1u);
+  EXPECT_EQ(spins["wins"][0]["type"], "free spins");
+  EXPECT_EQ(spins["wins"][0]["amount"], 5);
+  EXPECT_EQ(spins["freespins"], 5);
+  EXPECT_EQ(spins["winnings"], 0);
+
+  // Three bonus symbols on reel 3 with five wilds on the middle row: the bonus, no line pays.
+  const auto bonus = simJson("eval --machine theHorror --lines 50 --bet 1000 --grid "
+                             "\"11,11,11,11,11,11,12,12,12,11,11,11,11,11,11\"");
+  EXPECT_EQ(bonus["bonus"], true);
+  EXPECT_TRUE(bonus["wins"].empty());
+  EXPECT_EQ(bonus["winnings"], 0);
+}
+
+TEST(SimRun, FiguresAreConsistentAndReproducible) {
+  const std::string args = "run --machine summerBreeze --spins 20000 --seed 9 --threads 3 --json";
+  const auto first = simJson(args), second = simJson(args);
+  EXPECT_EQ(first["machines"], second["machines"]);
+  const auto& m = first["machines"][0];
+  EXPECT_EQ(m["machine"], "summerBreeze");
+  EXPECT_EQ(m["lines"], 25);
+  EXPECT_EQ(m["bet"], 1000);
+  EXPECT_EQ(m["spins"], 20000);
+  EXPECT_DOUBLE_EQ(m["staked"].get<double>(), 20000.0 * 25 * 1000);
+  const double rtp = m["rtp"];
+  EXPECT_NEAR(rtp, m["won"].get<double>() / m["staked"].get<double>(), 1e-12);
+  EXPECT_NEAR(rtp, m["rtp_lines"].get<double>() + m["rtp_free_spins"].get<double>() + m["rtp_bonus"].get<double>(),
+              1e-12);
+  EXPECT_LT(m["rtp_ci95"][0].get<double>(), rtp);
+  EXPECT_GT(m["rtp_ci95"][1].get<double>(), rtp);
+  for (const char* key : {"hit_rate", "free_spin_rate", "bonus_rate", "sd", "max_win"}) EXPECT_GT(m[key].get<double>(), 0) << key;
+  EXPECT_GT(first["spins_per_second"].get<double>(), 0);
+  EXPECT_TRUE(first.contains("seconds"));
+
+  const auto otherSeed = simJson("run --machine summerBreeze --spins 20000 --seed 10 --threads 3 --json");
+  EXPECT_NE(otherSeed["machines"][0]["won"], m["won"]);
+}
+
+// With every cell drawn independently the sampled line return and free spins per spin
+// must agree with the exact figures.
+TEST(SimRun, PlainDrawAgreesWithTheExactFigures) {
+  for (const char* machine : {"cupcakeCarnage", "theHorror"}) {
+    SCOPED_TRACE(machine);
+    const auto run = simJson(std::string("run --plain --machine ") + machine + " --spins 600000 --threads 4 --json");
+    const auto exact = simJson(std::string("exact --json --machine ") + machine);
+    const auto& r = run["machines"][0];
+    const auto& e = exact["machines"][0];
+    EXPECT_EQ(r["lines"], e["lines"]);
+    const auto within = [](const nlohmann::json& ci, double value, double sampled) {
+      const double se = (ci[1].get<double>() - ci[0].get<double>()) / (2 * 1.96);
+      EXPECT_NEAR(sampled, value, 5 * se);
+    };
+    within(r["line_rtp_ci95"], e["line_rtp"], r["line_rtp"]);
+    within(r["free_spins_per_spin_ci95"], e["free_spins_per_spin"], r["free_spins_per_spin"]);
+  }
+}
+
+TEST(SimExact, AllMachinesWithNineSignificantDigits) {
+  const Output out = sim("exact --all");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_NE(out.text.find("autumnAdventures"), std::string::npos);
+  const auto doc = simJson("exact --all --json");
+  ASSERT_EQ(doc["machines"].size(), 14u);
+  for (const auto& m : doc["machines"]) {
+    EXPECT_GT(m["line_rtp"].get<double>(), 0.1);
+    EXPECT_GT(m["free_spins_per_spin"].get<double>(), 0);
+  }
+}
+
+TEST(SimUsage, BadCommandLinesAreRefused) {
+  for (const char* args : {"", "fly", "run --machine nowhere --spins 10", "run --all --spins 0",
+                           "run --machine cupcakeCarnage --spins 10 --lines 16",
+                           "eval --machine theHorror --lines 50 --bet 1000 --grid \"1,2,3\"",
+                           "eval --machine theHorror --grid \"1,2,3,4,5,6,7,8,9,10,11,12,13,1,2\"",
+                           "exact --machine theHorror --all"}) {
+    const Output out = sim(args, true);
+    EXPECT_EQ(out.status, 2) << args;
+    EXPECT_NE(out.text.find("usage"), std::string::npos) << args;
+  }
+}
+
+}  // namespace
