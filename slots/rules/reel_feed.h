@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -28,8 +29,21 @@ class ReelFeed {
     if (rows < 1 || rows > kMaxRows) throw std::invalid_argument("a reel has 1 to 8 visible rows");
   }
 
-  /// Ids drawn since the list was last emptied (oldest first).
-  std::span<const int> lastTiles() const { return {last_.data(), static_cast<std::size_t>(size_)}; }
+  /// Ids drawn since the list was last emptied (oldest first). After spinShort the newest may
+  /// still be owed: call settle first.
+  std::span<const int> lastTiles() const {
+    assert(!owed_);
+    return {last_.data(), static_cast<std::size_t>(size_)};
+  }
+  /// False while spinShort has left the newest list entry undrawn.
+  bool settled() const { return !owed_; }
+  /// Draws an owed list entry, as its wrap would have (against the entries before it).
+  template <class Source>
+  void settle(const SymbolDraw& draw, Source& source) {
+    if (!owed_) return;
+    last_[size_ - 1] = draw.drawId(source, std::span<const int>(last_.data(), static_cast<std::size_t>(size_ - 1)));
+    owed_ = false;
+  }
   /// Visible rows of the reel.
   int rows() const { return rows_; }
 
@@ -37,6 +51,7 @@ class ReelFeed {
   /// `rows` ids (the new id is not kept), else the id is appended. Returns the id.
   template <class Source>
   PLUMORA_HOT int wrap(const SymbolDraw& draw, Source& source) {
+    if (owed_) settle(draw, source);
     const int id = draw.drawId(source, lastTiles());
     if (size_ >= rows_) size_ = 0;
     else last_[size_++] = id;
@@ -57,11 +72,14 @@ class ReelFeed {
   /// Same outcome in distribution as `spin`, drawing only what can still matter: the list is
   /// empty every rows + 1 draws, and nothing drawn before such a point reaches the visible
   /// rows or the list left for the next spin. Draws from the last empty point before the first
-  /// visible tile (at most rows + 1 + rows draws per reel).
+  /// visible tile; the hidden top tile matters only through the list and is left owed (drawn
+  /// by settle or the next wrap if anything reads the list before it is emptied again).
   template <class Source>
   PLUMORA_HOT void spinShort(const SymbolDraw& draw, Source& source, int wraps, std::uint8_t* visible) {
     if (wraps != plannedWraps_) plan(wraps);
     const int start = startBySize_[size_];
+    if (start > 1) owed_ = false;  // emptied before anything reads it
+    else settle(draw, source);
     if (start > 1 && rows_ == 3) {
       // The common case, unrolled: the list starts empty and holds at most three ids, so it
       // lives in registers and every avoid walk has a fixed length.
@@ -79,30 +97,31 @@ class ReelFeed {
  private:
   // The draws of a 3-row reel from an empty list, n = 4..7 of them: the list holds the
   // draws since it was emptied, so the fourth draw avoids three and empties it. The last
-  // draw is the hidden top row and the three before it are rows 1..3, latest first.
+  // draw is the hidden top row and the three before it are rows 1..3, latest first. The last
+  // one is left owed: with n = 4 it empties the list whatever it is.
   template <class Source>
   PLUMORA_HOT void window(const SymbolDraw& draw, Source& source, int n, std::uint8_t* visible) {
     const int a = draw.drawId(source);
     const int b = avoiding(draw, source, {a});
     const int c = avoiding(draw, source, {a, b});
-    const int d = avoiding(draw, source, {a, b, c});
     int row1 = c, row2 = b, row3 = a;
     size_ = 0;
+    owed_ = false;
     if (n >= 5) {
-      const int e = draw.drawId(source);
+      const int d = avoiding(draw, source, {a, b, c});
       row1 = d, row2 = c, row3 = b;
-      last_[0] = e;
-      size_ = 1;
+      size_ = 1;  // e, owed
+      owed_ = true;
       if (n >= 6) {
-        const int f = avoiding(draw, source, {e});
+        const int e = draw.drawId(source);
         row1 = e, row2 = d, row3 = c;
-        last_[1] = f;
-        size_ = 2;
+        last_[0] = e;
+        size_ = 2;  // f, owed
         if (n >= 7) {
-          const int g = avoiding(draw, source, {e, f});
+          const int f = avoiding(draw, source, {e});
           row1 = f, row2 = e, row3 = d;
-          last_[2] = g;
-          size_ = 3;
+          last_[1] = f;
+          size_ = 3;  // g, owed
         }
       }
     }
@@ -134,6 +153,7 @@ class ReelFeed {
   int rows_;
   int size_ = 0;
   std::array<int, kMaxRows> last_{};
+  bool owed_ = false;  // last_[size_ - 1] not drawn yet
   int plannedWraps_ = 0;
   std::array<int, kMaxRows + 1> startBySize_{};
 };

@@ -93,7 +93,8 @@ TEST(ReelFeedShort, ShowsWhatTheFullSpinShows) {
     std::array<std::array<double, 13>, 3> freq{};
     double sameAdjacent = 0, sameOuter = 0;
   };
-  const auto run = [&](bool shortSpin, std::uint64_t seed) {
+  // 0: every draw; 1: short spins; 2: alternating, so owed list entries get settled.
+  const auto run = [&](int mode, std::uint64_t seed) {
     Tally t;
     rules::FastRandom random(seed);
     std::array<ReelFeed, 5> feeds{ReelFeed(3), ReelFeed(3), ReelFeed(3), ReelFeed(3), ReelFeed(3)};
@@ -101,6 +102,7 @@ TEST(ReelFeedShort, ShowsWhatTheFullSpinShows) {
     for (int n = 0; n < kSpins; ++n)
       for (int r = 1; r <= 5; ++r) {
         const int wraps = rules::wrapsPerSpin(20, 2, r);
+        const bool shortSpin = mode == 1 || (mode == 2 && n % 2 == 0);
         if (shortSpin) feeds[r - 1].spinShort(draw, random, wraps, v);
         else feeds[r - 1].spin(draw, random, wraps, v);
         for (int row = 0; row < 3; ++row) t.freq[row][v[row]] += 1;
@@ -109,16 +111,18 @@ TEST(ReelFeedShort, ShowsWhatTheFullSpinShows) {
       }
     return t;
   };
-  const Tally full = run(false, 11), quick = run(true, 12);
+  const Tally full = run(0, 11), quick = run(1, 12), mixed = run(2, 13);
   const double cells = 5.0 * kSpins;
   const auto close = [&](double a, double b, const char* what) {
     const double p = (a + b) / (2 * cells);
     EXPECT_NEAR(a / cells, b / cells, 5 * std::sqrt(2 * p * (1 - p) / cells)) << what;
   };
-  for (int row = 0; row < 3; ++row)
-    for (int id = 1; id <= 12; ++id) close(full.freq[row][id], quick.freq[row][id], "symbol frequency");
-  close(full.sameAdjacent, quick.sameAdjacent, "rows 1 and 2 equal");
-  close(full.sameOuter, quick.sameOuter, "rows 1 and 3 equal");
+  for (const Tally* other : {&quick, &mixed}) {
+    for (int row = 0; row < 3; ++row)
+      for (int id = 1; id <= 12; ++id) close(full.freq[row][id], other->freq[row][id], "symbol frequency");
+    close(full.sameAdjacent, other->sameAdjacent, "rows 1 and 2 equal");
+    close(full.sameOuter, other->sameOuter, "rows 1 and 3 equal");
+  }
   // The avoid list makes neighbours repeat less often than independent cells would.
   double independent = 0;
   for (const auto& tile : setup.tiles) independent += std::pow(tile.weight / 915.0, 2);
