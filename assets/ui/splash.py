@@ -82,16 +82,19 @@ def splash() -> tuple[str, int, int]:
     s.add(_reel_strip(s, W / 2, 205))
     # ribbon behind "SLOTS"
     rib = s.linear(["#ff6b8a", "#e0103a", "#8a0020"])
-    rib_dark = "#5e0016"
     cx, ry = W / 2, 470
-    s.add(f'<g filter="{s.shadow(dy=6, blur=6, opacity=0.6)}">',
-          poly([(cx - 300, ry - 10), (cx - 420, ry - 10), (cx - 380, ry + 30), (cx - 420, ry + 70), (cx - 300, ry + 70)],
-               f'fill="{rib_dark}"'),
-          poly([(cx + 300, ry - 10), (cx + 420, ry - 10), (cx + 380, ry + 30), (cx + 420, ry + 70), (cx + 300, ry + 70)],
-               f'fill="{rib_dark}"'),
-          path(f"M{f(cx - 340)},{f(ry - 44)} Q{f(cx)},{f(ry - 74)} {f(cx + 340)},{f(ry - 44)} L{f(cx + 340)},{f(ry + 40)} "
-               f"Q{f(cx)},{f(ry + 10)} {f(cx - 340)},{f(ry + 40)} Z", f'fill="{rib}" stroke="#ffd84a" stroke-width="5"'),
-          '</g>')
+    tail = s.linear(["#c8102e", "#8a0020", "#5e0016"])
+    parts = [f'<g filter="{s.shadow(dy=6, blur=6, opacity=0.6)}">']
+    for sign in (-1, 1):
+        inner, end, outer = cx + sign * 290, cx + sign * 340, cx + sign * 440
+        parts.append(poly([(inner, ry - 14), (outer, ry - 14), (outer - sign * 34, ry + 24), (outer, ry + 62),
+                           (inner, ry + 62)], f'fill="{tail}" stroke="#ffd84a" stroke-width="3" stroke-linejoin="round"'))
+        parts.append(poly([(end, ry + 40), (end - sign * 50, ry + 62), (end, ry + 62)], 'fill="#3a000c"'))
+    parts.append(path(f"M{f(cx - 340)},{f(ry - 44)} Q{f(cx)},{f(ry - 74)} {f(cx + 340)},{f(ry - 44)} "
+                      f"L{f(cx + 340)},{f(ry + 40)} Q{f(cx)},{f(ry + 10)} {f(cx - 340)},{f(ry + 40)} Z",
+                      f'fill="{rib}" stroke="#ffd84a" stroke-width="5"'))
+    parts.append('</g>')
+    s.add(*parts)
     s.add(extruded_text(s, W / 2, 418, "PLUMORA", 190, letter=6, depth=12, side=("#e09000", "#9a5200")))
     s.add(f'<text x="{f(cx)}" y="{f(ry + 26)}" {BEBAS} font-size="76" text-anchor="middle" fill="#fff" '
           f'letter-spacing="22" stroke="#5e0016" stroke-width="6" paint-order="stroke" stroke-linejoin="round" '
