@@ -1,0 +1,147 @@
+// The save record, the timer record, the day marks of the streak and the level curve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/calendar.h"
+#include "app/game_save.h"
+#include "app/level_curve.h"
+#include "app/timer_data.h"
+#include "engine/files.h"
+#include "tests/shell/shell_support.h"
+
+namespace plumora {
+namespace {
+
+using testing::ScratchDir;
+using testing::utc;
+using testing::UtcZone;
+
+TEST(LevelCurve, HundredFiftyExactThresholds) {
+  const auto amounts = buildLevelAmounts();
+  ASSERT_EQ(amounts.size(), 150u);
+  const std::pair<int, double> table[] = {{1, 70000}, {2, 87500}, {3, 109375}, {4, 136719},
+                                          {5, 170898}, {10, 521541}, {20, 4857226}};
+  for (auto [level, threshold] : table) EXPECT_EQ(amounts[level - 1], threshold) << "level " << level;
+  for (int i = 1; i <= 150; ++i) EXPECT_EQ(amounts[i - 1], std::round(70000 * std::pow(1.25, i - 1)));
+  EXPECT_NEAR(amounts[149] / 1e19, 1.926, 0.001);
+}
+
+TEST(Calendar, DayMarksAndStreak) {
+  UtcZone zone;
+  EXPECT_EQ(dayMark(utc(2015, 10, 3)), "2015276");
+  EXPECT_EQ(dayMark(utc(2016, 1, 1, 0, 0, 0)), "2016001");
+  EXPECT_EQ(dayMark(utc(2016, 12, 31, 23, 59, 59)), "2016366");
+
+  using Days = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    Days before;
+    std::string today;
+    Days after;
+  } cases[] = {
+      {"next day appends", {"2015275", "2015276"}, "2015277", {"2015275", "2015276", "2015277"}},
+      {"same day keeps", {"2015275", "2015276"}, "2015276", {"2015275", "2015276"}},
+      {"a gap restarts", {"2015275", "2015276"}, "2015278", {"2015278"}},
+      {"new year restarts", {"2015364", "2015365"}, "2016001", {"2016001"}},
+      {"an older mark restarts", {"2015276"}, "2015270", {"2015270"}},
+      {"an empty list starts", {}, "2015276", {"2015276"}},
+      {"a broken mark restarts", {"junk"}, "2015276", {"2015276"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nextStreak(c.before, c.today), c.after) << c.what;
+}
+
+TEST(TimerRecord, NewRecordLoadAndDailyReward) {
+  UtcZone zone;
+  ScratchDir res, docs;
+  eng::Files files(res.path(), docs.path());
+  int64_t now = utc(2015, 10, 3, 23, 59, 59);
+  TimerData data;
+  TimersModule timers(files, data, [&] { return now; });
+
+  timers.load();
+  EXPECT_EQ(data.firstPurchase, now + 1800);
+  EXPECT_EQ(data.mainBonus, now);
+  EXPECT_EQ(data.dailyBonus, now - 100);
+  ASSERT_TRUE(files.readJson("timerData.json"));
+  EXPECT_EQ(files.readJson("timerData.json")->at("dailyBonus"), now - 100);
+
+  timers.setDailyReward();
+  EXPECT_EQ(data.dailyBonus, now) << "at 23:59:59 the day's last second is now";
+  now = utc(2015, 10, 4, 0, 0, 0);
+  timers.setDailyReward();
+  EXPECT_EQ(data.dailyBonus, now + 86399);
+  EXPECT_EQ(files.readJson("timerData.json")->at("dailyBonus"), now + 86399);
+
+  // A later start reads the record instead of making a new one.
+  TimerData again;
+  now += 5000;
+  TimersModule(files, again, [&] { return now; }).load();
+  EXPECT_EQ(again.dailyBonus, data.dailyBonus);
+  EXPECT_EQ(again.firstPurchase, data.firstPurchase);
+}
+
+TEST(SaveRecord, NewPlayer) {
+  NewPlayer p{"dev-1", "Galaxy Tab\t4 (LTE)", "GB", 1443870000, "2015276", 2, 1000000};
+  const GameSave s = GameSave::create(p);
+  const nlohmann::json j = s.toJson();
+  EXPECT_EQ(j.at("level"), 1);
+  EXPECT_EQ(j.at("levelAmount"), 0);
+  EXPECT_EQ(j.at("coins"), 1000000);
+  EXPECT_EQ(j.at("freeSpins"), 0);
+  EXPECT_EQ(j.at("piggyBank"), 500000);
+  EXPECT_EQ(j.at("days"), nlohmann::json::array({"2015276"}));
+  EXPECT_EQ(j.at("machines"), nlohmann::json::object());
+  EXPECT_EQ(j.at("group"), "B");
+  EXPECT_EQ(j.at("get"), nlohmann::json::object());
+  EXPECT_EQ(j.at("rated"), "N");
+  EXPECT_EQ(j.at("lastBonus"), 1443870000);
+  EXPECT_EQ(j.at("deviceID"), "dev-1");
+  EXPECT_EQ(j.at("phoneModel"), "Galaxy%20Tab%204%20(LTE)");
+  EXPECT_EQ(j.at("location"), "GB");
+  EXPECT_EQ(j.at("base"), 1000000);
+  for (const char* absent : {"pushToken", "fbLoggedIn", "fbToken", "facebookID", "fbConnected", "first_name",
+                             "last_name", "email", "fbFriends", "lastSpin", "invitesSent", "openudid"})
+    EXPECT_FALSE(j.contains(absent)) << absent;
+  EXPECT_EQ(groupOf(1), "A");
+}
+
+TEST(SaveRecord, LocaleCountry) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en_GB.UTF-8", "GB"}, {"de_DE@euro", "DE"}, {"pt_br", "BR"}, {"C", "US"}, {"", "US"}, {"POSIX", "US"},
+      {"en_1X", "US"}};
+  for (auto [locale, country] : cases) EXPECT_EQ(localeCountry(locale), country) << locale;
+}
+
+TEST(SaveRecord, AbsentStaysAbsentAndUnknownKeysSurvive) {
+  // An older record: no base, no coins; a key of a later version; a wrongly typed field.
+  const auto old = nlohmann::json::parse(R"({"level": 7, "levelAmount": 1234.5, "piggyBank": 900,
+      "days": ["2015276"], "machines": {"fruitFrenzy": {"downloaded": "Y"}}, "group": "A",
+      "get": {"products": 1091}, "rated": "Y", "lastBonus": 5, "deviceID": "d", "phoneModel": "m",
+      "location": "US", "fbFriends": [{"id": "1", "name": "Ann"}], "lastSpin": 4,
+      "futureField": {"kept": true}, "freeSpins": "three"})");
+  auto s = GameSave::fromJson(old);
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->coins);
+  EXPECT_FALSE(s->base);
+  EXPECT_EQ(s->level, 7);
+  EXPECT_EQ(s->levelAmount, 1234.5);
+  EXPECT_EQ(s->freeSpins, 0) << "a wrongly typed field takes its default";
+  EXPECT_EQ(s->machines.at("fruitFrenzy").downloaded, "Y");
+  EXPECT_EQ(s->get.at("products"), 1091);
+
+  nlohmann::json back = s->toJson();
+  EXPECT_FALSE(back.contains("coins"));
+  EXPECT_FALSE(back.contains("base"));
+  EXPECT_FALSE(back.contains("facebookID"));
+  EXPECT_EQ(back.at("futureField"), old.at("futureField"));
+  EXPECT_EQ(back.at("fbFriends"), old.at("fbFriends"));
+  EXPECT_EQ(back.at("lastSpin"), 4);
+  EXPECT_EQ(back.at("freeSpins"), 0);
+  EXPECT_EQ(GameSave::fromJson(back)->toJson(), back);
+
+  EXPECT_FALSE(GameSave::fromJson(nlohmann::json::array()));
+}
+
+}  // namespace
+}  // namespace plumora
