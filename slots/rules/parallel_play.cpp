@@ -18,10 +18,8 @@ std::uint64_t threadSeed(std::uint64_t seed, std::uint64_t stream, unsigned thre
 PlayStats playParallel(const Setup& setup, const PlayOptions& options, std::uint64_t paidSpins,
                        unsigned threads, std::uint64_t seed, std::uint64_t stream) {
   if (threads == 0) threads = 1;
-  // Sessions are built here, so bad options throw on the calling thread.
-  std::vector<PlaySession> sessions;
-  sessions.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) sessions.emplace_back(setup, options, threadSeed(seed, stream, t));
+  // Bad options throw here, on the calling thread.
+  { PlaySession check(setup, options, 0); }
   std::vector<PlayStats> parts(threads);
   std::vector<std::exception_ptr> errors(threads);
   std::vector<std::thread> workers;
@@ -33,7 +31,12 @@ PlayStats playParallel(const Setup& setup, const PlayOptions& options, std::uint
     const std::uint64_t from = share(t), to = share(t + 1);
     workers.emplace_back([&, t, from, to] {
       try {
-        sessions[t].play(to - from, parts[t]);
+        // Session and sums live on the worker's own stack: nothing a spin writes shares a
+        // cache line with another thread's.
+        PlaySession session(setup, options, threadSeed(seed, stream, t));
+        PlayStats local;
+        session.play(to - from, local);
+        parts[t] = local;
       } catch (...) {
         errors[t] = std::current_exception();
       }
