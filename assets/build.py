@@ -17,6 +17,7 @@ import subprocess
 import sys
 import time
 import traceback
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 ASSETS = Path(__file__).resolve().parent
@@ -151,12 +152,16 @@ def main(argv: list[str]) -> int:
     sound_jobs = sounds.jobs()
     n_pic = n_snd = 0
     try:
-        if args.only != "sounds":
-            n_pic, errs = render_pictures(pictures, roots, work, stamps, args.jobs, env, render_salt())
-            errors += errs
-        if args.only != "pictures":
-            n_snd, errs = render_sounds(sound_jobs, roots, stamps, args.jobs)
-            errors += errs
+        # Synthesis is pure CPU in Python and rendering waits on rsvg-convert: run both at once.
+        with ThreadPoolExecutor(max_workers=1) as side:
+            sounds_done = side.submit(render_sounds, sound_jobs, roots, stamps, args.jobs) \
+                if args.only != "pictures" else None
+            if args.only != "sounds":
+                n_pic, errs = render_pictures(pictures, roots, work, stamps, args.jobs, env, render_salt())
+                errors += errs
+            if sounds_done:
+                n_snd, errs = sounds_done.result()
+                errors += errs
     finally:
         stamps.save()
     write_manifest(resources, pictures, sound_jobs, font_files)

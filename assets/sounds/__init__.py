@@ -7,6 +7,8 @@ from pathlib import Path
 
 from pipeline import catalogue
 from pipeline.render import Sound
+# Loaded here so that forked synthesis workers find them already imported.
+from sounds import effects, music, styles  # noqa: F401
 
 HERE = Path(__file__).resolve().parent
 
