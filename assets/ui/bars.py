@@ -1,8 +1,7 @@
 """Top and bottom bars, the coin balance plate and the level bar with its mask."""
 from __future__ import annotations
 
-from ui.kit import (BEBAS, BOLD, GOLD, GREEN, PURPLE, Svg, diamond_pattern, f, glossy_panel, path, poly, rrect,
-                    star_points, text)
+from ui.kit import BEBAS, GOLD, GREEN, Svg, diamond_pattern, glossy_panel, poly, rrect, star_points, text
 
 W = 1365
 

@@ -1,8 +1,7 @@
 """Buttons: round icon buttons of the top bars, pill buttons of the dialogs, arrows."""
 from __future__ import annotations
 
-from ui.kit import (BEBAS, BLUE, GOLD, GREEN, ORANGE, PINK, PURPLE, RED, Svg, circle, f, glossy_panel, path, poly,
-                    rrect, text)
+from ui.kit import BEBAS, BLUE, GOLD, GREEN, ORANGE, PURPLE, RED, Svg, circle, f, glossy_panel, poly, rrect, text
 
 ROLES = {
     "images/buttons/menu.png": "lobby menu button (`menuBtn.bg`), opens the pop-up menu",

@@ -1,7 +1,7 @@
 """The play scene's controls panel: four read-out windows on one plate."""
 from __future__ import annotations
 
-from ui.kit import GOLD, Svg, f, glossy_panel, rrect
+from ui.kit import GOLD, Svg, glossy_panel, rrect
 
 W, H = 820, 110
 

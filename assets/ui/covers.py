@@ -1,7 +1,7 @@
 """The coming-soon card of the lobby."""
 from __future__ import annotations
 
-from ui.kit import BEBAS, BOLD, GOLD, Svg, diamond_pattern, extruded_text, f, rays, rrect, sparkle, text
+from ui.kit import GOLD, Svg, diamond_pattern, extruded_text, rays, rrect, sparkle
 
 ROLES = {"machines/comingSoon/images/cover.png": "lobby cover of the coming-soon card (450 × 450)"}
 

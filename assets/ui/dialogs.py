@@ -1,9 +1,7 @@
 """Reward and notice dialogs: level up, new game, purchase, social login, rate, minimum bet."""
 from __future__ import annotations
 
-from ui.icons import crown
-from ui.kit import (BEBAS, BOLD, GOLD, Svg, coin, ellipse, f, gold_text, poly, rays, rrect, sparkle, star_points,
-                    text)
+from ui.kit import BOLD, Svg, coin, ellipse, poly, rays, rrect, sparkle, star_points
 from ui.panels import caption, dialog, ribbon, well
 
 ROLES = {

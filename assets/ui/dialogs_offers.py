@@ -3,7 +3,7 @@ from __future__ import annotations
 
 import random
 
-from ui.kit import BEBAS, BOLD, GOLD, PINK, RED, Svg, coin, f, poly, rrect, sparkle, star_points, text
+from ui.kit import BEBAS, BOLD, GOLD, Svg, coin, f, poly, rrect, sparkle, star_points, text
 from ui.panels import caption, dialog, well
 
 ROLES = {

@@ -3,8 +3,7 @@ from __future__ import annotations
 
 import math
 
-from ui.kit import (BEBAS, BOLD, GOLD, GOLD_DARK, PINK, Svg, circle, coin, ellipse, f, path, poly, rrect,
-                    sparkle, star_points, text)
+from ui.kit import BEBAS, GOLD, GOLD_DARK, PINK, Svg, circle, coin, ellipse, f, path, poly, rrect, sparkle, text
 
 ROLES = {
     "images/icons/coin.png": "coin: balance icon (shown 60 × 60), showers and fountains (40–80 square), rewards",

@@ -239,19 +239,6 @@ def sparkle(cx, cy, r, colour="#ffffff", opacity=1.0) -> str:
     return path(d, f'fill="{colour}" opacity="{f(opacity)}"')
 
 
-def gem(s: Svg, cx, cy, r, colours) -> str:
-    """A faceted round-cut gem."""
-    top = s.linear([colours[0], colours[1]])
-    low = s.linear([colours[2], colours[3]])
-    pts_outer = [(cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a))) for a in range(-90, 270, 45)]
-    parts = [poly(pts_outer, f'fill="{low}" stroke="{colours[3]}" stroke-width="{f(r * 0.06)}"')]
-    inner = [(cx + r * 0.55 * math.cos(math.radians(a)), cy + r * 0.55 * math.sin(math.radians(a)))
-             for a in range(-90, 270, 45)]
-    parts.append(poly(inner, f'fill="{top}"'))
-    parts.append(ellipse(cx - r * 0.2, cy - r * 0.3, r * 0.25, r * 0.12, 'fill="#fff" opacity="0.7"'))
-    return "".join(parts)
-
-
 def extruded_text(s: Svg, x, y, content: str, size: float, font=BEBAS, depth=None, face=None,
                   side=("#c77800", "#6b3300"), stroke="#3b1600", anchor="middle", letter=None) -> str:
     """Big 3D title lettering: a dark extrusion, an outline, a gradient face and a shine line."""

@@ -3,8 +3,7 @@ from __future__ import annotations
 
 import random
 
-from ui.kit import (BEBAS, GOLD, PINK, Svg, circle, coin, ellipse, extruded_text, f, glossy_panel, path, rays, rrect,
-                    sparkle, star_points, poly)
+from ui.kit import Svg, coin, ellipse, extruded_text, f, glossy_panel, rays, rrect, sparkle, star_points, poly
 
 ROLES = {
     "images/dialogs/blackout.png": "full-screen dimmer behind dialogs and overlays (stretched to w × h)",

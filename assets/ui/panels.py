@@ -1,8 +1,7 @@
 """Dialog panels and title ribbons shared by every dialog picture."""
 from __future__ import annotations
 
-from ui.kit import (BEBAS, GOLD, PURPLE, RED, Svg, diamond_pattern, extruded_text, f, glossy_panel, path, poly, rrect,
-                    text)
+from ui.kit import BEBAS, GOLD, RED, Svg, diamond_pattern, extruded_text, f, glossy_panel, path, poly, rrect, text
 
 
 def ribbon(s: Svg, cx, cy, width, label, size=54, colours=None) -> str:

@@ -2,7 +2,7 @@
 from __future__ import annotations
 
 from ui.icons import crown
-from ui.kit import BEBAS, GOLD, Svg, f, glossy_panel, rrect, text
+from ui.kit import BEBAS, Svg, glossy_panel, rrect, text
 from ui.panels import panel, ribbon
 
 W, H = 1200, 700

@@ -2,7 +2,7 @@
 from __future__ import annotations
 
 from ui.dialogs_offers import coin_pile
-from ui.kit import BEBAS, GOLD, Svg, f, rrect
+from ui.kit import Svg, rrect
 from ui.panels import caption, panel, ribbon
 
 W, H = 1100, 720

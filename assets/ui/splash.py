@@ -1,11 +1,10 @@
 """Splash screen and the lobby background: the game's name over a casino glow."""
 from __future__ import annotations
 
-import math
 import random
 
-from ui.kit import (BOLD, BEBAS, GOLD, Svg, bokeh, circle, coin, diamond_pattern, ellipse, extruded_text, f,
-                    glossy_panel, path, rays, rrect, sparkle, star_points, poly, text)
+from ui.kit import (BOLD, BEBAS, GOLD, Svg, bokeh, circle, coin, diamond_pattern, ellipse, extruded_text, f, path,
+                    rays, rrect, sparkle, poly, text)
 
 W, H = 1365, 768
 

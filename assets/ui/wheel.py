@@ -3,8 +3,7 @@ from __future__ import annotations
 
 import math
 
-from ui.kit import (BEBAS, BOLD, GOLD, GOLD_DARK, Svg, circle, coin, ellipse, extruded_text, f, path, poly, rays,
-                    rrect, sparkle, star_points, text)
+from ui.kit import BEBAS, GOLD, GOLD_DARK, Svg, circle, coin, ellipse, extruded_text, f, path, rays, sparkle, text
 from ui.panels import caption, panel, ribbon, well
 
 R = 330          # length of a section from the disc centre
