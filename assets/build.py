@@ -158,7 +158,9 @@ def main(argv: list[str]) -> int:
                 if args.only != "pictures" else None
             if args.only != "sounds":
                 n_pic, errs = render_pictures(pictures, roots, work, stamps, args.jobs, env, render_salt())
-                errors += errs
+                # A machine module's bad drawing is its author's to fix; it must not stop the build.
+                problems += [e for origin, e in errs if origin.startswith("machines/")]
+                errors += [e for origin, e in errs if not origin.startswith("machines/")]
             if sounds_done:
                 n_snd, errs = sounds_done.result()
                 errors += errs

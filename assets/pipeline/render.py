@@ -80,7 +80,7 @@ def _rsvg(svg_file: Path, out: Path, w: int, h: int, env: dict) -> str | None:
 
 def render_pictures(pictures: list[Picture], roots: dict[str, Path], work: Path, stamps: Stamps,
                     jobs: int, env: dict, salt: str) -> tuple[int, list[str]]:
-    """Renders each picture at 1x and @2x. Returns (number rendered, errors)."""
+    """Renders each picture at 1x and @2x. Returns (number rendered, [(origin, error)])."""
     todo = []
     for p in pictures:
         out = roots[p.tree] / p.rel
@@ -101,7 +101,7 @@ def render_pictures(pictures: list[Picture], roots: dict[str, Path], work: Path,
         for p, out, key, f1, f2 in futures:
             err = f1.result() or f2.result()
             if err:
-                errors.append(f"{p.origin}: {p.rel}: {err}")
+                errors.append((p.origin, f"{p.origin}: {p.rel}: {err}"))
             else:
                 stamps.mark(out, key)
     return len(todo), errors
