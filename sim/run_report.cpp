@@ -61,14 +61,24 @@ RunFigures figures(const std::string& machine, int lines, std::int64_t bet, cons
   return f;
 }
 
+namespace {
+
+// Coin totals as whole numbers while they fit, as numbers with a fraction past that.
+nlohmann::ordered_json coins(double amount) {
+  if (amount >= 0 && amount < 9.0e15) return static_cast<std::int64_t>(amount);
+  return amount;
+}
+
+}  // namespace
+
 nlohmann::ordered_json toJson(const RunFigures& f) {
   return {
       {"machine", f.machine},
       {"lines", f.lines},
       {"bet", f.bet},
       {"spins", f.spins},
-      {"staked", f.staked},
-      {"won", f.won},
+      {"staked", coins(f.staked)},
+      {"won", coins(f.won)},
       {"rtp", f.rtp},
       {"rtp_ci95", {f.rtpLo, f.rtpHi}},
       {"hit_rate", f.hitRate},
@@ -79,7 +89,7 @@ nlohmann::ordered_json toJson(const RunFigures& f) {
       {"mean_bonus_pay", f.meanBonusPay},
       {"mean_bonus_pay_bets", f.meanBonusPayBets},
       {"sd", f.sd},
-      {"max_win", f.maxWin},
+      {"max_win", coins(f.maxWin)},
       {"max_win_bets", f.maxWinBets},
       {"rtp_lines", f.rtpLines},
       {"rtp_free_spins", f.rtpFreeSpins},
