@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -110,6 +111,50 @@ void drawBench(const std::string& resDir, int n) {
     SDL_DestroyTexture(tex);
 }
 
+/// One frame shaped like the play scene: opaque background, reel window, 5 × 5 moving tiles
+/// in a clipping container, a few bars and texts.
+void playFrameBench(const std::string& resDir) {
+    eng::testing::TestEngine t(resDir);
+    eng::Display& d = t->display();
+    auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+    bg->x = 682.5;
+    bg->y = 384;
+    auto window = d.newImageRect(nullptr, "images/tile.png", 900, 540);
+    window->x = 682.5;
+    window->y = 400;
+    auto reels = d.newContainer(nullptr, 900, 540);
+    reels->x = 682.5;
+    reels->y = 400;
+    std::vector<std::shared_ptr<eng::Image>> tiles;
+    for (int r = 0; r < 5; ++r)
+        for (int k = 0; k < 5; ++k) {
+            auto tile = d.newImage(reels, "images/tile.png");
+            tile->x = -360 + r * 180;
+            tile->y = -360 + k * 180;
+            tiles.push_back(tile);
+        }
+    for (int i = 0; i < 4; ++i) {
+        auto bar = d.newRoundedRect(nullptr, 200 + i * 320, 40, 280, 56, 12);
+        bar->setFillColor(0.1f, 0.1f, 0.2f, 0.8f);
+        eng::TextDef td;
+        td.text = "1,234,567";
+        td.fontSize = 30;
+        td.x = 200 + i * 320;
+        td.y = 40;
+        d.newText(nullptr, td);
+    }
+    std::vector<double> ms;
+    for (int f = 0; f < 120; ++f) {
+        for (auto& tile : tiles) tile->y = std::fmod(tile->y + 360 + 24, 900) - 360;
+        auto t0 = Clock::now();
+        d.render();
+        ms.push_back(msSince(t0));
+    }
+    std::printf("play-scene-like frame (opaque background, reel window, 25 moving tiles, 4 bars and texts): "
+                "%.2f ms/frame (median; 16.7 ms at 60 fps)\n",
+                median(ms));
+}
+
 void updateBench() {
     eng::testing::TestEngine t;
     eng::Display& d = t->display();
@@ -149,8 +194,15 @@ int main() {
     eng::testing::TempDir res("plumora-bench");
     std::filesystem::create_directories(res.file("images"));
     writeTile(res.file("images/tile.png"));
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1365, 768, 24, SDL_PIXELFORMAT_RGB24);
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 60, 20, 90));
+        IMG_SavePNG(s, res.file("images/bg.png").c_str());
+        SDL_FreeSurface(s);
+    }
     drawBench(res.path(), 500);
     drawBench(res.path(), 2000);
+    playFrameBench(res.path());
     updateBench();
     return 0;
 }

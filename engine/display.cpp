@@ -129,10 +129,14 @@ void Display::configure(int contentW, int contentH, int windowW, int windowH) {
     const double scaleBefore = d.scale;
     if (d.cfg.headless) {
         if (windowW > 0 && windowH > 0 && (windowW != d.pixelW || windowH != d.pixelH)) d.makeSurface(windowW, windowH);
-    } else if (d.window && windowW > 0 && windowH > 0) {
-        int cw = 0, ch = 0;
-        SDL_GetWindowSize(d.window, &cw, &ch);
-        if (cw != windowW || ch != windowH) SDL_SetWindowSize(d.window, windowW, windowH);
+    } else if (d.window && d.renderer && windowW > 0 && windowH > 0) {
+        // The window size is asked in device pixels; SDL sizes windows in points.
+        int pw = 0, ph = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(d.renderer, &pw, &ph);
+        SDL_GetWindowSize(d.window, &ww, &wh);
+        if ((pw != windowW || ph != windowH) && pw > 0 && ph > 0)
+            SDL_SetWindowSize(d.window, int(std::lround(windowW * double(ww) / pw)),
+                              int(std::lround(windowH * double(wh) / ph)));
     }
     d.fit();
     if (d.renderer != before || std::abs(d.scale - scaleBefore) > 1e-9) d.assets->setRenderer(d.renderer, d.scale);

@@ -37,6 +37,7 @@ public:
 
     /// Sets the logical content size and the window size (device pixels). The content is scaled
     /// uniformly until it fills the window; what overflows is cropped equally on both sides.
+    /// A window size of 0 × 0 keeps the current window (or surface) and only refits the content.
     void configure(int contentW, int contentH, int windowW, int windowH);
     int contentWidth() const;
     int contentHeight() const;

@@ -167,8 +167,8 @@ void Engine::handleSdlEvents() {
                 } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
                     runtime_.dispatchSystem(SystemEventType::applicationResume);
                 } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    display_->configure(display_->contentWidth(), display_->contentHeight(), ev.window.data1,
-                                        ev.window.data2);
+                    // Keep the content area; refit it to the new window.
+                    display_->configure(display_->contentWidth(), display_->contentHeight(), 0, 0);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
