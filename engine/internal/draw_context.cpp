@@ -64,9 +64,9 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     if (std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9) {
         // Axis-aligned: whole pixels, so unscaled pictures take SDL's plain blit path.
         const Point p0 = m.apply(l.xMin, l.yMin), p1 = m.apply(l.xMax, l.yMax);
-        const int x0 = int(std::lround(std::min(p0.x, p1.x))), y0 = int(std::lround(std::min(p0.y, p1.y)));
-        const int x1 = int(std::lround(std::max(p0.x, p1.x))), y1 = int(std::lround(std::max(p0.y, p1.y)));
-        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        // Size rounded on its own: a picture keeps its exact pixel size wherever it moves.
+        const SDL_Rect dst{int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
+                           int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
         if (dst.w <= 0 || dst.h <= 0) return;
         const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip)
@@ -99,9 +99,8 @@ void DrawContext::rect(const Affine& m, const Bounds& l, Color c, float alpha, B
     ++drawn;
     const Uint8 a8 = u8(a);
     if (std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9) {
-        const SDL_Rect dst{int(std::lround(box.xMin)), int(std::lround(box.yMin)),
-                           int(std::lround(box.xMax)) - int(std::lround(box.xMin)),
-                           int(std::lround(box.yMax)) - int(std::lround(box.yMin))};
+        const SDL_Rect dst{int(std::floor(box.xMin + 0.5)), int(std::floor(box.yMin + 0.5)),
+                           int(std::lround(box.width())), int(std::lround(box.height()))};
         SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, a8 == 255));
         SDL_SetRenderDrawColor(r, u8(c.r), u8(c.g), u8(c.b), a8);
         SDL_RenderFillRect(r, &dst);
