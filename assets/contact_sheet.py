@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Review sheets of the built art: one PNG per machine (symbols, background, reel
-window, frame, bonus art, cover) and one for the shared UI.
+window, frame, bonus art, cover), one for the shared UI, and layout mock-ups of
+the lobby and of two play scenes.
 
     python3 assets/contact_sheet.py --resources R --server-content S --out DIR
 """
@@ -15,7 +16,8 @@ from pathlib import Path
 ASSETS = Path(__file__).resolve().parent
 sys.path.insert(0, str(ASSETS))
 
-from pipeline import catalogue  # noqa: E402
+import mockups  # noqa: E402
+from pipeline import catalogue, fonts  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 MACHINE_ORDER = ([f"images/tiles/{t}.png" for t in catalogue.TILE_NAMES]
@@ -61,11 +63,32 @@ def ui_sheet(resources: Path, out_dir: Path) -> Path:
     return out
 
 
+def make_mockups(resources: Path, server: Path, work: Path, out_dir: Path) -> list[Path]:
+    def lookup(rel: str) -> Path:
+        if rel.startswith("machines/"):
+            name, rest = rel.split("/", 2)[1:]
+            tree, dest = catalogue.machine_dest(name, rest)
+            return (resources if tree == "resources" else server) / dest
+        return resources / rel
+    env = fonts.environment(work)
+    written = []
+    for file_name, svg in [("mock-lobby.png", mockups.lobby(lookup, catalogue.PLAYABLE)),
+                           ("mock-play-cupcakeCarnage.png", mockups.play(lookup, "cupcakeCarnage")),
+                           ("mock-play-atTheMovies.png", mockups.play(lookup, "atTheMovies"))]:
+        try:
+            mockups.render(svg, out_dir / file_name, env)
+            written.append(out_dir / file_name)
+        except (OSError, subprocess.CalledProcessError) as e:
+            print(f"contact sheets: {file_name} not made: {e}", file=sys.stderr)
+    return written
+
+
 def main(argv: list[str]) -> int:
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--resources", required=True, type=Path)
     ap.add_argument("--server-content", required=True, type=Path)
     ap.add_argument("--out", required=True, type=Path)
+    ap.add_argument("--work", type=Path, help="the asset build's scratch folder (default: beside the resources)")
     args = ap.parse_args(argv)
     args.out.mkdir(parents=True, exist_ok=True)
     roots = {"resources": args.resources, "server": args.server_content}
@@ -76,6 +99,8 @@ def main(argv: list[str]) -> int:
             written.append(sheet)
         else:
             print(f"contact sheets: no files for {name}", file=sys.stderr)
+    written += make_mockups(args.resources, args.server_content, args.work or args.resources.parent / "asset-work",
+                            args.out)
     for w in written:
         print(w)
     return 0
