@@ -22,6 +22,7 @@ from pathlib import Path
 
 ASSETS = Path(__file__).resolve().parent
 sys.path.insert(0, str(ASSETS))
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 
 from pipeline import catalogue, fonts  # noqa: E402
 from pipeline.render import Picture, Sound, Stamps, render_pictures, render_sounds  # noqa: E402

@@ -15,6 +15,7 @@ from pathlib import Path
 
 ASSETS = Path(__file__).resolve().parent
 sys.path.insert(0, str(ASSETS))
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 
 import mockups  # noqa: E402
 from pipeline import catalogue, fonts  # noqa: E402
