@@ -1,0 +1,143 @@
+// The dialog queue `dialogs` and its dialog host. Reward and offer requests are
+// appended from many places and shown one at a time, strictly in list order, by
+// `processDialogs`; a queued entry leaves the list only when the dialog showing it
+// closes (or when the first-purchase badge replaces the whole list). The host made
+// by `createDialog` is a full-screen blackout that swallows taps, with a template's
+// content on top; screens that open a dialog directly use the same host.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display_object.h"
+#include "machines/catalogue.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace plumora {
+
+class Analytics;
+class Registries;
+struct ScreenMetrics;
+class DialogQueue;
+
+/// One request in the queue: `type` picks the template, the other fields belong to some types.
+struct DialogEntry {
+  std::string type;  ///< "level up", "new game", "rate", ... (see DialogQueue::kTypes)
+  int priority = 0;  ///< carried along; the order is by position only
+  struct Content {
+    std::optional<int64_t> level;                        ///< "level up": the level just reached
+    std::optional<machines::CatalogueEntry> machine;     ///< "new game": the machine it opens
+  } content;
+  std::optional<int> jackpotID;  ///< "minimum bet": index in the jackpot list
+  std::optional<int64_t> amount; ///< "purchase successful": the coins just credited
+
+  /// Set by the queue when the entry is added; tells entries of the same type apart.
+  uint64_t id = 0;
+};
+
+/// A dialog on screen: the group holding the blackout and the template's content.
+/// Held by its group, so it lives as long as the group; a host whose group is gone is inert.
+class DialogHost {
+public:
+  static constexpr double kFadeInMs = 200;   ///< blackout alpha 0 -> 1
+  static constexpr double kFadeOutMs = 300;  ///< closeDialog: host alpha -> 0
+  static constexpr const char* kBlackout = "images/dialogs/blackout.png";
+
+  /// The host's group (nullptr once removed). Content goes in here; (0, 0) is the screen
+  /// centre once the host is placed there.
+  eng::GroupRef group() const;
+  /// True when processDialogs opened the host for the head entry.
+  bool fromQueue() const { return fromQueue_; }
+  /// The entry this host shows (queue-opened hosts only).
+  const std::optional<DialogEntry>& entry() const { return entry_; }
+  /// Fades the host out over 300 ms and removes it; a queue-opened host then takes its
+  /// entry off the queue and, when processNext is true, shows the next entry.
+  /// Calls after the first (or on a removed host) change nothing.
+  void closeDialog(bool processNext = false);
+  /// True once closeDialog has started (the fade may still run).
+  bool closing() const { return closing_; }
+  /// True once the group has been removed (by closeDialog or by anyone else).
+  bool removed() const;
+
+private:
+  friend class DialogQueue;
+  DialogQueue* queue_ = nullptr;
+  std::weak_ptr<eng::Group> group_;
+  bool fromQueue_ = false;
+  bool closing_ = false;
+  std::optional<DialogEntry> entry_;
+};
+using HostRef = std::shared_ptr<DialogHost>;
+
+/// Fills a host for an entry (`dialogTemplates.levelUp`, ...).
+using DialogTemplate = std::function<void(const HostRef& host, const DialogEntry& entry)>;
+
+/// The queue `dialogs` with `createDialog`, `processDialogs`, `dialogTemplates` and `dialog`.
+class DialogQueue {
+public:
+  /// Every type processDialogs dispatches on.
+  static const std::vector<std::string>& kTypes();
+
+  DialogQueue(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen, Analytics& analytics);
+  /// Removes the hosts still on screen; they become inert.
+  ~DialogQueue();
+  DialogQueue(const DialogQueue&) = delete;
+  DialogQueue& operator=(const DialogQueue&) = delete;
+
+  // --- the list --------------------------------------------------------
+  /// Appends an entry at the end.
+  void append(DialogEntry entry);
+  /// Inserts at a 1-based position (1 = head, 2 = behind the head); clamped to the list.
+  void insertAt(size_t position, DialogEntry entry);
+  /// Replaces the whole queue by a list holding this one entry (the first-purchase badge).
+  void replaceAll(DialogEntry entry);
+  const std::deque<DialogEntry>& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  /// The head entry, or nullptr.
+  const DialogEntry* head() const { return entries_.empty() ? nullptr : &entries_.front(); }
+
+  // --- hosts and dispatch ----------------------------------------------
+  /// A host with its blackout (faded in over 200 ms) on the stage, not yet placed.
+  /// The caller positions it (the screen centre) and inserts content.
+  HostRef createDialog();
+  /// Shows the head entry in a new host placed at the screen centre and sends
+  /// "Dialogs:{type}:shown". Does nothing when the queue is empty or while a dialog opened
+  /// from the queue is still on screen (so a stray call never opens a second host for the
+  /// head entry). An entry whose type has no template yet is dropped and the next one shown.
+  void processDialogs();
+  /// The templates by type; types this build has no template for are absent.
+  std::map<std::string, DialogTemplate> dialogTemplates;
+  /// The host last opened by processDialogs or by a screen opening a dialog directly.
+  std::weak_ptr<DialogHost> dialog;
+  /// The queue-opened host on screen, if any.
+  HostRef openQueueHost() const;
+
+  eng::Engine& engine() const { return engine_; }
+  Registries& registries() const { return registries_; }
+  const ScreenMetrics& screen() const { return screen_; }
+
+private:
+  friend class DialogHost;
+  void finishClose(DialogHost& host, bool processNext);
+  void removeEntry(uint64_t id);
+
+  eng::Engine& engine_;
+  Registries& registries_;
+  const ScreenMetrics& screen_;
+  Analytics& analytics_;
+  std::deque<DialogEntry> entries_;
+  std::vector<std::weak_ptr<DialogHost>> hosts_;
+  uint64_t nextId_ = 1;
+};
+
+}  // namespace plumora
