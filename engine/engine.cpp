@@ -22,7 +22,7 @@ struct Engine::Services {
     Services(const EngineConfig& cfg, const Clock& clock)
         : files(cfg.resourceDir, cfg.documentsDir),
           audio(files, AudioConfig{cfg.headless, 32000}),
-          native(files, [&clock] { return clock.now(); }, NativeConfig{!cfg.headless, "outbox"}) {}
+          native(files, [&clock] { return clock.now(); }, NativeConfig{cfg.launchBrowser && !cfg.headless, "outbox"}) {}
     Files files;
     Audio audio;
     Physics physics;

@@ -42,6 +42,7 @@ struct EngineConfig {
     int windowW = 1365, windowH = 768;   ///< window / headless surface in device pixels
     std::string screenshotDir;   ///< where shots go (created when needed)
     std::vector<double> screenshotAtMs;  ///< game times of automatic PNGs ("<ms>.png")
+    bool launchBrowser = false;  ///< hand opened http(s) URLs to the desktop's browser (else only recorded)
 };
 
 /// One run of the engine.

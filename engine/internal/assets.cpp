@@ -196,11 +196,8 @@ void Assets::loadMask(MaskData& m) {
 }
 
 std::string Assets::fontFile(const std::string& name) const {
-    if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) {
-        const std::string f = resolve(name, BaseDir::resources);
-        return readable(f) ? f : std::string();
-    }
+    // A font is a name in the fonts folder, never a path.
+    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return {};
     for (const char* ext : {".ttf", ".otf", ".woff", ".woff2"}) {
         const std::string f = resourceDir_ + "/fonts/" + name + ext;
         if (readable(f)) return f;
