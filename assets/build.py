@@ -38,9 +38,10 @@ def machine_pictures(problems: list[str]) -> list[Picture]:
     if str(mdir) not in sys.path:
         sys.path.insert(0, str(mdir))
     out = []
-    for name in catalogue.PLAYABLE:
+    for name in catalogue.PLAYABLE + [catalogue.COMING_SOON]:
         if not (mdir / f"{name}.py").exists():
-            problems.append(f"machines/{name}.py: missing, skipped")
+            if name != catalogue.COMING_SOON:  # the shared UI has a stand-in card for it
+                problems.append(f"machines/{name}.py: missing, skipped")
             continue
         try:
             files = importlib.import_module(name).build()
@@ -149,7 +150,9 @@ def main(argv: list[str]) -> int:
     problems: list[str] = []
     errors: list[str] = []
 
-    pictures = ui_pictures() + machine_pictures(problems)
+    machine = machine_pictures(problems)
+    drawn = {p.rel for p in machine}
+    pictures = [p for p in ui_pictures() if p.rel not in drawn] + machine
     sound_jobs = sounds.jobs()
     n_pic = n_snd = 0
     try:

@@ -1,9 +1,10 @@
-"""The coming-soon card of the lobby."""
+"""Stand-in cover of the lobby's coming-soon card, used while assets/machines/comingSoon.py is absent."""
 from __future__ import annotations
 
 from ui.kit import GOLD, Svg, diamond_pattern, extruded_text, rays, rrect, sparkle
 
-ROLES = {"machines/comingSoon/images/cover.png": "lobby cover of the coming-soon card (450 × 450)"}
+ROLES = {"machines/comingSoon/images/cover.png": "lobby cover of the coming-soon card (450 × 450); the machine "
+                                                  "art's `machines/comingSoon.py` replaces it when present"}
 
 
 def coming_soon():
