@@ -4,6 +4,7 @@
 #include "app/reset_scene.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/http.h"
 #include "engine/physics.h"
 
 namespace plumora {
@@ -43,6 +44,8 @@ Game::~Game() {
   // Lifecycle listeners and scene callbacks refer to this game: run the exit report and
   // tear the scenes down while it is still whole, and leave nothing behind that could fire.
   engine.exit();
+  engine.http().cancel(noticeRequest_);
+  engine.alerts().cancelAlert(noticeAlert_);
   engine.runtime().remove(systemListener_);
   engine.runtime().remove(keyListener_);
   engine.scenes().removeAll();

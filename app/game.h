@@ -24,7 +24,9 @@
 #include "app/spinner.h"
 #include "app/stats.h"
 #include "app/timer_data.h"
+#include "engine/alert.h"
 #include "engine/handle.h"
+#include "engine/http.h"
 #include "machines/catalogue.h"
 
 namespace eng {
@@ -144,6 +146,8 @@ private:
   std::shared_ptr<eng::Image> splash_;
   std::shared_ptr<Spinner> splashSpinner_;
   eng::ListenerHandle systemListener_, keyListener_;
+  eng::RequestId noticeRequest_;
+  eng::AlertHandle noticeAlert_;
   bool started_ = false;
 };
 

@@ -48,7 +48,7 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
 
 void Game::checkUpdateFile() {
   const std::string url = gameURL + updateNoticePath(gamePlatform, gameVersion, gameSave.group, engine.now());
-  engine.http().download(url, engine.files().path(kUpdateFile),
+  noticeRequest_ = engine.http().download(url, engine.files().path(kUpdateFile),
                          [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); });
 }
 
@@ -64,7 +64,7 @@ void Game::onUpdateNotice(bool downloaded) {
     }
   }
   if (updateTitle && coldStart) {
-    engine.alerts().showAlert(*updateTitle, updateContent.value_or(""), {"No thanks", "OK"},
+    noticeAlert_ = engine.alerts().showAlert(*updateTitle, updateContent.value_or(""), {"No thanks", "OK"},
                               [this](const eng::AlertEvent& e) {
                                 if (e.label == "OK" && updateLink) engine.native().openURL(*updateLink);
                               });

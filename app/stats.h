@@ -25,9 +25,9 @@ struct StatEntry {
 
 /// Optional arguments of Stats::add.
 struct StatOptions {
-  std::optional<std::string> suffix;
-  std::optional<double> order;
-  std::optional<double> average;  ///< the new value of an "average" statistic
+  std::optional<std::string> suffix{};
+  std::optional<double> order{};
+  std::optional<double> average{};  ///< the new value of an "average" statistic
 };
 
 class Stats {

@@ -136,8 +136,17 @@ TEST(GameStart, OlderRecordsAndPeekedBase) {
     EXPECT_EQ(launch.game->gameSave.piggyBank, 250000);
     EXPECT_EQ(launch.game->gameSave.level, 4);
   }
-  // A record with its own base: base and facebookBonus follow it, and so do the catalogue's amounts.
+  // With coins but without base the record is saved as it is and `base` keeps its value.
   auto save = install.read("gameSave.json");
+  save.erase("base");
+  files.writeJsonAtomic("gameSave.json", save);
+  {
+    Launch launch(install, kNoServer);
+    EXPECT_FALSE(launch.game->gameSave.base);
+    EXPECT_EQ(launch.game->base, 1000000);
+    EXPECT_FALSE(install.read("gameSave.json").contains("base"));
+  }
+  // A record with its own base: base and facebookBonus follow it, and so do the catalogue's amounts.
   save["base"] = 3000000;
   save["coins"] = 123;
   files.writeJsonAtomic("gameSave.json", save);
