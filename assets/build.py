@@ -33,7 +33,7 @@ MANIFEST = "asset-manifest.json"
 
 
 def machine_pictures(problems: list[str]) -> list[Picture]:
-    """Imports assets/machines/<name>.py for every playable machine and routes its files."""
+    """Imports assets/machines/<name>.py for every playable machine and the coming-soon card, and routes their files."""
     mdir = ASSETS / "machines"
     if str(mdir) not in sys.path:
         sys.path.insert(0, str(mdir))
