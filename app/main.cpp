@@ -27,7 +27,8 @@ eng::EngineConfig engineConfig(const plumora::LaunchOptions& o) {
   cfg.documentsDir = o.dataDir;
   cfg.seed = o.seed;
   cfg.clockStart = o.clockStart;
-  if (o.deviceModel) cfg.deviceModel = *o.deviceModel;
+  // The desktop build plays the Apple path unless a model is named.
+  cfg.deviceModel = o.deviceModel.value_or("iPhone");
   cfg.screenshotDir = o.screenshotDir;
   cfg.screenshotAtMs = o.screenshotAt;
   return cfg;
