@@ -73,6 +73,7 @@ void Game::start() {
   piggyBankPercentage = 0.05;
   mainBonusTime = 7200;
   facebookBonus = base;
+  theme = buildTheme(ThemeContext{screen, fonts, colors});
   peekBase();
   machines = ::plumora::machines::catalogue(base);
   engine.physics().setGravity(0, kWheelGravityY);

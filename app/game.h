@@ -23,6 +23,7 @@
 #include "app/sound.h"
 #include "app/spinner.h"
 #include "app/stats.h"
+#include "app/theme.h"
 #include "app/timer_data.h"
 #include "engine/alert.h"
 #include "engine/handle.h"
@@ -123,6 +124,9 @@ public:
 
   Sound sound;
   ButtonFeedback buttonFeedback;
+
+  /// The global layout record of the shared screens, built by start().
+  Theme theme;
 
 private:
   void registerScenes();
