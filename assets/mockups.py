@@ -9,6 +9,11 @@ from pathlib import Path
 W, H = 1365, 768
 
 
+def png_size(path) -> tuple[int, int]:
+    head = Path(path).read_bytes()[16:24]
+    return int.from_bytes(head[:4], "big"), int.from_bytes(head[4:], "big")
+
+
 class Scene:
     def __init__(self, lookup):
         self.lookup = lookup  # resource path -> file on disk
@@ -89,7 +94,8 @@ def play(lookup, name) -> str:
     base = f"machines/{name}/images/"
     s.img(base + "layout/bg.png", W / 2, H / 2, W, H)
     sy = H / 2 - 20
-    s.img(base + "layout/slots-frame.png", W / 2, sy, 960, 600)
+    fw, fh = png_size(lookup(base + "layout/slots-frame.png"))
+    s.img(base + "layout/slots-frame.png", W / 2, sy, fw, fh)
     s.img(base + "layout/slots-bg.png", W / 2, sy, 900, 540)
     grid = ["1", "7", "wild", "3", "scatter", "9", "2", "bonus", "5", "6", "4", "8", "1", "wild", "3"]
     for i, t in enumerate(grid):
