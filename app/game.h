@@ -29,6 +29,7 @@
 #include "engine/handle.h"
 #include "engine/http.h"
 #include "machines/catalogue.h"
+#include "scenes/play_selection.h"
 
 namespace eng {
 class Engine;
@@ -38,6 +39,9 @@ struct SystemEvent;
 }
 
 namespace plumora {
+
+class LevelBar;
+class Play;
 
 struct GameOptions {
   std::string settingsFile;  ///< --settings: overrides the shipped settings (empty: none)
@@ -127,6 +131,13 @@ public:
 
   /// The global layout record of the shared screens, built by start().
   Theme theme;
+  /// The machine chosen to play (`selectedSlots`, `selectedSlotsID`, `setup`, `slotTheme`).
+  Selection selection;
+  /// The level bar of the scene built last (`levelGroup`); null before the first.
+  std::shared_ptr<LevelBar> levelGroup;
+  /// The play scene's module (`play`): its per-visit values, controls and outcomes; null
+  /// while no machine is open.
+  std::shared_ptr<Play> play;
 
 private:
   void registerScenes();
