@@ -88,7 +88,18 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
 void DrawContext::geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode,
                            bool blend) {
     SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, !blend));
-    SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.empty() ? nullptr : idx.data(), int(idx.size()));
+    if (mode != BlendMode::add) {
+        SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+        return;
+    }
+    // SDL 2.26's software path turns two consecutive triangles forming an axis-aligned rectangle
+    // into a fill that ignores additive blending. Every other triangle first, then the rest,
+    // so that no two neighbours in the list share a quad.
+    reordered_.clear();
+    const size_t tris = idx.size() / 3;
+    for (size_t pass = 0; pass < 2; ++pass)
+        for (size_t t = pass; t < tris; t += 2) reordered_.insert(reordered_.end(), {idx[3 * t], idx[3 * t + 1], idx[3 * t + 2]});
+    SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), reordered_.data(), int(reordered_.size()));
 }
 
 void DrawContext::rect(const Affine& m, const Bounds& l, Color c, float alpha, BlendMode mode) {

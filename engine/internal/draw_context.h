@@ -41,6 +41,7 @@ private:
     void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend);
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    std::vector<int> reordered_;
 };
 
 /// Blend mode for SDL from ours; normal becomes "none" for opaque, fully visible draws.

@@ -88,6 +88,13 @@ TEST_F(Render, ShapesImagesTintBlendingClipAndAlphaLandOnThePixelsAsked) {
     auto half = d.newGroup();
     half->alpha = 0.5;
     d.newRect(half, 600, 100, 40, 40)->setFillColor(1, 1, 1);
+    // An additive outline (the win selectors) over blue: its straight edges add too.
+    d.newRect(nullptr, 900, 300, 120, 120)->setFillColor(0, 0, 0.5f);
+    auto selector = d.newRoundedRect(nullptr, 900, 300, 100, 100, 10);
+    selector->setFillColor(0, 0, 0, 0);
+    selector->strokeWidth = 10;
+    selector->setStrokeColor(0.5f, 0, 0);
+    selector->blendMode = eng::BlendMode::add;
     auto turned = d.newRect(nullptr, 700, 100, 100, 10);
     turned->rotation = 90;
     turned->setFillColor(1, 1, 0);
@@ -110,7 +117,10 @@ TEST_F(Render, ShapesImagesTintBlendingClipAndAlphaLandOnThePixelsAsked) {
     expectRgb(f.at(600, 100), {128, 128, 128}, 4);
     expectRgb(f.at(700, 140), {255, 255, 0});  // turned upright
     expectRgb(f.at(740, 100), {0, 0, 0});
-    EXPECT_EQ(d.lastDrawn(), 8);  // one per visible shape or picture
+    expectRgb(f.at(900, 250), {128, 0, 128}, 4);  // top edge
+    expectRgb(f.at(950, 300), {128, 0, 128}, 4);  // right edge
+    expectRgb(f.at(900, 300), {0, 0, 128}, 4);    // inside: no fill
+    EXPECT_EQ(d.lastDrawn(), 10);  // one per visible shape or picture
 }
 
 TEST_F(Render, MissingPictureDrawsNothingButKeepsItsSize) {
