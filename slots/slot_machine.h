@@ -167,7 +167,6 @@ class SlotMachine : public std::enable_shared_from_this<SlotMachine> {
   std::vector<std::shared_ptr<eng::Image>> wiggled_;
   std::vector<std::shared_ptr<eng::DisplayObject>> selectors_;
   eng::ListenerHandle watcher_;
-  std::vector<std::vector<eng::TweenHandle>> restTweens_;  // per reel: bounce tweens still running
 };
 
 }  // namespace plumora::slots
