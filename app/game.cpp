@@ -2,6 +2,7 @@
 
 #include "app/level_curve.h"
 #include "app/reset_scene.h"
+#include "scenes/bonus_hidden_item.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/http.h"
@@ -38,6 +39,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
       sound(eng.audio(), eng.files(), eng.runtime()),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   registerScenes();
+  dialogTemplates::install(*this);
 }
 
 Game::~Game() {
@@ -59,6 +61,7 @@ Game::~Game() {
 
 void Game::registerScenes() {
   engine.scenes().registerScene("menu", [] { return std::make_unique<EmptyScene>(); });
+  HiddenItemBonus::registerWith(*this);
   engine.scenes().registerScene(ResetScene::kName, [this] { return std::make_unique<ResetScene>(engine.scenes()); });
 }
 

@@ -25,10 +25,14 @@
 #include "app/stats.h"
 #include "app/theme.h"
 #include "app/timer_data.h"
+#include "dialogs/dialog_queue.h"
+#include "dialogs/templates.h"
 #include "engine/alert.h"
 #include "engine/handle.h"
 #include "engine/http.h"
 #include "machines/catalogue.h"
+#include "platform/analytics.h"
+#include "scenes/play_link.h"
 #include "scenes/play_selection.h"
 
 namespace eng {
@@ -138,6 +142,15 @@ public:
   /// The play scene's module (`play`): its per-visit values, controls and outcomes; null
   /// while no machine is open.
   std::shared_ptr<Play> play;
+
+  /// Design and business events.
+  Analytics analytics{engine};
+  /// The dialog queue `dialogs` with `createDialog`, `processDialogs`, `dialogTemplates`, `dialog`.
+  DialogQueue dialogs{engine, registries, screen, analytics};
+  /// What the open play scene lends the bonus game and the level-up dialog.
+  PlaySceneLink playScene;
+  /// The dialog templates' hooks into modules that land on their own.
+  DialogLinks dialogLinks;
 
 private:
   void registerScenes();

@@ -29,9 +29,19 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
       privateStats.add("Visits", 1, "dynamic");
       registries.removeNotificationObjects();
       updateStreak();
+      if (!gameSave.facebookID) {
+        DialogEntry login;
+        login.type = "facebook login";
+        login.priority = 1;
+        dialogs.append(std::move(login));
+      }
       if (!privateStats.get("Purchases")) {
         timerData.firstPurchase = engine.now() + TimerData::kFirstPurchaseSeconds;
         timers.save();
+        DialogEntry offer;
+        offer.type = "first purchase";
+        offer.priority = 10;
+        dialogs.append(std::move(offer));
       }
       break;
     case eng::SystemEventType::applicationResume:
