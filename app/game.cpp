@@ -7,6 +7,7 @@
 #include "engine/files.h"
 #include "engine/http.h"
 #include "engine/physics.h"
+#include "scenes/play_scene.h"
 
 namespace plumora {
 namespace {
@@ -63,6 +64,7 @@ void Game::registerScenes() {
   engine.scenes().registerScene("menu", [] { return std::make_unique<EmptyScene>(); });
   HiddenItemBonus::registerWith(*this);
   engine.scenes().registerScene(ResetScene::kName, [this] { return std::make_unique<ResetScene>(engine.scenes()); });
+  registerPlayScene(*this);
 }
 
 // The steps of the start sequence that have their modules; the others join as they land.

@@ -33,6 +33,7 @@
 #include "machines/catalogue.h"
 #include "platform/analytics.h"
 #include "scenes/play_link.h"
+#include "scenes/play_hooks.h"
 #include "scenes/play_selection.h"
 
 namespace eng {
@@ -142,6 +143,11 @@ public:
   /// The play scene's module (`play`): its per-visit values, controls and outcomes; null
   /// while no machine is open.
   std::shared_ptr<Play> play;
+  /// What the play scene hands to modules that land on their own.
+  PlayHooks playHooks;
+  /// Test and demo seam: spins may be scripted to land on chosen grids (scriptNextSpin).
+  /// Off in normal play, where every symbol is drawn by weight.
+  bool scriptedDraws = false;
 
   /// Design and business events.
   Analytics analytics{engine};

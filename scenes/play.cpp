@@ -1,0 +1,274 @@
+#include "scenes/play.h"
+
+#include <algorithm>
+
+#include "app/game.h"
+#include "engine/alert.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "scenes/level_bar.h"
+#include "scenes/play_background.h"
+#include "scenes/play_overlay.h"
+#include "slots/spin_script.h"
+
+namespace plumora {
+namespace {
+
+/// Where the machine's own pictures come from: the documents directory once a machine that
+/// lives on the server has been downloaded, the resources otherwise.
+eng::BaseDir machineDirectory(const Game& game) {
+  const auto* entry = machines::findByName(game.machines, game.selection.selectedSlots);
+  if (!entry || !entry->filesOnServer.value_or(false)) return eng::BaseDir::resources;
+  const auto it = game.gameSave.machines.find(game.selection.selectedSlots);
+  return it != game.gameSave.machines.end() && it->second.downloaded == "Y" ? eng::BaseDir::documents
+                                                                             : eng::BaseDir::resources;
+}
+
+}  // namespace
+
+Play::Play(Game& game)
+    : game_(game),
+      setup_(*game.selection.setup),
+      slotTheme_(*game.selection.slotTheme),
+      draw_(*game.selection.setup),
+      random_(game.engine.random()) {
+  draw_.buildTable();
+  if (game.scriptedDraws) script_ = std::make_unique<rules::ScriptedTiles>(draw_, random_);
+  values.lines = setup_.defaultLines;
+  values.maxLines = setup_.maxLines;
+  values.directory = machineDirectory(game);
+}
+
+Play::~Play() {
+  if (game_.playScene.host == this) game_.playScene = {};
+}
+
+void Play::build(const eng::GroupRef& view) {
+  eng::Display& display = game_.engine.display();
+  const ScreenMetrics& s = game_.screen;
+  std::vector<PendingTransition> start;
+
+  bg = display.newGroup(view);
+  bg->name = "bg";
+  content = display.newGroup(view);
+  content->name = "content";
+  ui = display.newGroup(view);
+  ui->name = "ui";
+  game_.captureGroup = view;
+
+  background = buildBG(game_, slotTheme_, bg, values.directory);
+  background->x = s.centerX;
+  background->y = s.centerY;
+  background->alpha = 0;
+  {
+    eng::TweenDef fade;
+    fade.time = kFadeInMs;
+    fade.alpha = 1;
+    start.push_back({background, fade});
+  }
+
+  // The reel set is placed by its centre: a holder at the reel window's centre carries it,
+  // and the frame follows the holder every frame.
+  const slots::SlotBinding binding{game_, *this, draw_, script_ ? static_cast<rules::RandomSource&>(*script_) : random_,
+                                   game_.selection.selectedSlots};
+  auto holder = display.newGroup(content);
+  holder->name = "slotM";
+  slotM = slots::SlotMachine::create(binding, holder, setup_.reelAmount, setup_.tileAmount, setup_, slotTheme_);
+  holder->insert(slotM->group);
+  if (slotM->bg) {
+    slotM->group->x = -slotM->bg->x;
+    slotM->group->y = -slotM->bg->y;
+  }
+  holder->x = -s.centerX;
+  holder->y = slotTheme_.slotY(s.centerY);
+  {
+    eng::TweenDef slide;
+    slide.delay = kReelsDelayMs;
+    slide.time = kReelsSlideMs;
+    slide.x = s.centerX;
+    slide.ease = eng::easing::outBack;
+    start.push_back({holder, slide});
+  }
+  slotFrame = display.newImage(content, slotTheme_.slotFrame.img, values.directory);
+  slotFrame->name = "slotFrame";
+  slotFrame->x = holder->x;
+  slotFrame->y = holder->y;
+  if (slotTheme_.slotFramePosition == "behind") slotFrame->toBack();
+  {
+    std::weak_ptr<eng::Image> frame = slotFrame;
+    std::weak_ptr<eng::Group> weakHolder = holder;
+    game_.registries.rtS.push_back(game_.engine.runtime().addEnterFrame(
+        [frame, weakHolder] {
+          auto f = frame.lock();
+          auto h = weakHolder.lock();
+          if (!f || !h) return;
+          f->x = h->x;
+          f->y = h->y;
+        },
+        slotFrame));
+  }
+
+  availableBets = slotM->availableBets();
+  betPosition = std::min<int>(kStartBetPosition, static_cast<int>(availableBets.size()));
+  values.bet = betPosition > 0 ? availableBets[betPosition - 1] : 0;
+  values.totalBet = values.bet * values.lines;
+
+  buildUI(setup_, slotTheme_);
+
+  std::weak_ptr<Play> weak = weak_from_this();
+  game_.registries.rtS.push_back(game_.engine.runtime().addEnterFrame(
+      [weak] {
+        if (auto self = weak.lock()) self->freeSpinLock();
+      },
+      betCtrl.text));
+
+  game_.helpers.processTransitions(start);
+  game_.privateStats.add("Slot Machine Visits", 1, "dynamic");
+
+  game_.playScene.host = this;
+  game_.playScene.refreshBets = [weak] {
+    if (auto self = weak.lock()) self->refreshBets();
+  };
+}
+
+// --- controls -----------------------------------------------------------
+
+void Play::refreshBets() {
+  if (!slotM) return;
+  availableBets = slotM->availableBets();
+  betPosition = std::clamp(betPosition, 1, std::max(1, static_cast<int>(availableBets.size())));
+}
+
+void Play::toggleSpinButton() {
+  const bool free = game_.gameSave.freeSpins > 0;
+  if (spinButton.text) spinButton.text->isVisible = !free;
+  if (spinButton.freeTextTitle) spinButton.freeTextTitle->isVisible = free;
+  if (spinButton.freeTextNum) spinButton.freeTextNum->isVisible = free;
+}
+
+void Play::changeLines(int step) {
+  playPress();
+  if (!enabled(step < 0 ? linesCtrl.less : linesCtrl.more)) return;
+  if (step < 0) values.lines = values.lines <= 1 ? setup_.maxLines : values.lines - 1;
+  else values.lines = values.lines >= setup_.maxLines ? 1 : values.lines + 1;
+  setText(linesCtrl.text, std::to_string(values.lines), 0);
+  values.totalBet = values.lines * values.bet;
+  showTotal();
+  if (slotM) slotM->toggleLines(values.lines, false);
+}
+
+void Play::changeBet(int step) {
+  playPress();
+  if (!enabled(step < 0 ? betCtrl.less : betCtrl.more) || availableBets.empty()) return;
+  const int last = static_cast<int>(availableBets.size());
+  if (step < 0) betPosition = betPosition <= 1 ? last : betPosition - 1;
+  else betPosition = betPosition >= last ? 1 : betPosition + 1;
+  values.bet = availableBets[betPosition - 1];
+  values.totalBet = values.lines * values.bet;
+  showBet();
+  showTotal();
+}
+
+void Play::spinPressed() {
+  if (!enabled(spinButton.group)) return;
+  toggleSpinButton();
+  const int64_t coins = game_.gameSave.coins.value_or(0);
+  if (coins <= 0 || (values.totalBet > coins && game_.gameSave.freeSpins == 0)) {
+    if (game_.playHooks.keepPlaying) game_.playHooks.keepPlaying();
+    return;
+  }
+  playPress();
+  slotM->spin();
+}
+
+void Play::maxLinesPressed() {
+  if (!enabled(maxLinesButton)) return;
+  values.lines = values.maxLines;
+  setText(linesCtrl.text, std::to_string(values.lines), 0);
+  values.totalBet = values.lines * values.bet;
+  showTotal();
+  // Offering coins here is left to the spin button: this path only sets the lines.
+  const int64_t coins = game_.gameSave.coins.value_or(0);
+  if (coins <= 0 || values.totalBet > coins) return;
+  playPress();
+  slotM->spin();
+}
+
+void Play::homePressed() {
+  if (!enabled(menuBtn)) return;
+  if (game_.gameSave.freeSpins <= 0) {
+    leave();
+    return;
+  }
+  std::weak_ptr<Play> weak = weak_from_this();
+  game_.engine.alerts().showAlert("WARNING", "You will lose your free spins if you exit this game!", {"OK", "Cancel"},
+                                  [weak](const eng::AlertEvent& answer) {
+                                    auto self = weak.lock();
+                                    if (!self || answer.label != "OK") return;
+                                    self->game_.gameSave.freeSpins = 0;
+                                    self->game_.save();
+                                    self->leave();
+                                  });
+}
+
+void Play::leave() {
+  game_.engine.audio().stop(Sound::kMusicChannel);
+  playPress();
+  game_.engine.scenes().gotoScene("reset");
+}
+
+void Play::freeSpinLock() {
+  if (game_.gameSave.freeSpins <= 0) return;
+  for (const auto& arrow : {linesCtrl.less, linesCtrl.more, betCtrl.less, betCtrl.more})
+    if (arrow) slots::applyEnabled(*arrow, false);
+}
+
+bool Play::scriptNextSpin(const rules::Grid& grid) {
+  if (!script_ || !slotM || slotM->isSpinning || script_->pending() > 0) return false;
+  slots::scriptNextSpin(*slotM, *script_, grid, random_);
+  return true;
+}
+
+bool Play::overlayShown() const { return overlay_ && overlay_->shown(); }
+
+bool Play::enabled(const eng::ObjRef& control) { return control && control->flag("enabled", true); }
+
+void Play::playPress() { game_.sound.playEffect(kPress); }
+
+// --- the reel set's side -----------------------------------------------------
+
+void Play::addWinnings(int64_t coins, int64_t freeSpins) {
+  values.winnings += coins;
+  values.freespins += freeSpins;
+}
+
+void Play::setControlEnabled(slots::Control control, bool on) {
+  eng::ObjRef target;
+  switch (control) {
+    case slots::Control::spinButton: target = spinButton.group; break;
+    case slots::Control::menuBtn: target = menuBtn; break;
+    case slots::Control::maxLinesButton: target = maxLinesButton; break;
+    case slots::Control::payTableButton: target = payTableButton; break;
+    case slots::Control::linesLess: target = linesCtrl.less; break;
+    case slots::Control::linesMore: target = linesCtrl.more; break;
+    case slots::Control::betLess: target = betCtrl.less; break;
+    case slots::Control::betMore: target = betCtrl.more; break;
+  }
+  if (target) slots::applyEnabled(*target, on);
+}
+
+void Play::freeSpinsShown(int64_t remaining) {
+  if (spinButton.freeTextNum) spinButton.freeTextNum->setText(std::to_string(remaining));
+}
+
+void Play::levelIncrease() {
+  if (game_.levelGroup) game_.levelGroup->increase();
+}
+
+void Play::piggyAddCoins(double amount) {
+  if (game_.playHooks.piggyAddCoins) game_.playHooks.piggyAddCoins(amount);
+}
+
+void Play::designEvent(const std::string& id, double value) { game_.analytics.designEvent(id, value); }
+
+}  // namespace plumora

@@ -1,0 +1,175 @@
+// The play module `play`: one visit to a slot machine. It owns the per-visit values
+// the reel set and the evaluation read (`lines`, `bet`, `totalBet`, ...), builds the
+// scene's layers, reel set, frame and both bars, answers the controls, keeps bet and
+// lines fixed while free spins remain, and presents each spin's outcome.
+//
+// A fresh module is made each time a machine is opened (the reset scene throws the
+// play scene away when the player leaves), so every visit starts from the setup's
+// defaults while `gameSave.freeSpins` carries over.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base_dir.h"
+#include "engine/group.h"
+#include "engine/handle.h"
+#include "engine/image.h"
+#include "engine/text.h"
+#include "machines/theme.h"
+#include "slots/engine_random.h"
+#include "slots/rules/grid.h"
+#include "slots/rules/rng.h"
+#include "slots/rules/scripted_tiles.h"
+#include "slots/rules/setup.h"
+#include "slots/slot_host.h"
+#include "slots/slot_machine.h"
+
+namespace plumora {
+
+class Game;
+class WinOverlay;
+
+/// A read-out of the bottom bar: the value, its spaced label and (lines, bet) the arrows.
+struct PlayReadout {
+  std::shared_ptr<eng::Text> text, label;
+  std::shared_ptr<eng::Image> less, more;
+};
+
+/// `spinButton`: the button picture with "SPIN", or "FREE SPINS" and the count.
+struct PlaySpinButton {
+  eng::GroupRef group;  ///< carries `enabled`
+  std::shared_ptr<eng::Text> text, freeTextTitle, freeTextNum;
+};
+
+/// The per-visit globals of the play scene.
+struct SpinValues {
+  int lines = 0;             ///< paylines played, 1..maxLines
+  int maxLines = 0;          ///< paylines the machine has
+  int64_t bet = 0;           ///< bet per line
+  int64_t totalBet = 0;      ///< lines × bet
+  int64_t winnings = 0;      ///< coins won by the current spin
+  int64_t freespins = 0;     ///< free spins won by the current spin
+  eng::BaseDir directory = eng::BaseDir::resources;  ///< where the machine's pictures are
+};
+
+class Play final : public slots::SlotHost, public std::enable_shared_from_this<Play> {
+public:
+  static constexpr int kStartBetPosition = 2;
+  static constexpr double kFadeInMs = 500;          ///< background
+  static constexpr double kReelsDelayMs = 1000;     ///< reels slide in after this
+  static constexpr double kReelsSlideMs = 500;
+  static constexpr double kLabelAbove = 25;         ///< label above its value
+  static constexpr double kBalanceMargin = 20;      ///< coin plate width not used by the figure
+  static constexpr double kBetFitMargin = 40;       ///< bet value: between its arrows less this
+  static constexpr double kReadoutFit = 100;        ///< total and last win
+  static constexpr double kLoseOfferDelayMs = 500;  ///< keep-playing offer after a loss
+  static constexpr double kBonusFadeMs = 500;
+  static constexpr double kLastWinStepMs = 1000.0 / 60;
+  static constexpr int kLastWinSteps = 60;
+  static constexpr double kLastWinEndMs = 1010;
+  static constexpr double kBigWinFactor = 1.5;
+  static constexpr const char* kPress = "sfx/slot-press";
+  static constexpr const char* kBonusScene = "bonus.hiddenItem";
+
+  /// A module for the machine the game has selected (which must be set).
+  explicit Play(Game& game);
+  ~Play() override;
+  Play(const Play&) = delete;
+  Play& operator=(const Play&) = delete;
+
+  /// Builds the scene into its view: layers, background, reel set and frame, the bet list,
+  /// the bars, the free-spin lock, the start transitions, and counts the visit.
+  void build(const eng::GroupRef& view);
+  /// Both bars and all their controls (`buildUI`).
+  void buildUI(const rules::Setup& setup, const machines::MachineTheme& slotTheme);
+
+  SpinValues values;
+  /// The bets the player's level allows, in ladder order; `betPosition` is 1-based.
+  std::vector<int64_t> availableBets;
+  int betPosition = kStartBetPosition;
+
+  // Layers, bottom to top, and the scene's objects.
+  eng::GroupRef bg, content, ui;
+  std::shared_ptr<eng::Image> background, slotFrame;
+  eng::GroupRef topBar, bottomBar;
+  eng::GroupRef coinGroup;
+  std::shared_ptr<eng::Text> coinText;
+  std::shared_ptr<eng::Image> piggy, menuBtn, payTableButton, maxLinesButton;
+  PlayReadout linesCtrl, betCtrl, totalCtrl, winCtrl;
+  PlaySpinButton spinButton;
+  std::shared_ptr<slots::SlotMachine> slotM;
+
+  // The controls.
+  /// `slotM.refreshBets()`: the bet list again from the current level; position and bet stay.
+  void refreshBets();
+  /// `spinButton.toggle()`: "SPIN" without free spins, else "FREE SPINS" and the count.
+  void toggleSpinButton();
+  /// The lines arrows (−1 / +1, wrapping) and the bet arrows.
+  void changeLines(int step);
+  void changeBet(int step);
+  /// The spin and max-lines buttons, the home button.
+  void spinPressed();
+  void maxLinesPressed();
+  void homePressed();
+
+  /// Test and demo seam: the next spin lands on `grid`. False when the game was not started
+  /// with scripted draws or the reels are moving.
+  bool scriptNextSpin(const rules::Grid& grid);
+  /// True while a win overlay is on screen.
+  bool overlayShown() const;
+
+  // The reel set's view of the scene.
+  int lines() const override { return values.lines; }
+  int64_t bet() const override { return values.bet; }
+  int64_t totalBet() const override { return values.totalBet; }
+  int maxLines() const override { return values.maxLines; }
+  eng::BaseDir directory() const override { return values.directory; }
+  int64_t winnings() const override { return values.winnings; }
+  int64_t freespins() const override { return values.freespins; }
+  void addWinnings(int64_t coins, int64_t freeSpins) override;
+  void setControlEnabled(slots::Control control, bool enabled) override;
+  void freeSpinsShown(int64_t remaining) override;
+  void levelIncrease() override;
+  void piggyAddCoins(double amount) override;
+  void designEvent(const std::string& id, double value) override;
+
+  // Outcomes of a spin.
+  void updateBalance(int64_t amount) override;
+  void resetWinnings() override;
+  void win(const std::string& kind) override;
+  void lose() override;
+  void showBonusRound() override;
+
+private:
+  void buildTopBar(const machines::MachineTheme& slotTheme);
+  void buildBottomBar(const machines::MachineTheme& slotTheme);
+  void buildReadout(PlayReadout& readout, const char* key, const std::string& label, bool arrows,
+                    const eng::GroupRef& panel);
+  std::shared_ptr<eng::Image> button(const eng::GroupRef& parent, const std::string& name, const std::string& img,
+                                     double width, double height);
+  void onTap(const eng::ObjRef& obj, std::function<void()> action);
+  void playPress();
+  void setText(const std::shared_ptr<eng::Text>& text, const std::string& value, double fitWidth);
+  void showTotal();
+  void showBet();
+  void leave();
+  void freeSpinLock();
+  void startLastWinCount();
+  void sendWinEvents();
+  static bool enabled(const eng::ObjRef& control);
+
+  Game& game_;
+  const rules::Setup& setup_;
+  const machines::MachineTheme& slotTheme_;
+  rules::SymbolDraw draw_;
+  slots::EngineRandom random_;
+  std::unique_ptr<rules::ScriptedTiles> script_;
+  std::shared_ptr<WinOverlay> overlay_;
+  std::vector<eng::TimerHandle> lastWinTimers_;
+};
+
+}  // namespace plumora

@@ -1,0 +1,31 @@
+#include "scenes/play_scene.h"
+
+#include <memory>
+
+#include "app/game.h"
+#include "engine/engine.h"
+#include "scenes/play.h"
+
+namespace plumora {
+
+PlayScene::~PlayScene() { release(); }
+
+void PlayScene::create(eng::SceneEvent&) {
+  // The lobby (or a script) selects the machine first; without one there is nothing to show.
+  if (!game_.selection.selected()) return;
+  auto play = std::make_shared<Play>(game_);
+  game_.play = play;
+  play->build(view());
+}
+
+void PlayScene::destroy(eng::SceneEvent&) { release(); }
+
+void PlayScene::release() {
+  if (game_.play) game_.play.reset();
+}
+
+void registerPlayScene(Game& game) {
+  game.engine.scenes().registerScene(PlayScene::kName, [&game] { return std::make_unique<PlayScene>(game); });
+}
+
+}  // namespace plumora

@@ -1,0 +1,264 @@
+// `buildUI`: the top bar (coin balance, level bar, piggy, home and pay-table buttons)
+// and the bottom bar (read-outs, arrows, max-lines and spin buttons) of the play scene.
+#include <algorithm>
+#include <cmath>
+
+#include "app/game.h"
+#include "engine/engine.h"
+#include "scenes/level_bar.h"
+#include "scenes/play.h"
+
+namespace plumora {
+namespace {
+
+eng::TextDef textDef(const ThemeText& t, eng::TextAlign align = eng::TextAlign::center) {
+  eng::TextDef def;
+  def.font = t.font;
+  def.fontSize = t.size;
+  def.align = align;
+  if (t.color) def.color = *t.color;
+  return def;
+}
+
+}  // namespace
+
+void Play::buildUI(const rules::Setup& setup, const machines::MachineTheme& slotTheme) {
+  (void)setup;
+  buildTopBar(slotTheme);
+  buildBottomBar(slotTheme);
+}
+
+void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
+  eng::Display& display = game_.engine.display();
+  const Theme& theme = game_.theme;
+  const ScreenMetrics& s = game_.screen;
+
+  // The bar and everything in it scale together to the screen's width.
+  const double barW = slotTheme.topBar.width > 0 ? slotTheme.topBar.width : s.w;
+  const double barH = slotTheme.topBar.height;
+  const double scale = s.w / barW;
+  topBar = display.newGroup(ui);
+  topBar->name = "topBar";
+  topBar->xScale = topBar->yScale = scale;
+  topBar->x = s.centerX;
+  topBar->y = s.top + barH * scale / 2;
+  auto barImg = display.newImageRect(topBar, slotTheme.topBar.img, barW, barH);
+  barImg->name = "topBar.bg";
+  barImg->isHitTestable = true;
+  barImg->addTapListener([](eng::TapEvent&) { return true; });
+
+  // Coin balance: plate, buy button, coin icon and the figure, which follows the save by itself.
+  coinGroup = display.newGroup(topBar);
+  coinGroup->name = "coinGroup";
+  coinGroup->x = theme.number("ui.coinGroup.x");
+  coinGroup->y = theme.number("ui.coinGroup.y");
+  const ThemePicture plate = theme.picture("ui.coinGroup.bg");
+  const ThemePicture icon = theme.picture("ui.coinGroup.icon");
+  const ThemePicture buy = theme.picture("ui.coinGroup.button");
+  const ThemeText figure = theme.text("ui.coinGroup.text");
+  display.newImageRect(coinGroup, plate.img, plate.width, plate.height)->name = "coinGroup.bg";
+  auto coin = display.newImageRect(coinGroup, icon.img, icon.width, icon.height);
+  coin->name = "coinGroup.icon";
+  coin->x = icon.x;
+  coin->y = icon.y;
+  auto buyButton = display.newImageRect(coinGroup, buy.img, buy.width, buy.height);
+  buyButton->name = "coinGroup.button";
+  buyButton->x = buy.x;
+  buyButton->y = buy.y;
+  game_.buttonFeedback.attach(buyButton);
+  coinText = display.newText(coinGroup, textDef(figure, eng::TextAlign::right));
+  coinText->name = "coinGroup.text";
+  coinText->anchorX = 1;
+  coinText->x = icon.x - icon.width / 2 - figure.x;
+  coinText->y = figure.y;
+  const double coins = static_cast<double>(game_.gameSave.coins.value_or(0));
+  coinText->setNumber("count", coins);
+  coinText->setNumber("targetCount", coins);
+  coinText->setText(Helpers::addThous(coins));
+  const double fit = plate.width - kBalanceMargin - (buy.width + icon.width + figure.x);
+  Game& game = game_;
+  game_.helpers.countMe(
+      coinText,
+      [&game]() -> std::optional<double> {
+        if (!game.gameSave.coins) return std::nullopt;
+        return static_cast<double>(*game.gameSave.coins);
+      },
+      coinText);
+  {
+    std::weak_ptr<eng::Text> weakText = coinText;
+    game_.registries.rtS.push_back(game_.engine.runtime().addEnterFrame(
+        [weakText, fit] {
+          auto t = weakText.lock();
+          if (!t) return;
+          t->xScale = t->yScale = 1;
+          Helpers::checkWidth(*t, fit, 0, true);
+        },
+        coinText));
+  }
+  onTap(coinGroup, [this] {
+    playPress();
+    if (game_.playHooks.newShop) game_.playHooks.newShop(ui);
+  });
+
+  LevelBar::newLevelBar(game_, topBar, theme);
+
+  const ThemePicture pig = theme.picture("ui.piggy.bg");
+  piggy = display.newImageRect(topBar, pig.img, pig.width, pig.height);
+  piggy->name = "piggy";
+  piggy->x = theme.number("ui.piggy.x");
+  piggy->y = theme.number("ui.piggy.y");
+  game_.buttonFeedback.attach(piggy);
+  onTap(piggy, [this] {
+    playPress();
+    if (game_.playHooks.showPiggy) game_.playHooks.showPiggy(ui);
+  });
+
+  const ThemePicture home = theme.picture("ui.menuBtn.bg");
+  menuBtn = button(topBar, "menuBtn", "images/buttons/home.png", home.width, home.height);
+  menuBtn->x = theme.number("ui.menuBtn.x");
+  menuBtn->y = theme.number("ui.menuBtn.y");
+  onTap(menuBtn, [this] { homePressed(); });
+
+  const ThemePicture table = theme.picture("ui.payTableButton");
+  payTableButton = button(topBar, "payTableButton", table.img, table.width, table.height);
+  payTableButton->x = table.x;
+  payTableButton->y = table.y;
+  onTap(payTableButton, [this] {
+    if (!enabled(payTableButton)) return;
+    playPress();
+    if (game_.playHooks.createPayTable) game_.playHooks.createPayTable(ui);
+  });
+}
+
+void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
+  eng::Display& display = game_.engine.display();
+  const Theme& theme = game_.theme;
+  const ScreenMetrics& s = game_.screen;
+
+  const double barW = slotTheme.bottomBar.width > 0 ? slotTheme.bottomBar.width : s.w;
+  const double barH = slotTheme.bottomBar.height;
+  const double scale = s.w / barW;
+  bottomBar = display.newGroup(ui);
+  bottomBar->name = "bottomBar";
+  bottomBar->xScale = bottomBar->yScale = scale;
+  bottomBar->x = s.centerX;
+  bottomBar->y = s.bottom - barH * scale / 2;
+  auto barImg = display.newImageRect(bottomBar, slotTheme.bottomBar.img, barW, barH);
+  barImg->name = "bottomBar.bg";
+  barImg->isHitTestable = true;
+  barImg->addTapListener([](eng::TapEvent&) { return true; });
+
+  const ThemePicture panelPic = theme.picture("ui.controls");
+  auto panel = display.newGroup(bottomBar);
+  panel->name = "controls";
+  panel->x = panelPic.x;
+  panel->y = panelPic.y;
+  display.newImageRect(panel, panelPic.img, panelPic.width, panelPic.height)->name = "controls.img";
+
+  buildReadout(linesCtrl, "lines", "L I N E S", true, panel);
+  buildReadout(betCtrl, "bet", "B E T", true, panel);
+  buildReadout(totalCtrl, "total", "T O T A L  B E T", false, panel);
+  buildReadout(winCtrl, "win", "L A S T  W I N", false, panel);
+  setText(linesCtrl.text, std::to_string(values.lines), 0);
+  showBet();
+  showTotal();
+  setText(winCtrl.text, Helpers::addThous(values.winnings), kReadoutFit);
+  onTap(linesCtrl.less, [this] { changeLines(-1); });
+  onTap(linesCtrl.more, [this] { changeLines(+1); });
+  onTap(betCtrl.less, [this] { changeBet(-1); });
+  onTap(betCtrl.more, [this] { changeBet(+1); });
+
+  const ThemePicture spin = theme.picture("ui.spinButton");
+  spinButton.group = display.newGroup(bottomBar);
+  spinButton.group->name = "spinButton";
+  spinButton.group->x = spin.x;
+  spinButton.group->y = spin.y;
+  spinButton.group->setFlag("enabled", true);
+  display.newImageRect(spinButton.group, spin.img, spin.width, spin.height)->name = "spinButton.img";
+  auto spinText = [&](const char* key, const std::string& value) {
+    const ThemeText t = theme.text(std::string("ui.spinButton.") + key);
+    auto text = display.newText(spinButton.group, textDef(t));
+    text->name = std::string("spinButton.") + key;
+    text->x = t.x;
+    text->y = t.y;
+    text->setText(value);
+    return text;
+  };
+  spinButton.text = spinText("text", "SPIN");
+  spinButton.freeTextTitle = spinText("freeTextTitle", "FREE SPINS");
+  spinButton.freeTextNum = spinText("freeTextNum", std::to_string(game_.gameSave.freeSpins));
+  game_.buttonFeedback.attach(spinButton.group);
+  onTap(spinButton.group, [this] { spinPressed(); });
+  toggleSpinButton();
+
+  const ThemePicture maxPic = theme.picture("ui.maxLinesButton");
+  maxLinesButton = button(bottomBar, "maxLinesButton", maxPic.img, maxPic.width, maxPic.height);
+  maxLinesButton->x = maxPic.x;
+  maxLinesButton->y = maxPic.y;
+  onTap(maxLinesButton, [this] { maxLinesPressed(); });
+}
+
+void Play::buildReadout(PlayReadout& readout, const char* key, const std::string& label, bool arrows,
+                        const eng::GroupRef& panel) {
+  eng::Display& display = game_.engine.display();
+  const Theme& theme = game_.theme;
+  const std::string path = std::string("ui.controls.") + key;
+  const double x = theme.number(path + ".x");
+  const double y = theme.number(path + ".y");
+
+  readout.text = display.newText(panel, textDef(theme.text(path, "text")));
+  readout.text->name = std::string(key) + "Ctrl.text";
+  readout.text->x = x;
+  readout.text->y = y;
+  readout.label = display.newText(panel, textDef(theme.text(path, "label")));
+  readout.label->name = std::string(key) + "Ctrl.label";
+  readout.label->setText(label);
+  readout.label->x = x;
+  readout.label->y = y - kLabelAbove;
+  if (!arrows) return;
+
+  const ThemePicture arrow = theme.picture("ui.controls.dirButtons");
+  const double btnX = theme.number(path + ".btnX", theme.number("ui.controls.dirButtons.btnX"));
+  const double arrowY = theme.number("ui.controls.dirButtons.y", 0);
+  readout.less = button(panel, std::string(key) + "Ctrl.less", arrow.img, arrow.width, arrow.height);
+  readout.less->rotation = 180;
+  readout.less->x = x - btnX;
+  readout.less->y = arrowY;
+  readout.more = button(panel, std::string(key) + "Ctrl.more", arrow.img, arrow.width, arrow.height);
+  readout.more->x = x + btnX;
+  readout.more->y = arrowY;
+}
+
+std::shared_ptr<eng::Image> Play::button(const eng::GroupRef& parent, const std::string& name, const std::string& img,
+                                         double width, double height) {
+  auto b = game_.engine.display().newImageRect(parent, img, width, height);
+  b->name = name;
+  b->setFlag("enabled", true);
+  game_.buttonFeedback.attach(b);
+  return b;
+}
+
+void Play::onTap(const eng::ObjRef& obj, std::function<void()> action) {
+  std::weak_ptr<Play> weak = weak_from_this();
+  obj->addTapListener([weak, action = std::move(action)](eng::TapEvent&) {
+    if (auto self = weak.lock()) action();
+    return true;
+  });
+}
+
+void Play::setText(const std::shared_ptr<eng::Text>& text, const std::string& value, double fitWidth) {
+  if (!text) return;
+  text->setText(value);
+  text->xScale = text->yScale = 1;
+  if (fitWidth > 0) Helpers::checkWidth(*text, fitWidth, 0, true);
+}
+
+void Play::showTotal() { setText(totalCtrl.text, Helpers::addThous(values.totalBet), kReadoutFit); }
+
+void Play::showBet() {
+  double fit = kReadoutFit;
+  if (betCtrl.less && betCtrl.more) fit = std::fabs(betCtrl.more->x - betCtrl.less->x) - kBetFitMargin;
+  setText(betCtrl.text, Helpers::addThous(values.bet), fit);
+}
+
+}  // namespace plumora
