@@ -42,12 +42,12 @@ json dialogKeys(const ThemeContext& c) {
       {"caption", text(bold, 24, kCream, 0, -80)},
       {"item",
        {{"x", 0},
-        {"y", 138},
+        {"y", 150},
         {"spacing", 160},
         {"fit", 140},
-        {"icon", {{"size", 64}, {"y", -70}}},
-        {"title", text(bold, 18, kCream, 0, -22)},
-        {"value", text(sub, 44, kGold, 0, 12)}}},
+        {"icon", {{"size", 60}, {"y", -70}}},
+        {"title", text(bold, 18, kCream, 0, -14)},
+        {"value", text(sub, 44, kGold, 0, 20)}}},
   };
   d["levelUp"]["collect"] = picture("images/buttons/collect.png", 280, 90, 0, 300);
 

@@ -1,0 +1,259 @@
+// The dialog queue on a real headless game: start dialogs, the level-up chain,
+// one host per head entry, closing rules, dropped types, directly opened hosts.
+#include <gtest/gtest.h>
+
+#include "dialogs/templates.h"
+#include "engine/files.h"
+#include "engine/native.h"
+#include "slots/rules/bets.h"
+#include "engine/text.h"
+#include "tests/dialogs/game_fixture.h"
+#include "tests/dialogs/stub_play.h"
+
+namespace plumora::testing {
+namespace {
+
+std::vector<std::string> queuedTypes(const Game& game) {
+  std::vector<std::string> types;
+  for (const auto& e : game.dialogs.entries()) types.push_back(e.type);
+  return types;
+}
+
+/// Hosts on the stage (removed ones are gone from it).
+int hostsOnScreen(eng::Engine& engine) {
+  int n = 0;
+  for (const auto& child : engine.display().stage()->children())
+    if (child->name == "dialog") ++n;
+  return n;
+}
+
+std::string textOf(eng::Driver& driver, const std::string& name) {
+  auto obj = std::dynamic_pointer_cast<eng::Text>(driver.find(name));
+  return obj ? obj->text() : "<missing>";
+}
+
+TEST(DialogStart, LaunchQueuesLoginAndFirstPurchaseForNewPlayersOnly) {
+  GameFixture fresh(false);
+  EXPECT_EQ(queuedTypes(fresh.game()), (std::vector<std::string>{"facebook login", "first purchase"}));
+  EXPECT_EQ(fresh.game().dialogs.entries()[0].priority, 1);
+  EXPECT_EQ(fresh.game().dialogs.entries()[1].priority, 10);
+  GameFixture returning;
+  EXPECT_TRUE(returning.game().dialogs.empty());
+}
+
+TEST(DialogQueue, CollectOnLevelUpShowsTheQueuedNewGameAtOnceAndCreditsOnce) {
+  GameFixture f;
+  Game& game = f.game();
+  game.gameSave.level = 3;
+  game.gameSave.coins = 1000000;
+  game.dialogs.append(levelUpEntry(3));
+  game.dialogs.append(newGameEntry(game, "onTheFarm"));
+  game.dialogs.processDialogs();
+  f.advance(2000);
+  EXPECT_EQ(textOf(f.driver(), "levelUp.level"), "3");
+  EXPECT_EQ(textOf(f.driver(), "levelUp.item.COINS.value"), "75,000");
+  EXPECT_EQ(f.driver().find("levelUp.item.MAX BET"), nullptr);  // no machine open
+  f.shot("level-up.png");
+
+  f.tap("levelUp.collect");
+  f.tap("levelUp.collect");  // during the fade
+  EXPECT_EQ(*game.gameSave.coins, 1075000);
+  // The new-game host appears in the very frame the level-up host goes.
+  while (f.driver().find("levelUp.collect")) f.driver().frames(1);
+  EXPECT_NE(f.driver().find("newGame.cover"), nullptr);
+  EXPECT_EQ(hostsOnScreen(f.engine()), 1);
+  EXPECT_EQ(queuedTypes(game), (std::vector<std::string>{"new game"}));
+  EXPECT_EQ(game.analytics.count("Dialogs:level up:shown"), 1);
+  EXPECT_EQ(game.analytics.count("Dialogs:new game:shown"), 1);
+
+  f.advance(2000);
+  f.shot("new-game.png");
+  f.tap("newGame.ok");
+  f.advance(400);
+  EXPECT_TRUE(game.dialogs.empty());
+  EXPECT_EQ(hostsOnScreen(f.engine()), 0);
+  EXPECT_EQ(game.analytics.count("Dialogs:new game:shown"), 1);
+  EXPECT_EQ(f.driver().find("levelUp.collect"), nullptr);
+  // The credit is on disk, not only in memory.
+  EXPECT_EQ(game.engine.files().readJson("gameSave.json").value()["coins"], 1075000);
+}
+
+TEST(DialogQueue, MaxBetItemOnlyWhenABetOpensAtTheLevelWithAMachineOpen) {
+  struct Case {
+    int64_t level;
+    bool machineOpen;
+    bool maxBet;
+  };
+  // Level 3 opens a line bet on the ladder; level 4 opens none.
+  ASSERT_TRUE(rules::getMaxBet(3).has_value());
+  ASSERT_FALSE(rules::getMaxBet(4).has_value());
+  for (const Case c : {Case{3, true, true}, Case{3, false, false}, Case{4, true, false}}) {
+    SCOPED_TRACE(c.level);
+    GameFixture f;
+    Game& game = f.game();
+    std::unique_ptr<StubPlay> play;
+    if (c.machineOpen) play = std::make_unique<StubPlay>(game, 1000, 15000);
+    game.gameSave.level = c.level;
+    game.dialogs.append(levelUpEntry(c.level));
+    game.dialogs.processDialogs();
+    f.advance(2000);
+    auto maxBet = f.driver().find("levelUp.item.MAX BET");
+    auto coins = f.driver().find("levelUp.item.COINS");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(maxBet != nullptr, c.maxBet);
+    if (play) EXPECT_EQ(play->refreshes, c.maxBet ? 1 : 0);
+    if (c.maxBet) {
+      EXPECT_EQ(textOf(f.driver(), "levelUp.item.MAX BET.value"), Helpers::addThous(*rules::getMaxBet(3)));
+      EXPECT_DOUBLE_EQ(coins->x - maxBet->x, 160);
+      EXPECT_DOUBLE_EQ(coins->x + maxBet->x, 0);
+    } else {
+      EXPECT_DOUBLE_EQ(coins->x, 0);  // a lone item is centred
+    }
+  }
+}
+
+TEST(DialogQueue, OneHostPerHeadEntryAndCloseActsOnce) {
+  GameFixture f;
+  Game& game = f.game();
+  game.dialogs.append(entryOf("rate"));
+  game.dialogs.append(entryOf("rate"));
+  game.dialogs.processDialogs();
+  game.dialogs.processDialogs();  // a stray call while it is up
+  f.advance(100);
+  EXPECT_EQ(hostsOnScreen(f.engine()), 1);
+  EXPECT_EQ(game.analytics.count("Dialogs:rate:shown"), 1);
+
+  HostRef host = game.dialogs.dialog.lock();
+  ASSERT_TRUE(host && host->fromQueue());
+  host->closeDialog(false);
+  host->closeDialog(true);        // second close: no effect
+  game.dialogs.processDialogs();  // while it fades: still the same entry, no new host
+  f.advance(400);
+  EXPECT_TRUE(host->removed());
+  EXPECT_EQ(hostsOnScreen(f.engine()), 0);
+  EXPECT_EQ(game.dialogs.size(), 1u);  // one entry taken, the other waits
+  EXPECT_EQ(game.analytics.count("Dialogs:rate:shown"), 1);
+  game.dialogs.processDialogs();
+  EXPECT_EQ(hostsOnScreen(f.engine()), 1);
+  EXPECT_EQ(game.analytics.count("Dialogs:rate:shown"), 2);
+}
+
+TEST(DialogQueue, DirectlyOpenedHostLeavesTheQueueAlone) {
+  GameFixture f;
+  Game& game = f.game();
+  game.dialogs.append(entryOf("rate"));
+  HostRef host = game.dialogs.createDialog();
+  host->group()->x = game.screen.centerX;
+  host->group()->y = game.screen.centerY;
+  DialogEntry purchase = entryOf("purchase successful");
+  purchase.amount = 1234567;
+  dialogTemplates::purchaseSuccessful(game, host, purchase);
+  f.advance(300);
+  EXPECT_EQ(textOf(f.driver(), "purchase.amount"), "1,234,567");
+  EXPECT_FALSE(host->fromQueue());
+  game.dialogs.processDialogs();  // a direct host does not hold the queue back
+  EXPECT_EQ(hostsOnScreen(f.engine()), 2);
+  game.dialogs.openQueueHost()->closeDialog(false);
+  f.advance(400);
+  f.tap("purchase.panel");
+  f.advance(400);
+  EXPECT_TRUE(host->removed());
+  EXPECT_TRUE(game.dialogs.empty());
+  EXPECT_EQ(game.analytics.count("Dialogs:purchase successful:shown"), 0);
+}
+
+TEST(DialogQueue, TypesWithoutATemplateAreDroppedAndTheNextIsShown) {
+  GameFixture f;
+  Game& game = f.game();
+  for (const char* type : {"first purchase", "daily spin", "rate"}) game.dialogs.append(entryOf(type));
+  game.dialogs.processDialogs();
+  EXPECT_EQ(queuedTypes(game), (std::vector<std::string>{"rate"}));
+  EXPECT_NE(f.driver().find("rate.ok"), nullptr);
+  EXPECT_EQ(game.analytics.count("Dialogs:first purchase:shown"), 0);
+  EXPECT_EQ(game.analytics.count("Dialogs:rate:shown"), 1);
+}
+
+TEST(DialogTemplates, SocialLoginPanelDefersTheNextEntryAndCloseShowsItAtOnce) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close button" : "panel");
+    GameFixture f;
+    Game& game = f.game();
+    std::vector<std::vector<std::string>> logins;
+    game.dialogLinks.socialLogin = [&](const std::vector<std::string>& p) { logins.push_back(p); };
+    game.dialogs.append(entryOf("facebook login"));
+    game.dialogs.append(entryOf("rate"));
+    game.dialogs.processDialogs();
+    f.advance(300);
+    EXPECT_EQ(textOf(f.driver(), "fbLogin.amount"), "1,000,000");
+    f.tap(close ? "fbLogin.close" : "fbLogin.panel");
+    f.advance(400);
+    EXPECT_EQ(queuedTypes(game), (std::vector<std::string>{"rate"}));
+    EXPECT_EQ(f.driver().find("rate.ok") != nullptr, close);
+    EXPECT_EQ(game.analytics.count("Dialogs:facebook login:ok"), close ? 0 : 1);
+    EXPECT_EQ(game.analytics.count("Dialogs:facebook login:closed"), close ? 1 : 0);
+    if (close) {
+      EXPECT_TRUE(logins.empty());
+    } else {
+      EXPECT_EQ(logins, (std::vector<std::vector<std::string>>{{"email", "user_friends"}}));
+      game.dialogs.processDialogs();
+      EXPECT_NE(f.driver().find("rate.ok"), nullptr);
+    }
+  }
+}
+
+TEST(DialogTemplates, RateOkAsksTheStoreAndRemembersLaterDoesNot) {
+  for (const char* button : {"rate.ok", "rate.later"}) {
+    SCOPED_TRACE(button);
+    const bool ok = std::string(button) == "rate.ok";
+    GameFixture f;
+    Game& game = f.game();
+    game.dialogs.append(entryOf("rate"));
+    game.dialogs.append(levelUpEntry(1));
+    game.dialogs.processDialogs();
+    f.advance(300);
+    f.tap(button);
+    f.advance(400);
+    EXPECT_EQ(game.gameSave.rated, ok ? "Y" : "N");
+    EXPECT_EQ(game.engine.native().ratingRequests().size(), ok ? 1u : 0u);
+    if (ok) {
+      EXPECT_EQ(game.engine.native().ratingRequests()[0].iOSAppId, game.appID);
+      EXPECT_EQ(game.engine.native().ratingRequests()[0].supportedAndroidStores, std::vector<std::string>{"google"});
+      EXPECT_EQ(game.engine.files().readJson("gameSave.json").value()["rated"], "Y");
+    }
+    EXPECT_EQ(game.analytics.count(ok ? "Dialogs:rate:ok" : "Dialogs:rate:later"), 1);
+    EXPECT_NE(f.driver().find("levelUp.title"), nullptr);  // both go on to the next entry
+  }
+}
+
+TEST(DialogTemplates, MinimumBetNoticeFollowsTheJackpotAndDropsItsLineWhenItExpires) {
+  GameFixture f;
+  Game& game = f.game();
+  const auto* machine = machines::findByName(game.machines, "summerBreeze");
+  ASSERT_TRUE(machine && machine->minimumJackpotBet);
+  int64_t amount = 30000000;
+  game.dialogLinks.jackpot = [&](int id) -> std::optional<DialogLinks::Jackpot> {
+    if (id != 6) return std::nullopt;
+    return DialogLinks::Jackpot{amount, machine->id};
+  };
+  DialogEntry entry = entryOf("minimum bet");
+  entry.jackpotID = 6;
+  game.dialogs.append(entry);
+  game.dialogs.processDialogs();
+  f.advance(300);
+  EXPECT_EQ(textOf(f.driver(), "minimumBet.jackpot.text"), "30,000,000");
+  EXPECT_EQ(textOf(f.driver(), "minimumBet.bet.text"), Helpers::addThous(*machine->minimumJackpotBet));
+  f.shot("minimum-bet.png");
+  amount = 31234567;
+  f.driver().frames(1);
+  EXPECT_EQ(textOf(f.driver(), "minimumBet.jackpot.text"), "31,234,567");
+  amount = 0;
+  f.driver().frames(1);
+  EXPECT_EQ(f.driver().find("minimumBet.jackpot"), nullptr);
+  EXPECT_NE(f.driver().find("minimumBet.bet"), nullptr);
+  f.tap("minimumBet.panel");
+  f.advance(400);
+  EXPECT_TRUE(game.dialogs.empty());
+}
+
+}  // namespace
+}  // namespace plumora::testing

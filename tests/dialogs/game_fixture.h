@@ -1,0 +1,100 @@
+// A real headless game on the built resources, held before its lobby: the splash
+// timer is stopped, so only the test decides when the dialog queue is looked at.
+// The player has connected and bought before, so launching queues nothing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/game.h"
+#include "engine/driver.h"
+#include "engine/engine.h"
+#include "engine/testing.h"
+#include "tests/shell/shell_support.h"
+
+namespace plumora::testing {
+
+inline constexpr int64_t kLaunchTime = 1443870000;  // 3 October 2015, 11:00 UTC
+inline constexpr const char* kNowhere = "http://127.0.0.1:1/plumoraslots/";
+
+class GameFixture {
+public:
+  explicit GameFixture(bool returningPlayer = true, int64_t clockStart = kLaunchTime) {
+    std::ofstream(conf_ / "settings.json") << nlohmann::json{{"gameURL", kNowhere}}.dump();
+    if (returningPlayer) {
+      Launch first(*this, clockStart - 86400);
+      first.game->gameSave.facebookID = "100000000000001";
+      first.game->privateStats.add("Purchases", 1, "dynamic");
+      first.game->save();
+    }
+    launch_ = std::make_unique<Launch>(*this, clockStart);
+  }
+
+  Game& game() { return *launch_->game; }
+  eng::Engine& engine() { return launch_->engine; }
+  eng::Driver& driver() { return launch_->driver; }
+
+  /// Taps a named object and checks that the tap reached it.
+  void tap(const std::string& name) {
+    auto r = driver().tap(name);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  /// Runs frames for `ms` of game time.
+  void advance(double ms) { driver().advance(ms); }
+  /// Writes a PNG of the current frame into the build tree for people to look at.
+  void shot(const std::string& name) {
+    const std::string dir = std::string(PLUMORA_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(driver().shot(dir + "/" + name).ok);
+  }
+
+private:
+  struct Launch {
+    Launch(GameFixture& f, int64_t clockStart) : engine(f.config(clockStart)), driver(engine) {
+      game = std::make_unique<Game>(engine, GameOptions{(f.conf_ / "settings.json").string()});
+      game->start();
+      game->registries.cancelAllTimers();  // no splash end, no lobby
+      driver.frames(1);                    // "applicationStart"
+    }
+    ~Launch() { game.reset(); }
+    eng::Engine engine;
+    eng::Driver driver;
+    std::unique_ptr<Game> game;
+  };
+
+  eng::EngineConfig config(int64_t clockStart) const {
+    eng::EngineConfig c = eng::testing::headlessConfig(docs_.path().string(), PLUMORA_TEST_RESOURCES);
+    c.clockStart = clockStart;
+    c.deviceModel = "iPhone";
+    return c;
+  }
+
+  ScratchDir docs_{"plumora-dialogs-docs"}, conf_{"plumora-dialogs-conf"};
+  std::unique_ptr<Launch> launch_;
+};
+
+/// Entries as the level bar and the bonus game queue them.
+inline DialogEntry levelUpEntry(int64_t level) {
+  DialogEntry e;
+  e.type = "level up";
+  e.priority = 1;
+  e.content.level = level;
+  return e;
+}
+inline DialogEntry newGameEntry(const Game& game, const std::string& machine) {
+  DialogEntry e;
+  e.type = "new game";
+  e.priority = 2;
+  e.content.machine = *machines::findByName(game.machines, machine);
+  return e;
+}
+inline DialogEntry entryOf(const std::string& type) {
+  DialogEntry e;
+  e.type = type;
+  return e;
+}
+
+}  // namespace plumora::testing
