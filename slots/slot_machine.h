@@ -113,7 +113,7 @@ class SlotMachine : public std::enable_shared_from_this<SlotMachine> {
   const machines::MachineTheme& theme() const { return theme_; }
   /// Wraps reel `reel` (1-based) makes in one spin (one per move).
   int wrapsPerSpin(int reel) const;
-  /// True while the win presentation's watcher is installed.
+  /// True while the win or bonus presentation runs (its watcher is installed).
   bool presenting() const { return static_cast<bool>(watcher_); }
 
   eng::GroupRef group;                        ///< the reel set's display group
@@ -167,6 +167,7 @@ class SlotMachine : public std::enable_shared_from_this<SlotMachine> {
   std::vector<std::shared_ptr<eng::Image>> wiggled_;
   std::vector<std::shared_ptr<eng::DisplayObject>> selectors_;
   eng::ListenerHandle watcher_;
+  bool bonusShowing_ = false;  // the presentation running is the bonus one
 };
 
 }  // namespace plumora::slots

@@ -31,6 +31,7 @@ void SlotMachine::checkBonus() {
   bonusMatches.clear();
   for (const auto& cell : rules::findBonusSymbols(payRules_, grid)) bonusMatches.push_back(resultGrid[cell.r - 1].at(cell.t));
   if (static_cast<int>(bonusMatches.size()) >= rules::kBonusTrigger) {
+    bonusShowing_ = true;
     highlightBonuses();
     game_.sound.playEffect("sfx/slot1");
     std::weak_ptr<SlotMachine> self = weak_from_this();
@@ -167,12 +168,15 @@ void SlotMachine::watch() {
       [self] {
         auto set = self.lock();
         if (!set) return;
-        if (set->isSpinning || set->cancelWinningLines || set->group->isRemoved()) set->stopPresentation();
+        // A change of lines ends the win presentation; the bonus one runs until the next spin.
+        const bool cancelled = set->cancelWinningLines && !set->bonusShowing_;
+        if (set->isSpinning || cancelled || set->group->isRemoved()) set->stopPresentation();
       });
 }
 
 void SlotMachine::stopPresentation() {
   cancelWinningLines = false;
+  bonusShowing_ = false;
   if (watcher_) game_.engine.runtime().remove(watcher_);
   watcher_ = {};
   for (auto h : std::exchange(presentationTimers, {})) game_.engine.timers().cancel(h);
