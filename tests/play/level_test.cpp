@@ -1,0 +1,123 @@
+// Levels: progress from every spin, the overflow carry, one level per increase, the
+// dialogs a level-up asks for, the bar's fill, and progress past the end of the curve.
+#include <gtest/gtest.h>
+
+#include "engine/files.h"
+#include "tests/play/play_support.h"
+
+namespace plumora::testing {
+namespace {
+
+std::vector<std::string> queuedTypes(const Game& game) {
+  std::vector<std::string> types;
+  for (const auto& e : game.dialogs.entries()) types.push_back(e.type);
+  return types;
+}
+
+TEST(Levels, FifthSpinOfFifteenThousandReachesLevelTwoWithTheOverflowCarried) {
+  PlayRig rig;
+  for (int spin = 1; spin <= 4; ++spin) ASSERT_TRUE(rig.land(losingGrid())) << spin;
+  EXPECT_EQ(rig.game->gameSave.level, 1);
+  EXPECT_EQ(rig.game->gameSave.levelAmount, 60000);
+  EXPECT_TRUE(rig.game->dialogs.empty());
+
+  ASSERT_TRUE(rig.play().scriptNextSpin(losingGrid()));
+  ASSERT_TRUE(rig.driver().tap("spinButton").ok);
+  EXPECT_EQ(rig.game->gameSave.level, 2);
+  EXPECT_EQ(rig.game->gameSave.levelAmount, 5000);
+  EXPECT_EQ(rig.text("levelGroup.text"), "LEVEL 2");
+  // The fill starts empty and travels to 5000 / 87500 of the way in 2 s.
+  auto bar = rig.game->levelGroup->bar();
+  EXPECT_NEAR(bar->x, -300, 5);
+  const auto saved = rig.engine().files().readJson("gameSave.json");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ((*saved)["level"], 2);
+  rig.runSpin();
+  rig.driver().advance(2100);
+  EXPECT_NEAR(bar->x, -300 * (1 - 5000.0 / 87500), 0.01);
+  EXPECT_DOUBLE_EQ(bar->maskX, -bar->x);
+  ASSERT_FALSE(rig.game->dialogs.empty());
+  EXPECT_EQ(rig.game->dialogs.head()->type, "level up");
+  EXPECT_EQ(rig.game->dialogs.head()->content.level, 2);
+  EXPECT_EQ(rig.game->dialogs.head()->priority, 1);
+}
+
+TEST(Levels, ALevelUpQueuesOneNewGamePerMachineItOpens) {
+  struct Case {
+    int64_t reached;
+    std::vector<std::string> types;
+    std::vector<std::string> machines;
+  };
+  const Case cases[] = {
+      {3, {"level up", "new game"}, {"onTheFarm"}},
+      {4, {"level up"}, {}},
+      {12, {"level up", "new game"}, {"atTheMovies"}},
+  };
+  for (const Case& c : cases) {
+    PlayRig rig({.level = c.reached - 1});
+    const double requirement = rig.game->levelAmounts[static_cast<size_t>(c.reached - 2)];
+    // Exactly the requirement: the level goes up with nothing carried.
+    rig.game->gameSave.levelAmount = requirement;
+    rig.game->levelGroup->increase();
+    EXPECT_EQ(rig.game->gameSave.level, c.reached);
+    EXPECT_EQ(rig.game->gameSave.levelAmount, 0);
+    EXPECT_EQ(queuedTypes(*rig.game), c.types) << c.reached;
+    std::vector<std::string> machines;
+    for (const auto& e : rig.game->dialogs.entries()) {
+      if (e.type != "new game") continue;
+      ASSERT_TRUE(e.content.machine);
+      machines.push_back(e.content.machine->name);
+      EXPECT_EQ(e.priority, 2);
+    }
+    EXPECT_EQ(machines, c.machines) << c.reached;
+  }
+}
+
+TEST(Levels, OneLevelPerIncreaseEvenWhenTheOverflowCoversTheNext) {
+  PlayRig rig;
+  rig.game->gameSave.levelAmount = 70000 + 87500 + 10;
+  rig.game->levelGroup->increase();
+  EXPECT_EQ(rig.game->gameSave.level, 2);
+  EXPECT_EQ(rig.game->gameSave.levelAmount, 87510);
+  rig.driver().advance(2100);
+  EXPECT_NEAR(rig.game->levelGroup->bar()->x, 0, 0.01);  // shows full
+  rig.game->levelGroup->increase();
+  EXPECT_EQ(rig.game->gameSave.level, 3);
+  EXPECT_EQ(rig.game->gameSave.levelAmount, 10);
+}
+
+TEST(Levels, PastTheEndOfTheCurveEachLevelAsksForTheLastRequirement) {
+  PlayRig rig({.level = 150});
+  const std::vector<double>& curve = rig.game->levelAmounts;
+  ASSERT_EQ(curve.size(), 150u);
+  EXPECT_EQ(LevelBar::requirement(curve, 150), curve.back());
+  EXPECT_EQ(LevelBar::requirement(curve, 151), curve.back());
+  EXPECT_EQ(LevelBar::requirement(curve, 10000), curve.back());
+  EXPECT_EQ(LevelBar::requirement(curve, 1), 70000);
+  for (int64_t level : {151, 152}) {
+    rig.game->gameSave.levelAmount = curve.back() * 1.25;
+    rig.game->levelGroup->increase();
+    EXPECT_EQ(rig.game->gameSave.level, level);
+    EXPECT_DOUBLE_EQ(rig.game->gameSave.levelAmount, curve.back() * 0.25);
+    EXPECT_EQ(rig.text("levelGroup.text"), "LEVEL " + std::to_string(level));
+  }
+  // Below the requirement nothing moves but the fill.
+  rig.game->gameSave.levelAmount = curve.back() / 2;
+  rig.game->levelGroup->increase();
+  EXPECT_EQ(rig.game->gameSave.level, 152);
+  rig.driver().advance(2100);
+  EXPECT_NEAR(rig.game->levelGroup->bar()->x, -150, 0.01);
+}
+
+TEST(Levels, ARemovedBarChangesNothing) {
+  PlayRig rig;
+  auto bar = rig.game->levelGroup;
+  bar->group()->removeSelf();
+  rig.game->gameSave.levelAmount = 100000;
+  bar->increase();
+  EXPECT_EQ(rig.game->gameSave.level, 1);
+  EXPECT_TRUE(rig.game->dialogs.empty());
+}
+
+}  // namespace
+}  // namespace plumora::testing

@@ -1,0 +1,169 @@
+// A spin's outcome on the play scene: crediting small and big wins, the overlays and
+// their timings, free spins, the piggy share and XP of a free spin, and the
+// keep-playing rule after a loss.
+#include <gtest/gtest.h>
+
+#include "platform/analytics.h"
+#include "tests/play/play_support.h"
+
+namespace plumora::testing {
+namespace {
+
+TEST(PlayResults, BigWinStartsAtExactlyOneAndAHalfTotalBets) {
+  struct Case {
+    int64_t winnings;
+    bool bigWin;
+  };
+  // Total bet 15 × 1000.
+  for (const Case c : {Case{22500, true}, Case{22499, false}}) {
+    PlayRig rig;
+    Play& play = rig.play();
+    const int64_t before = rig.coins();
+    play.values.winnings = c.winnings;
+    play.win("coins");
+    rig.driver().frames(1);
+    EXPECT_EQ(play.overlayShown(), c.bigWin) << c.winnings;
+    if (!c.bigWin) {
+      EXPECT_EQ(rig.coins(), before + c.winnings);
+      EXPECT_EQ(rig.game->analytics.count("slots:won"), 1);
+      EXPECT_EQ(rig.game->analytics.count("Machines:cupcakeCarnage:won"), 1);
+      continue;
+    }
+    EXPECT_TRUE(rig.driver().find("bigWin")->isShownOnScreen());
+    // On screen for 7.5 s and credited as it goes.
+    rig.driver().advance(7300);
+    EXPECT_EQ(rig.coins(), before);
+    EXPECT_TRUE(play.overlayShown());
+    rig.driver().advance(400);
+    EXPECT_FALSE(play.overlayShown());
+    EXPECT_EQ(rig.coins(), before + c.winnings);
+    EXPECT_EQ(rig.driver().find("bigWin"), nullptr);
+    EXPECT_EQ(rig.game->analytics.count("slots:won"), 1);
+  }
+}
+
+TEST(PlayResults, SmallWinCreditsAtOnceAndCountsTheLastWinUp) {
+  PlayRig rig;
+  ASSERT_TRUE(rig.land(smallWinGrid()));
+  const int64_t paid = 2000000 - 15000;
+  EXPECT_EQ(rig.play().values.winnings, 3000);
+  EXPECT_EQ(rig.coins(), paid + 3000);
+  EXPECT_FALSE(rig.play().overlayShown());
+  rig.driver().advance(500);
+  const std::string midway = rig.text("winCtrl.text");
+  EXPECT_NE(midway, "0");
+  EXPECT_NE(midway, "3,000");
+  rig.driver().advance(600);
+  EXPECT_EQ(rig.text("winCtrl.text"), "3,000");
+  const auto stat = rig.game->publicStats.get("Total Won on Slots");
+  ASSERT_TRUE(stat);
+  EXPECT_EQ(stat->value, 3000);
+  EXPECT_EQ(stat->suffix, " coins");
+  EXPECT_EQ(stat->order, 51);
+  const auto saved = rig.engine().files().readJson("gameSave.json");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ((*saved)["coins"], paid + 3000);
+  // The next spin shows "0" at once, whatever the count-up was doing.
+  rig.play().scriptNextSpin(losingGrid());
+  ASSERT_TRUE(rig.driver().tap("spinButton").ok);
+  EXPECT_EQ(rig.text("winCtrl.text"), "0");
+  rig.runSpin();
+}
+
+TEST(PlayResults, BigWinFromASpinIsCreditedWhenItsOverlayHasGone) {
+  PlayRig rig;
+  ASSERT_TRUE(rig.land(bigWinGrid()));
+  const int64_t paid = 2000000 - 15000;
+  const int64_t won = rig.play().values.winnings;
+  EXPECT_EQ(won, 764 * 1000);
+  EXPECT_TRUE(rig.play().overlayShown());
+  EXPECT_EQ(rig.coins(), paid);
+  // The blackout takes every tap: the spin button cannot be reached.
+  EXPECT_FALSE(rig.driver().tap("spinButton").ok);
+  rig.driver().advance(7600);
+  EXPECT_EQ(rig.coins(), paid + won);
+  EXPECT_EQ(rig.text("winCtrl.text"), "764,000");
+  EXPECT_TRUE(rig.driver().tap("spinButton").ok);
+  rig.runSpin();
+}
+
+TEST(PlayResults, FreeSpinsWithCoinLinesCreditOnlyTheFreeSpins) {
+  PlayRig rig;
+  ASSERT_TRUE(rig.land(freeSpinGrid()));
+  Play& play = rig.play();
+  const int64_t paid = 2000000 - 15000;
+  const int64_t won = play.values.freespins;
+  EXPECT_GT(won, 0);
+  EXPECT_GT(play.values.winnings, 0);
+  EXPECT_TRUE(play.overlayShown());
+  EXPECT_EQ(rig.game->gameSave.freeSpins, 0);
+  rig.driver().advance(2400);
+  EXPECT_EQ(rig.game->gameSave.freeSpins, 0);
+  rig.driver().advance(200);
+  EXPECT_FALSE(play.overlayShown());
+  EXPECT_EQ(rig.game->gameSave.freeSpins, won);
+  EXPECT_EQ(rig.coins(), paid);
+  EXPECT_EQ(rig.text("winCtrl.text"), "0");
+  EXPECT_EQ(rig.text("spinButton.freeTextNum"), std::to_string(won));
+  EXPECT_TRUE(rig.driver().find("spinButton.freeTextTitle")->isVisible);
+  EXPECT_FALSE(rig.driver().find("spinButton.text")->isVisible);
+  EXPECT_EQ(rig.game->analytics.count("slots:won"), 0);
+  const auto saved = rig.engine().files().readJson("gameSave.json");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ((*saved)["freeSpins"], won);
+}
+
+TEST(PlayResults, AFreeSpinTakesNoCoinsButEarnsXpAndThePiggyShare) {
+  PlayRig rig({.freeSpins = 2});
+  double piggy = 0;
+  rig.game->playHooks.piggyAddCoins = [&piggy](double amount) { piggy += amount; };
+  ASSERT_TRUE(rig.land(losingGrid()));
+  EXPECT_EQ(rig.coins(), 2000000);
+  EXPECT_EQ(rig.game->gameSave.freeSpins, 1);
+  EXPECT_EQ(rig.game->gameSave.levelAmount, 15000);
+  EXPECT_DOUBLE_EQ(piggy, 15000 * 0.05);
+  EXPECT_EQ(rig.text("spinButton.freeTextNum"), "1");
+}
+
+TEST(PlayResults, ALossOffersCoinsHalfASecondLaterOnlyWhenTheNextSpinIsOutOfReach) {
+  struct Case {
+    int64_t coins;
+    int64_t freeSpins;
+    bool offer;
+  };
+  // After paying 15,000 the balance is coins − 15,000 (or coins on a free spin).
+  const Case cases[] = {
+      {30000, 0, false},  // exactly one total bet left: the queue goes on
+      {29999, 0, true},
+      {14000, 1, true},   // free spins in hand do not hold the offer back
+  };
+  for (const Case& c : cases) {
+    PlayRig rig({.coins = c.coins, .freeSpins = c.freeSpins});
+    int offers = 0;
+    rig.game->playHooks.keepPlaying = [&offers] { ++offers; };
+    DialogEntry waiting;
+    waiting.type = "rate";
+    rig.game->dialogs.append(waiting);
+    ASSERT_TRUE(rig.land(losingGrid())) << c.coins;
+    EXPECT_EQ(rig.text("winCtrl.text"), "0");
+    EXPECT_EQ(offers, 0);
+    rig.driver().advance(450);
+    EXPECT_EQ(offers, 0);
+    rig.driver().advance(100);
+    EXPECT_EQ(offers, c.offer ? 1 : 0) << c.coins;
+    // The queue waits while the offer is due; otherwise its head is up.
+    EXPECT_EQ(rig.game->dialogs.openQueueHost() != nullptr, !c.offer) << c.coins;
+  }
+}
+
+TEST(PlayResults, BonusTriggerOpensThePickGameOverThePlayScene) {
+  PlayRig rig;
+  ASSERT_TRUE(rig.land(bonusGrid()));
+  EXPECT_EQ(rig.engine().scenes().overlayName(), "");
+  rig.driver().advance(2100);
+  EXPECT_EQ(rig.engine().scenes().overlayName(), "bonus.hiddenItem");
+  EXPECT_EQ(rig.play().values.winnings, 0);
+}
+
+}  // namespace
+}  // namespace plumora::testing
