@@ -45,9 +45,9 @@ json dialogKeys(const ThemeContext& c) {
         {"y", 150},
         {"spacing", 160},
         {"fit", 140},
-        {"icon", {{"size", 60}, {"y", -70}}},
-        {"title", text(bold, 18, kCream, 0, -14)},
-        {"value", text(sub, 44, kGold, 0, 20)}}},
+        {"icon", {{"size", 72}, {"y", -62}}},
+        {"title", text(bold, 18, kCream, 0, -4)},
+        {"value", text(sub, 52, kGold, 0, 32)}}},
   };
   d["levelUp"]["collect"] = picture("images/buttons/collect.png", 280, 90, 0, 300);
 

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kFallbackMachine = "cupcakeCarnage";
 constexpr const char* kCoinIcon = "images/icons/coin.png";
 constexpr double kRateWindowSeconds = 300;
+constexpr double kShadowOffset = 3;
 
 const machines::MachineTheme& themeOf(const std::string& name) {
   return machines::isPlayable(name) ? machines::themeFor(name) : machines::themeFor(kFallbackMachine);
@@ -101,10 +102,16 @@ void HiddenItemBonus::build() {
         def.fontSize = layout.fontSize;
         def.color = textColor(layout.color);
         def.align = eng::TextAlign::center;
-        auto text = display.newText(cell.group, def);
-        Helpers::checkWidth(*text, kPrizeFit, 0, true);
-        cell.fittedScale = text->xScale;
-        cell.bg = text;
+        // A soft shadow keeps the figure readable on every machine's artwork.
+        auto prize = display.newGroup(cell.group);
+        eng::TextDef shadowDef = def;
+        shadowDef.color = {0, 0, 0, 0.45f};
+        shadowDef.y = kShadowOffset;
+        display.newText(prize, shadowDef);
+        display.newText(prize, def)->name = cell.group->name + ".amount";
+        Helpers::checkWidth(*prize, kPrizeFit, 0, true);
+        cell.fittedScale = prize->xScale;
+        cell.bg = prize;
         break;
       }
       case rules::Prize::Kind::Ends:

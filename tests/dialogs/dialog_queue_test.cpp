@@ -44,6 +44,7 @@ TEST(DialogStart, LaunchQueuesLoginAndFirstPurchaseForNewPlayersOnly) {
 TEST(DialogQueue, CollectOnLevelUpShowsTheQueuedNewGameAtOnceAndCreditsOnce) {
   GameFixture f;
   Game& game = f.game();
+  f.backdrop();
   game.gameSave.level = 3;
   game.gameSave.coins = 1000000;
   game.dialogs.append(levelUpEntry(3));
@@ -90,6 +91,7 @@ TEST(DialogQueue, MaxBetItemOnlyWhenABetOpensAtTheLevelWithAMachineOpen) {
   for (const Case c : {Case{3, true, true}, Case{3, false, false}, Case{4, true, false}}) {
     SCOPED_TRACE(c.level);
     GameFixture f;
+    f.backdrop("onTheFarm");
     Game& game = f.game();
     std::unique_ptr<StubPlay> play;
     if (c.machineOpen) play = std::make_unique<StubPlay>(game, 1000, 15000);
@@ -103,6 +105,7 @@ TEST(DialogQueue, MaxBetItemOnlyWhenABetOpensAtTheLevelWithAMachineOpen) {
     EXPECT_EQ(maxBet != nullptr, c.maxBet);
     if (play) EXPECT_EQ(play->refreshes, c.maxBet ? 1 : 0);
     if (c.maxBet) {
+      f.shot("level-up-max-bet.png");
       EXPECT_EQ(textOf(f.driver(), "levelUp.item.MAX BET.value"), Helpers::addThous(*rules::getMaxBet(3)));
       EXPECT_DOUBLE_EQ(coins->x - maxBet->x, 160);
       EXPECT_DOUBLE_EQ(coins->x + maxBet->x, 0);
@@ -230,6 +233,7 @@ TEST(DialogTemplates, MinimumBetNoticeFollowsTheJackpotAndDropsItsLineWhenItExpi
   Game& game = f.game();
   const auto* machine = machines::findByName(game.machines, "summerBreeze");
   ASSERT_TRUE(machine && machine->minimumJackpotBet);
+  f.backdrop("onTheFarm");
   int64_t amount = 30000000;
   game.dialogLinks.jackpot = [&](int id) -> std::optional<DialogLinks::Jackpot> {
     if (id != 6) return std::nullopt;

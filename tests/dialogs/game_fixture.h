@@ -42,6 +42,13 @@ public:
     auto r = driver().tap(name);
     ASSERT_TRUE(r.ok) << r.error;
   }
+  /// Puts a machine's background where the current screen would be, for screenshots.
+  void backdrop(const std::string& machine = "cupcakeCarnage") {
+    auto bg = engine().display().newImageRect(engine().scenes().layer(),
+                                              "machines/" + machine + "/images/layout/bg.png", 1365, 768);
+    bg->x = game().screen.centerX;
+    bg->y = game().screen.centerY;
+  }
   /// Runs frames for `ms` of game time.
   void advance(double ms) { driver().advance(ms); }
   /// Writes a PNG of the current frame into the build tree for people to look at.
@@ -57,7 +64,9 @@ private:
       game = std::make_unique<Game>(engine, GameOptions{(f.conf_ / "settings.json").string()});
       game->start();
       game->registries.cancelAllTimers();  // no splash end, no lobby
-      driver.frames(1);                    // "applicationStart"
+      for (const char* name : {"splash", "splashSpinner"})
+        if (auto obj = engine.display().findByName(name)) obj->removeSelf();
+      driver.frames(1);  // "applicationStart"
     }
     ~Launch() { game.reset(); }
     eng::Engine engine;
