@@ -61,7 +61,7 @@ Game::~Game() {
 }
 
 void Game::registerScenes() {
-  engine.scenes().registerScene("menu", [] { return std::make_unique<EmptyScene>(); });
+  LobbyScene::registerWith(*this);
   HiddenItemBonus::registerWith(*this);
   engine.scenes().registerScene(ResetScene::kName, [this] { return std::make_unique<ResetScene>(engine.scenes()); });
   registerPlayScene(*this);

@@ -26,6 +26,7 @@
 #include "app/theme.h"
 #include "app/timer_data.h"
 #include "dialogs/dialog_queue.h"
+#include "dialogs/popup_menu.h"
 #include "dialogs/templates.h"
 #include "engine/alert.h"
 #include "engine/handle.h"
@@ -34,7 +35,10 @@
 #include "platform/analytics.h"
 #include "scenes/play_link.h"
 #include "scenes/play_hooks.h"
+#include "scenes/lobby.h"
+#include "scenes/machine_download.h"
 #include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 
 namespace eng {
 class Engine;
@@ -157,6 +161,16 @@ public:
   PlaySceneLink playScene;
   /// The dialog templates' hooks into modules that land on their own.
   DialogLinks dialogLinks;
+
+  // The lobby and what it brings along.
+  /// The lobby's objects other modules reach (`menu`: tiles, bonus tiles, banner, layers).
+  LobbyState menu;
+  /// The dialog widgets (`dialog2`).
+  DialogWidgets dialog2{engine, registries, buttonFeedback, screen, fonts, colors};
+  /// `jackpotData` and its module; loaded with the lobby.
+  Jackpots jackpots{jackpotsContext(*this)};
+  /// The machine files being fetched from the server.
+  MachineDownloads machineDownloads{engine, helpers, [this] { return gameURL; }};
 
 private:
   void registerScenes();

@@ -114,6 +114,7 @@ Theme buildTheme(const ThemeContext& context) {
   // One call per screen; a screen's part goes here when its code lands.
   mergeThemeKeys(ui, topBarKeys(context));
   mergeThemeKeys(ui, playKeys(context));
+  mergeThemeKeys(ui, lobbyKeys(context));
   mergeThemeKeys(ui, dialogKeys(context));
   return theme;
 }

@@ -1,0 +1,178 @@
+// The lobby's background and top bar: the coin balance, the level bar, the piggy
+// icon, the menu button and the first-purchase banner with its countdown.
+#include <optional>
+
+#include "app/game.h"
+#include "engine/display.h"
+#include "engine/engine.h"
+#include "scenes/level_bar.h"
+#include "scenes/lobby.h"
+#include "scenes/lobby_parts.h"
+
+namespace plumora::lobby {
+namespace {
+
+constexpr double kBalanceMargin = 20;  // of the coin plate, not used by the figure
+constexpr double kTimerIconScale = 0.7;
+constexpr double kTimerTextGap = 20;   // the countdown starts this far right of the icon's centre
+
+void buildCoinGroup(Game& game, const eng::GroupRef& topBar) {
+  auto& d = game.engine.display();
+  const Theme& theme = game.theme;
+  auto group = d.newGroup(topBar);
+  group->name = "coinGroup";
+  group->x = theme.number("ui.coinGroup.x", 0);
+  group->y = theme.number("ui.coinGroup.y", 0);
+  const ThemePicture plate = theme.picture("ui.coinGroup.bg");
+  const ThemePicture icon = theme.picture("ui.coinGroup.icon");
+  const ThemePicture buy = theme.picture("ui.coinGroup.button");
+  const ThemeText figure = theme.text("ui.coinGroup.text");
+  picture(d, group, ThemePicture{plate.img, plate.width, plate.height, 0, 0}, "coinGroup.bg");
+  picture(d, group, icon, "coinGroup.icon");
+  auto button = picture(d, group, buy, "coinGroup.button");
+  game.buttonFeedback.attach(button);
+
+  const double coins = static_cast<double>(game.gameSave.coins.value_or(0));
+  auto amount = text(d, group, figure, Helpers::addThous(coins), "coinGroup.text");
+  amount->setAlign(eng::TextAlign::right);
+  amount->anchorX = 1;
+  amount->x = icon.x - icon.width / 2 - figure.x;
+  amount->setNumber("count", coins);
+  amount->setNumber("targetCount", coins);
+  game.helpers.countMe(
+      amount,
+      [&game]() -> std::optional<double> {
+        if (!game.gameSave.coins) return std::nullopt;
+        return static_cast<double>(*game.gameSave.coins);
+      },
+      amount);
+  // The figure shrinks to stay clear of the buy button; the text itself is not re-rendered.
+  const double fit = plate.width - kBalanceMargin - (buy.width + icon.width + figure.x);
+  std::weak_ptr<eng::Text> weakAmount = amount;
+  game.engine.runtime().addEnterFrame(
+      [weakAmount, fit] {
+        auto t = weakAmount.lock();
+        if (!t) return;
+        t->xScale = t->yScale = 1;
+        Helpers::checkWidth(*t, fit, 0, true);
+      },
+      amount);
+
+  eng::WeakObj weakGroup = group;
+  onTap(group, [&game, weakGroup] {
+    press(game);
+    auto ui = game.menu.ui.lock();
+    if (game.playHooks.newShop && ui) game.playHooks.newShop(ui);
+  });
+}
+
+void buildFirstPurchaseBanner(Game& game, const eng::GroupRef& topBar) {
+  if (game.timerData.firstPurchase <= game.engine.now() || game.privateStats.get("Purchases")) return;
+  auto& d = game.engine.display();
+  const Theme& theme = game.theme;
+  auto banner = d.newGroup(topBar);
+  banner->name = "firstBonus";
+  const ThemePicture img = theme.picture("ui.menu.firstBonus");
+  banner->x = img.x;
+  banner->y = img.y;
+  picture(d, banner, ThemePicture{img.img, img.width, img.height, 0, 0}, "firstBonus.bg");
+  const ThemeText timer = theme.text("ui.menu.firstBonus.timer");
+  auto icon = d.newImage(banner, theme.string("ui.menu.firstBonus.timer.img"));
+  icon->name = "firstBonus.icon";
+  icon->xScale = icon->yScale = kTimerIconScale;
+  auto countdown = text(d, banner, timer, "00:00", "firstBonus.text");
+  countdown->anchorX = 0;
+  // The icon and the countdown sit together, centred on the banner's strip.
+  const double pairWidth = kTimerTextGap + countdown->width();
+  icon->x = timer.x - pairWidth / 2;
+  icon->y = timer.y;
+  countdown->x = icon->x + kTimerTextGap;
+  game.menu.firstBonus = banner;
+
+  eng::WeakObj weakBanner = banner;
+  std::weak_ptr<eng::Text> weakText = countdown;
+  game.engine.runtime().addEnterFrame(
+      [&game, weakBanner, weakText] {
+        auto b = weakBanner.lock();
+        auto t = weakText.lock();
+        if (!b || !t) return;
+        if (game.timerData.firstPurchase <= game.engine.now()) {
+          b->removeSelf();
+          return;
+        }
+        t->setText(game.helpers.returnTimer(game.timerData.firstPurchase));
+      },
+      banner);
+
+  game.buttonFeedback.attach(banner);
+  onTap(banner, [&game] {
+    press(game);
+    DialogEntry offer;
+    offer.type = "first purchase";
+    game.dialogs.replaceAll(offer);
+    game.dialogs.processDialogs();
+  });
+}
+
+}  // namespace
+
+void buildTopBar(Game& game) {
+  auto& d = game.engine.display();
+  const Theme& theme = game.theme;
+  const ScreenMetrics& s = game.screen;
+  auto bgLayer = game.menu.bg.lock();
+  auto ui = game.menu.ui.lock();
+  if (!bgLayer || !ui) return;
+
+  const ThemePicture bg = theme.picture("ui.menu.bg");
+  auto background = d.newImageRect(bgLayer, bg.img, bg.width, bg.height);
+  background->name = "menu.background";
+  background->x = s.centerX;
+  background->y = s.centerY;
+
+  // The bar and everything in it scale together to the screen's width.
+  const ThemePicture bar = theme.picture("ui.menu.topBar");
+  const double scale = s.w / bar.width;
+  auto topBar = d.newGroup(ui);
+  topBar->name = "menu.topBar";
+  topBar->xScale = topBar->yScale = scale;
+  topBar->x = s.centerX;
+  topBar->y = s.top + bar.height * scale / 2;
+  auto barImg = d.newImageRect(topBar, bar.img, bar.width, bar.height);
+  barImg->name = "menu.topBar.bg";
+  barImg->addTapListener([](eng::TapEvent&) { return true; });
+
+  buildCoinGroup(game, topBar);
+  LevelBar::newLevelBar(game, topBar, theme);
+
+  const ThemePicture pig = theme.picture("ui.piggy.bg");
+  auto piggy = d.newImageRect(topBar, pig.img, pig.width, pig.height);
+  piggy->name = "piggy";
+  piggy->x = theme.number("ui.piggy.x", 0);
+  piggy->y = theme.number("ui.piggy.y", 0);
+  game.buttonFeedback.attach(piggy);
+  onTap(piggy, [&game] {
+    press(game);
+    auto layer = game.menu.ui.lock();
+    if (game.playHooks.showPiggy && layer) game.playHooks.showPiggy(layer);
+  });
+
+  const ThemePicture btn = theme.picture("ui.menuBtn.bg");
+  auto menuBtn = d.newImageRect(topBar, btn.img, btn.width, btn.height);
+  menuBtn->name = "menuBtn";
+  menuBtn->x = theme.number("ui.menuBtn.x", 0);
+  menuBtn->y = theme.number("ui.menuBtn.y", 0);
+  game.buttonFeedback.attach(menuBtn);
+  eng::WeakObj weakBtn = menuBtn;
+  onTap(menuBtn, [&game, weakBtn] {
+    if (auto b = weakBtn.lock()) openMenu(game, b);
+  });
+
+  std::weak_ptr<eng::Group> weakBar = topBar;
+  game.registries.timer(LobbyScene::kFirstBonusAfterMs, [&game, weakBar](eng::TimerEvent&) {
+    auto b = weakBar.lock();
+    if (b && !b->isRemoved()) buildFirstPurchaseBanner(game, b);
+  });
+}
+
+}  // namespace plumora::lobby

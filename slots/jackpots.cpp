@@ -1,0 +1,249 @@
+#include "slots/jackpots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/colors.h"
+#include "app/helpers.h"
+#include "app/theme.h"
+#include "engine/display.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+
+namespace plumora {
+
+nlohmann::json JackpotEntry::toJson() const {
+  return {{"machine", machine}, {"time", time}, {"increase", increase}, {"jackpot", jackpot}};
+}
+
+std::optional<JackpotEntry> JackpotEntry::fromJson(const nlohmann::json& j) {
+  if (!j.is_object()) return std::nullopt;
+  for (const char* key : {"machine", "time", "increase", "jackpot"})
+    if (!j.contains(key) || !j[key].is_number()) return std::nullopt;
+  JackpotEntry e;
+  e.machine = static_cast<int>(j["machine"].get<double>());
+  e.time = static_cast<int64_t>(j["time"].get<double>());
+  e.increase = static_cast<int64_t>(j["increase"].get<double>());
+  e.jackpot = static_cast<int64_t>(j["jackpot"].get<double>());
+  return e;
+}
+
+JackpotBadgeStyle JackpotBadgeStyle::fromTheme(const Theme& theme, const Colors& colors) {
+  JackpotBadgeStyle s;
+  const std::string k = "ui.menu.machines.jackpot";
+  if (!theme.has(k)) return s;
+  s.bg = theme.picture(k).img;
+  s.iconSize = theme.number(k + ".iconSize", s.iconSize);
+  if (const auto* font = theme.find(k + ".font"); font && font->is_string()) s.font = font->get<std::string>();
+  s.fontSize = theme.number(k + ".fontSize", s.fontSize);
+  s.fontY = theme.number(k + ".fontY", s.fontY);
+  s.white = {colors.white.r, colors.white.g, colors.white.b, 1};
+  s.red = {colors.red.r, colors.red.g, colors.red.b, 1};
+  return s;
+}
+
+Jackpots::Jackpots(JackpotsContext context) : ctx_(std::move(context)), alive_(std::make_shared<Jackpots*>(this)) {}
+
+Jackpots::~Jackpots() {
+  alive_.reset();
+  ctx_.engine.runtime().remove(frameListener_);
+  for (auto h : timers_) ctx_.engine.timers().cancel(h);
+}
+
+void Jackpots::start() {
+  if (started()) return;
+  load();
+  frameListener_ = ctx_.engine.runtime().addEnterFrame([this] { enterFrame(); });
+}
+
+std::optional<std::vector<JackpotEntry>> Jackpots::readFile() const {
+  auto record = ctx_.engine.files().readJson(kFile);
+  if (!record || !record->is_array()) return std::nullopt;
+  std::vector<JackpotEntry> list;
+  for (const auto& item : *record) {
+    auto entry = JackpotEntry::fromJson(item);
+    if (!entry) return std::nullopt;
+    list.push_back(*entry);
+  }
+  return list;
+}
+
+void Jackpots::load() {
+  if (auto list = readFile()) {
+    jackpotData = std::move(*list);
+    replacing_.assign(jackpotData.size(), false);
+    return;
+  }
+  firstStart();
+}
+
+bool Jackpots::save() const {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& e : jackpotData) list.push_back(e.toJson());
+  return ctx_.engine.files().writeJsonAtomic(kFile, list);
+}
+
+void Jackpots::firstStart() {
+  jackpotData.clear();
+  std::set<int> taken{kAlwaysOn};
+  for (int n = 0; n < kEntries - 1; ++n) {
+    int index = returnRan();
+    while (taken.count(index)) index = returnRan();
+    taken.insert(index);
+    createNew(jackpotData.size(), index);
+  }
+  createNew(jackpotData.size(), kAlwaysOn);
+  replacing_.assign(jackpotData.size(), false);
+  save();
+}
+
+int Jackpots::returnRan() {
+  const int last = static_cast<int>(ctx_.machines().size()) - 1;
+  return ctx_.engine.random().random(kFirstIndex, last);
+}
+
+std::optional<int64_t> Jackpots::minimumJackpotBet(int machineId) const {
+  const auto* entry = machines::findById(ctx_.machines(), machineId);
+  if (!entry) return std::nullopt;
+  return entry->minimumJackpotBet;
+}
+
+void Jackpots::createNew(std::optional<size_t> position, int index) {
+  const auto minimum = minimumJackpotBet(index);
+  if (!minimum) return;
+  auto& random = ctx_.engine.random();
+  const int64_t base = ctx_.base();
+  const double m = static_cast<double>(*minimum);
+  JackpotEntry e;
+  e.machine = index;
+  e.time = ctx_.engine.now() + random.random(kMinLifeSeconds, kMaxLifeSeconds);
+  const int growth = random.random(static_cast<int>(base / 10000), static_cast<int>(base / 1000));
+  e.increase = std::llround(m / 1000 + static_cast<double>(index) * growth);
+  e.jackpot = std::llround(m * random.random(kMinStartFactor, kMaxStartFactor));
+  if (position && *position < jackpotData.size()) {
+    jackpotData[*position] = e;
+  } else {
+    jackpotData.push_back(e);
+  }
+  replacing_.resize(jackpotData.size(), false);
+}
+
+void Jackpots::enterFrame() {
+  const int64_t now = ctx_.engine.now();
+  replacing_.resize(jackpotData.size(), false);
+  for (size_t i = 0; i < jackpotData.size(); ++i) {
+    JackpotEntry& e = jackpotData[i];
+    if (e.time > now) {
+      e.jackpot += e.increase;
+      continue;
+    }
+    e.jackpot = 0;
+    if (replacing_[i]) continue;
+    replacing_[i] = true;
+    std::weak_ptr<Jackpots*> alive = alive_;
+    timers_.push_back(ctx_.engine.timers().performWithDelay(kReplaceDelayMs, [alive, i](eng::TimerEvent&) {
+      if (auto self = alive.lock()) (*self)->replace(i);
+    }));
+  }
+  std::erase_if(timers_, [this](eng::TimerHandle h) { return !ctx_.engine.timers().isRunning(h); });
+
+  if (++frames_ >= kReloadEveryFrames) {
+    frames_ = 0;
+    // A failed write must not wipe the jackpots: read back only what was written.
+    if (save()) {
+      if (auto list = readFile()) {
+        jackpotData = std::move(*list);
+        replacing_.resize(jackpotData.size(), false);
+      }
+    }
+  }
+}
+
+void Jackpots::replace(size_t position) {
+  if (position >= jackpotData.size()) return;
+  replacing_[position] = false;
+  // The list may have been read back meanwhile: only an expired entry is replaced.
+  if (jackpotData[position].time > ctx_.engine.now()) return;
+  auto taken = [this](int index) {
+    return std::any_of(jackpotData.begin(), jackpotData.end(), [index](const JackpotEntry& e) { return e.machine == index; });
+  };
+  int index = returnRan();
+  while (taken(index)) index = returnRan();
+  createNew(position, index);
+  save();
+}
+
+std::vector<size_t> Jackpots::positionsFor(int machineId) const {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < jackpotData.size(); ++i)
+    if (jackpotData[i].machine == machineId) out.push_back(i);
+  return out;
+}
+
+eng::GroupRef Jackpots::display(const eng::GroupRef& parent, size_t position) {
+  if (position >= jackpotData.size()) return nullptr;
+  auto& d = ctx_.engine.display();
+  const JackpotBadgeStyle& s = badgeStyle;
+  auto badge = d.newGroup(parent);
+  badge->name = "jackpotBadge";
+  auto bg = d.newImage(badge, s.bg);
+  bg->name = "jackpotBadgeBg";
+  auto icon = d.newImageRect(badge, s.icon, s.iconSize, s.iconSize);
+  icon->name = "jackpotCoin";
+  eng::TextDef def;
+  def.font = s.font;
+  def.fontSize = s.fontSize;
+  def.color = s.white;
+  auto amount = d.newText(badge, def);
+  amount->name = "jackpotAmount";
+  amount->anchorX = 0;
+  amount->y = s.fontY;
+  const double bgWidth = bg->width();
+
+  updateBadge(*badge, *icon, *amount, position, bgWidth);
+  std::weak_ptr<Jackpots*> alive = alive_;
+  eng::WeakObj weakBadge = badge, weakIcon = icon;
+  std::weak_ptr<eng::Text> weakAmount = amount;
+  ctx_.engine.runtime().addEnterFrame(
+      [alive, weakBadge, weakIcon, weakAmount, position, bgWidth] {
+        auto self = alive.lock();
+        auto b = weakBadge.lock();
+        auto i = weakIcon.lock();
+        auto a = weakAmount.lock();
+        if (!self || !b || !i || !a || b->isRemoved()) return;
+        (*self)->updateBadge(*b, *i, *a, position, bgWidth);
+      },
+      badge);
+  return badge;
+}
+
+void Jackpots::updateBadge(eng::DisplayObject& badge, eng::DisplayObject& icon, eng::Text& amount, size_t position,
+                           double bgWidth) {
+  if (position >= jackpotData.size() || jackpotData[position].jackpot <= 0) {
+    badge.removeSelf();
+    return;
+  }
+  const JackpotEntry& e = jackpotData[position];
+  const JackpotBadgeStyle& s = badgeStyle;
+  const std::string text = Helpers::addThous(e.jackpot);
+  if (amount.text() != text) {
+    amount.setText(text);
+    // The amount shrinks to leave the margins and the coin free, never grows past its size.
+    const double room = bgWidth - 2 * s.margin - s.iconSize - s.gap;
+    const double scale = amount.width() > room && amount.width() > 0 ? room / amount.width() : 1;
+    amount.xScale = amount.yScale = scale;
+    const double total = s.iconSize + s.gap + amount.width() * scale;
+    const double left = -total / 2;
+    icon.x = left + s.iconSize / 2;
+    amount.x = left + s.iconSize + s.gap;
+  }
+  if (auto totalBet = ctx_.playTotalBet()) {
+    const auto minimum = minimumJackpotBet(e.machine);
+    const bool inPlay = !minimum || *totalBet >= *minimum;
+    amount.setFillColor(inPlay ? s.white : s.red);
+    badge.alpha = inPlay ? 1 : s.offAlpha;
+  }
+}
+
+}  // namespace plumora
