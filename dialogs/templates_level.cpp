@@ -21,6 +21,9 @@ namespace {
 
 constexpr double kEnterBelowY = 600;  ///< panels and buttons rise from here
 constexpr double kTitleFromY = -200;
+constexpr double kItemSpacing = 160;
+constexpr double kItemFit = 140;      ///< every item's texts fit this width
+constexpr double kItemIconY = -70;
 constexpr const char* kLevelUp = "ui.dialogs.levelUp";
 constexpr const char* kItem = "ui.dialogs.levelUp.reward.item";
 
@@ -33,19 +36,19 @@ struct RewardItem {
 void addRewardItem(Game& game, const eng::GroupRef& row, const RewardItem& item, double x) {
   auto& display = game.engine.display();
   const Theme& theme = game.theme;
-  const std::string item_ = kItem;
-  const double fit = theme.number(item_ + ".fit");
-  const double iconSize = theme.number(item_ + ".icon.size");
+  const std::string path = kItem;
+  const double iconSize = theme.number(path + ".iconSize");
   auto group = display.newGroup(row);
   group->name = "levelUp.item." + item.title;
   group->x = x;
   auto icon = display.newImageRect(group, item.icon, iconSize, iconSize);
-  icon->y = theme.number(item_ + ".icon.y");
-  auto title = dialogParts::text(game, group, item_ + ".title", item.title);
-  Helpers::checkWidth(*title, fit, 0, true);
-  auto value = dialogParts::text(game, group, item_ + ".value", Helpers::addThous(item.value));
+  icon->y = kItemIconY;
+  Helpers::checkWidth(*icon, kItemFit, 0, true);
+  auto title = dialogParts::text(game, group, path + ".title", item.title);
+  Helpers::checkWidth(*title, kItemFit, 0, true);
+  auto value = dialogParts::text(game, group, path + ".value", Helpers::addThous(item.value));
   value->name = group->name + ".value";
-  Helpers::checkWidth(*value, fit, 0, true);
+  Helpers::checkWidth(*value, kItemFit, 0, true);
 }
 
 }  // namespace
@@ -92,10 +95,9 @@ void levelUp(Game& game, const HostRef& host, const DialogEntry&) {
   row->name = "levelUp.items";
   row->x = theme.number(std::string(kItem) + ".x");
   row->y = theme.number(std::string(kItem) + ".y") - theme.picture(t + ".reward").y;
-  const double spacing = theme.number(std::string(kItem) + ".spacing");
-  const double first = -(static_cast<double>(items.size()) - 1) / 2 * spacing;
+  const double first = -(static_cast<double>(items.size()) - 1) / 2 * kItemSpacing;
   for (size_t i = 0; i < items.size(); ++i)
-    addRewardItem(game, row, items[i], first + static_cast<double>(i) * spacing);
+    addRewardItem(game, row, items[i], first + static_cast<double>(i) * kItemSpacing);
   dialogParts::slideFrom(game, panel, kEnterBelowY, 300, 1000);
 
   auto collect = dialogParts::picture(game, g, t + ".collect");

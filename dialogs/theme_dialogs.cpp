@@ -30,7 +30,8 @@ json dialogKeys(const ThemeContext& c) {
   const Rgb white = c.colors.white;
   json d;
 
-  // The rewards panel's caption band is its top 60 units; the items row sits below it.
+  // The rewards panel's caption band is its top 60 units; the items row sits below it, each
+  // item's icon 70 above the item's centre.
   d["levelUp"] = picture("images/dialogs/level-up/title.png", 680, 170, 0, -280);
   d["levelUp"]["star"] = picture("images/dialogs/level-up/star.png", 230, 220, 0, -120);
   d["levelUp"]["level"] = text(sub, 110, white, 0, -112);
@@ -42,12 +43,10 @@ json dialogKeys(const ThemeContext& c) {
       {"caption", text(bold, 24, kCream, 0, -80)},
       {"item",
        {{"x", 0},
-        {"y", 150},
-        {"spacing", 160},
-        {"fit", 140},
-        {"icon", {{"size", 72}, {"y", -62}}},
-        {"title", text(bold, 18, kCream, 0, -4)},
-        {"value", text(sub, 52, kGold, 0, 32)}}},
+        {"y", 158},
+        {"iconSize", 72},
+        {"title", text(bold, 18, kCream, 0, -12)},
+        {"value", text(sub, 52, kGold, 0, 24)}}},
   };
   d["levelUp"]["collect"] = picture("images/buttons/collect.png", 280, 90, 0, 300);
 
