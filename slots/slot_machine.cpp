@@ -3,6 +3,7 @@
 // (win_presentation.cpp).
 #include "slots/slot_machine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>

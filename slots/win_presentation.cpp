@@ -29,7 +29,8 @@ constexpr double kStaggerMs = 20;  // per tile of a win, left to right
 void SlotMachine::checkBonus() {
   const rules::Grid grid = visibleGrid();
   bonusMatches.clear();
-  for (const auto& cell : rules::findBonusSymbols(payRules_, grid)) bonusMatches.push_back(resultGrid[cell.r - 1].at(cell.t));
+  for (const auto& cell : rules::findBonusSymbols(payRules_, grid))
+    bonusMatches.push_back(resultGrid[cell.r - 1].at(cell.t));
   if (static_cast<int>(bonusMatches.size()) >= rules::kBonusTrigger) {
     bonusShowing_ = true;
     highlightBonuses();
@@ -79,6 +80,7 @@ eng::TimerHandle SlotMachine::presentationTimer(double ms, std::function<void()>
 }
 
 void SlotMachine::winningLines(std::vector<TileLineWin> wins) {
+  if (presenting()) stopPresentation();  // one presentation at a time
   cancelWinningLines = false;
   lineWins_ = std::move(wins);
   if (lineWins_.empty()) return;
