@@ -37,6 +37,8 @@ Game::Game(eng::Engine& eng, GameOptions opts)
       timers(eng.files(), timerData, [&eng] { return eng.now(); }),
       publicStats(eng.files(), "gameStats.json", false, [this] { save(); }),
       privateStats(eng.files(), "gameStatsPrivate.json", true),
+      remoteData(RemoteDataHost{eng.files(), eng.http(), [&eng] { return eng.now(); }, gameURL, gamePlatform,
+                                gameVersion, gameSave, products, remoteSale, [this] { updateSaveFile(); }}),
       sound(eng.audio(), eng.files(), eng.runtime()),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   registerScenes();
@@ -86,9 +88,13 @@ void Game::start() {
   showSplash();
   captureGroup.reset();
   addScreenshotKey();
+  remoteData.localOrRemote();
   loadSaveRecord();
   addCatalogueMachines();
   timers.load();
+  remoteData.requireFiles();
+  remoteData.writeReferenceCopies();
+  remoteData.requestDataTypes();
   sound.startAmbience();
   coldStart = true;
   systemListener_ = engine.runtime().addSystemListener([this](const eng::SystemEvent& e) { onSystemEvent(e); });

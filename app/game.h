@@ -19,6 +19,7 @@
 #include "app/game_save.h"
 #include "app/helpers.h"
 #include "app/registries.h"
+#include "app/remote_data.h"
 #include "app/settings.h"
 #include "app/sound.h"
 #include "app/spinner.h"
@@ -134,6 +135,12 @@ public:
   // The update notice of this launch.
   std::map<std::string, std::string> updateData;
   std::optional<std::string> updateTitle, updateContent, updateLink;
+
+  // Remote data: the two tables that the server can replace, and the module that chooses
+  // and refreshes them.
+  std::optional<nlohmann::json> products;    ///< coin pack catalogue in use (built-in or downloaded)
+  std::optional<nlohmann::json> remoteSale;  ///< timed sale; absent unless downloaded
+  RemoteData remoteData;
 
   Sound sound;
   ButtonFeedback buttonFeedback;

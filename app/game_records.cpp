@@ -117,6 +117,8 @@ void Game::firstVisitRebasing() {
     load();
     // Everything derived from `base` is computed again.
     machines = ::plumora::machines::catalogue(base);
+    remoteData.localOrRemote();
+    remoteData.requireFiles();
   }
   save();
 }

@@ -3,8 +3,9 @@
 namespace plumora {
 namespace {
 
-std::string_view trim(std::string_view s) {
-  const auto ws = " \t\r\n";
+// Only line breaks: a key with a space before it is another key, and a value keeps its spaces.
+std::string_view trimLineBreaks(std::string_view s) {
+  const auto ws = "\r\n";
   const auto first = s.find_first_not_of(ws);
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(ws) - first + 1);
@@ -22,9 +23,9 @@ UpdateNotice parseUpdateNotice(std::string_view text) {
     start = comma + 1;
     const size_t eq = item.find('=');
     if (eq == std::string_view::npos) continue;
-    const std::string_view key = trim(item.substr(0, eq));
+    const std::string_view key = trimLineBreaks(item.substr(0, eq));
     std::string_view value = item.substr(eq + 1);
-    value = trim(value.substr(0, value.find('=')));
+    value = trimLineBreaks(value.substr(0, value.find('=')));
     if (key.empty() || value.empty()) continue;
     notice.updateData[std::string(key)] = std::string(value);
   }

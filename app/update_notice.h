@@ -15,8 +15,9 @@ struct UpdateNotice {
 };
 
 /// Splits at every ","; each item at "=" into the key (before the first "=") and the value
-/// (up to a second "=", the rest dropped). White space around keys and values (the file's
-/// last line break) is trimmed; items without "=" or with an empty key or value are skipped.
+/// (up to a second "=", the rest dropped). Line breaks around keys and values (the file's
+/// last one) are dropped, other white space is kept; items without "=" or with an empty key
+/// or value are skipped.
 UpdateNotice parseUpdateNotice(std::string_view text);
 
 /// The notice's address below the server base: "get/updates{platform}{version}{group}.txt?a={now}".
