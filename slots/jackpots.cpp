@@ -200,6 +200,8 @@ eng::GroupRef Jackpots::display(const eng::GroupRef& parent, size_t position) {
   amount->anchorX = 0;
   amount->y = s.fontY;
   const double bgWidth = bg->width();
+  // A badge belongs to its entry's machine: a replacement in its position is never shown on it.
+  badge->setNumber("machine", jackpotData[position].machine);
 
   updateBadge(*badge, *icon, *amount, position, bgWidth);
   std::weak_ptr<Jackpots*> alive = alive_;
@@ -220,7 +222,8 @@ eng::GroupRef Jackpots::display(const eng::GroupRef& parent, size_t position) {
 
 void Jackpots::updateBadge(eng::DisplayObject& badge, eng::DisplayObject& icon, eng::Text& amount, size_t position,
                            double bgWidth) {
-  if (position >= jackpotData.size() || jackpotData[position].jackpot <= 0) {
+  if (position >= jackpotData.size() || jackpotData[position].jackpot <= 0 ||
+      jackpotData[position].machine != static_cast<int>(badge.number("machine"))) {
     badge.removeSelf();
     return;
   }
