@@ -24,11 +24,18 @@ TEST(BonusInPlay, AllPaysThroughTheBigWinAndTheRateRequestFollows) {
   EXPECT_EQ(rig.engine().scenes().overlayName(), "");
   // 491,000 is a big win for a total bet of 15,000: paid when its overlay ends.
   EXPECT_EQ(rig.coins(), before);
-  EXPECT_FALSE(game.dialogs.empty());
-  EXPECT_EQ(game.dialogs.head()->type, "rate");
+  ASSERT_FALSE(game.dialogs.empty());
+  EXPECT_EQ(game.dialogs.entries().back().type, "rate");
   EXPECT_EQ(game.dialogs.openQueueHost(), nullptr);
   rig.driver().advance(7600);
   EXPECT_EQ(rig.coins(), before + 491000);
+  // Whatever the lobby queued earlier comes first; the rate request follows it.
+  for (int i = 0; i < 5 && !rig.driver().find("rate.ok"); ++i) {
+    auto host = game.dialogs.openQueueHost();
+    ASSERT_NE(host, nullptr);
+    host->closeDialog(true);
+    rig.driver().advance(400);
+  }
   EXPECT_NE(rig.driver().find("rate.ok"), nullptr);
   EXPECT_EQ(game.analytics.count("Machines:cupcakeCarnage:bonus:win"), 1);
 }
