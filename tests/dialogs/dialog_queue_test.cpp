@@ -153,6 +153,7 @@ TEST(DialogQueue, DirectlyOpenedHostLeavesTheQueueAlone) {
   dialogTemplates::purchaseSuccessful(game, host, purchase);
   f.advance(300);
   EXPECT_EQ(textOf(f.driver(), "purchase.amount"), "1,234,567");
+  f.shot("purchase.png");
   EXPECT_FALSE(host->fromQueue());
   game.dialogs.processDialogs();  // a direct host does not hold the queue back
   EXPECT_EQ(hostsOnScreen(f.engine()), 2);
@@ -188,6 +189,7 @@ TEST(DialogTemplates, SocialLoginPanelDefersTheNextEntryAndCloseShowsItAtOnce) {
     game.dialogs.processDialogs();
     f.advance(300);
     EXPECT_EQ(textOf(f.driver(), "fbLogin.amount"), "1,000,000");
+    if (!close) f.shot("fb-login.png");
     f.tap(close ? "fbLogin.close" : "fbLogin.panel");
     f.advance(400);
     EXPECT_EQ(queuedTypes(game), (std::vector<std::string>{"rate"}));
@@ -214,6 +216,7 @@ TEST(DialogTemplates, RateOkAsksTheStoreAndRemembersLaterDoesNot) {
     game.dialogs.append(levelUpEntry(1));
     game.dialogs.processDialogs();
     f.advance(300);
+    if (ok) f.shot("rate.png");
     f.tap(button);
     f.advance(400);
     EXPECT_EQ(game.gameSave.rated, ok ? "Y" : "N");
