@@ -1,0 +1,54 @@
+// The jackpot as the play scene shows it: the selected machine's badge below the
+// reels, red until the total bet reaches the machine's minimum jackpot bet, and
+// the minimum-bet notice opened with it.
+#include <gtest/gtest.h>
+
+#include "scenes/play.h"
+#include "slots/jackpot_display.h"
+#include "tests/lobby/lobby_support.h"
+
+namespace plumora {
+namespace {
+
+using lobbytest::Install;
+using lobbytest::kNoServer;
+using lobbytest::Launch;
+
+TEST(PlayJackpot, BadgeTurnsWhiteAtTheMinimumBetAndTheNoticeOpens) {
+  Install install;
+  Launch launch(install, kNoServer);
+  Game& game = *launch.game;
+  launch.dismissDialogs();
+  // summerBreeze holds a jackpot from the first start on (the last entry).
+  ASSERT_EQ(game.jackpots.positionsFor(3), std::vector<size_t>{5});
+  const int64_t before = *game.gameSave.coins;
+  ASSERT_TRUE(lobby::openMachine(game, "summerBreeze"));
+  launch.driver.advance(300);
+  ASSERT_EQ(game.engine.scenes().currentSceneName(), "play");
+  ASSERT_TRUE(game.play);
+
+  const auto badges = displayMachineJackpots(game, game.play->ui);
+  ASSERT_EQ(badges.size(), 1u);
+  EXPECT_DOUBLE_EQ(badges[0]->x, game.screen.centerX);
+  EXPECT_DOUBLE_EQ(badges[0]->y, game.screen.centerY + 236);
+  auto notice = game.dialogs.dialog.lock();
+  ASSERT_TRUE(notice && notice->group());
+  EXPECT_FALSE(notice->fromQueue());
+
+  auto amount = std::dynamic_pointer_cast<eng::Text>(badges[0]->findByName("jackpotAmount"));
+  ASSERT_LT(game.play->values.totalBet, 250000);
+  launch.driver.frames(1);
+  EXPECT_FLOAT_EQ(amount->fillColor().g, 101 / 255.f) << "red below the minimum";
+  EXPECT_DOUBLE_EQ(badges[0]->alpha, 0.8);
+  game.play->values.totalBet = 250000;
+  launch.driver.frames(1);
+  EXPECT_FLOAT_EQ(amount->fillColor().g, 1.f) << "white from the minimum on";
+  EXPECT_DOUBLE_EQ(badges[0]->alpha, 1);
+
+  // The amounts only grow on screen: the player's coins never move by them.
+  launch.driver.advance(2000);
+  EXPECT_EQ(*game.gameSave.coins, before);
+}
+
+}  // namespace
+}  // namespace plumora
