@@ -108,9 +108,9 @@ void RemoteData::localOrRemote() {
 
 void RemoteData::requireFiles() {
   for (const auto& decision : decisions_) {
-    if (decision.type == "remoteSale") continue;
+    // The sale has no built-in table: only the decision or an update sets it.
+    if (decision.type != "products") continue;
     auto* table = tableOf(decision.type);
-    if (!table) continue;
     if (decision.source == kStatic) {
       // A copy that arrived in this run stays in use until the next launch, also when the
       // first-visit rebasing loads the tables again.
