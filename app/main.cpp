@@ -10,6 +10,7 @@
 #include "app/launch_options.h"
 #include "engine/engine.h"
 #include "engine/script.h"
+#include "scenes/play_script.h"
 
 #ifndef PLUMORA_DEFAULT_RESOURCES
 #define PLUMORA_DEFAULT_RESOURCES "resources"
@@ -38,9 +39,9 @@ int run(const plumora::LaunchOptions& o) {
   eng::Engine engine(engineConfig(o));
   plumora::Game game(engine, plumora::GameOptions{o.settings});
 
-  std::optional<eng::ScriptRunner> script;
+  std::optional<plumora::GameScript> script;
   if (!o.script.empty()) {
-    script.emplace(engine, o.screenshotDir);
+    script.emplace(game, o.screenshotDir);
     if (!script->load(o.script)) {
       std::fprintf(stderr, "plumora-slots: script %s: %s\n", o.script.c_str(), script->error().c_str());
       return kUsageError;

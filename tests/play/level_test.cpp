@@ -8,9 +8,11 @@
 namespace plumora::testing {
 namespace {
 
-std::vector<std::string> queuedTypes(const Game& game) {
+/// Types of the entries queued from position `from` on (the lobby may have queued its own first).
+std::vector<std::string> queuedTypes(const Game& game, size_t from = 0) {
   std::vector<std::string> types;
-  for (const auto& e : game.dialogs.entries()) types.push_back(e.type);
+  const auto& entries = game.dialogs.entries();
+  for (size_t i = from; i < entries.size(); ++i) types.push_back(entries[i].type);
   return types;
 }
 
@@ -19,7 +21,7 @@ TEST(Levels, FifthSpinOfFifteenThousandReachesLevelTwoWithTheOverflowCarried) {
   for (int spin = 1; spin <= 4; ++spin) ASSERT_TRUE(rig.land(losingGrid())) << spin;
   EXPECT_EQ(rig.game->gameSave.level, 1);
   EXPECT_EQ(rig.game->gameSave.levelAmount, 60000);
-  EXPECT_TRUE(rig.game->dialogs.empty());
+  EXPECT_EQ(queuedTypes(*rig.game), std::vector<std::string>{});
 
   ASSERT_TRUE(rig.play().scriptNextSpin(losingGrid()));
   ASSERT_TRUE(rig.driver().tap("spinButton").ok);
@@ -58,10 +60,11 @@ TEST(Levels, ALevelUpQueuesOneNewGamePerMachineItOpens) {
     const double requirement = rig.game->levelAmounts[static_cast<size_t>(c.reached - 2)];
     // Exactly the requirement: the level goes up with nothing carried.
     rig.game->gameSave.levelAmount = requirement;
+    const size_t before = rig.game->dialogs.size();
     rig.game->levelGroup->increase();
     EXPECT_EQ(rig.game->gameSave.level, c.reached);
     EXPECT_EQ(rig.game->gameSave.levelAmount, 0);
-    EXPECT_EQ(queuedTypes(*rig.game), c.types) << c.reached;
+    EXPECT_EQ(queuedTypes(*rig.game, before), c.types) << c.reached;
     std::vector<std::string> machines;
     for (const auto& e : rig.game->dialogs.entries()) {
       if (e.type != "new game") continue;
@@ -114,9 +117,10 @@ TEST(Levels, ARemovedBarChangesNothing) {
   auto bar = rig.game->levelGroup;
   bar->group()->removeSelf();
   rig.game->gameSave.levelAmount = 100000;
+  const size_t before = rig.game->dialogs.size();
   bar->increase();
   EXPECT_EQ(rig.game->gameSave.level, 1);
-  EXPECT_TRUE(rig.game->dialogs.empty());
+  EXPECT_EQ(rig.game->dialogs.size(), before);
 }
 
 }  // namespace

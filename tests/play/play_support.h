@@ -49,6 +49,8 @@ struct PlayOptions {
   int64_t level = 1;
   double levelAmount = 0;
   int64_t freeSpins = 0;
+  bool open = true;      ///< open the machine (else stay in the lobby)
+  bool scripted = true;  ///< spins may be scripted (the test seam)
 };
 
 /// A started game (no server: the notice download fails at once) that has opened a machine.
@@ -58,7 +60,7 @@ public:
     const std::string settings = te.docs.file("test-settings.json");
     std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
     game = std::make_unique<Game>(*te.engine, GameOptions{settings});
-    game->scriptedDraws = true;
+    game->scriptedDraws = o.scripted;
     game->start();
     // A returning player: connected and a buyer before, so no start dialog waits in the queue.
     game->gameSave.facebookID = "1000";
@@ -68,6 +70,7 @@ public:
     game->gameSave.level = o.level;
     game->gameSave.levelAmount = o.levelAmount;
     game->gameSave.freeSpins = o.freeSpins;
+    if (!o.open) return;
     EXPECT_TRUE(game->selection.select(game->machines, o.machine));
     game->engine.scenes().gotoScene("play");
     // The reels slide in within 1.5 s.

@@ -1,0 +1,197 @@
+#include "scenes/play_script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/game.h"
+#include "engine/engine.h"
+#include "scenes/lobby.h"
+#include "scenes/play.h"
+
+namespace plumora {
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(s);
+  while (std::getline(in, part, sep)) parts.push_back(trim(part));
+  return parts;
+}
+
+/// The id of a symbol token: a number 1..12, or the name of a special symbol of `setup`
+/// (without a setup, the names take the standard ids).
+int symbolId(const std::string& token, const rules::Setup* setup) {
+  if (!token.empty() && token.find_first_not_of("0123456789") == std::string::npos) {
+    const int id = std::stoi(token.substr(0, 3));
+    return id >= 1 && id <= 12 ? id : 0;
+  }
+  if (setup) {
+    for (const auto& s : setup->tiles)
+      if (!s.name.empty() && s.name == token) return s.id;
+    return 0;
+  }
+  if (token == "scatter") return 10;
+  if (token == "wild") return 11;
+  if (token == "bonus") return 12;
+  return 0;
+}
+
+bool gridFrom(const std::string& text, const rules::Setup* setup, rules::Grid& grid, std::string& why) {
+  const auto tokens = split(text, ',');
+  if (tokens.size() != static_cast<size_t>(rules::kReels * rules::kRows)) {
+    why = "a grid needs 15 symbols, reel by reel, got " + std::to_string(tokens.size());
+    return false;
+  }
+  std::vector<int> ids;
+  for (const auto& t : tokens) {
+    const int id = symbolId(t, setup);
+    if (id == 0) {
+      why = "unknown symbol \"" + t + "\"";
+      return false;
+    }
+    ids.push_back(id);
+  }
+  grid = rules::Grid::fromList(ids);
+  return true;
+}
+
+}  // namespace
+
+GameScript::GameScript(Game& game, std::string shotDir) : game_(game), shotDir_(std::move(shotDir)) {}
+
+bool GameScript::parseGrid(const std::string& text, rules::Grid& grid, std::string& why) {
+  return gridFrom(text, nullptr, grid, why);
+}
+
+bool GameScript::load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    error_ = "cannot read script " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str());
+}
+
+bool GameScript::parse(const std::string& text) {
+  steps_.clear();
+  error_.clear();
+  std::istringstream in(text);
+  int lineNo = 0;
+  Step chunk;
+  auto flush = [&] {
+    if (!chunk.text.empty()) steps_.push_back(std::move(chunk));
+    chunk = Step{};
+  };
+  for (std::string raw; std::getline(in, raw);) {
+    ++lineNo;
+    const std::string line = trim(raw);
+    const auto sp = line.find_first_of(" \t");
+    const std::string op = line.substr(0, sp);
+    const std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
+    if (op != "open" && op != "grid" && op != "seed") {
+      // Engine lines keep their numbers: the chunk starts with blank lines up to its first.
+      if (chunk.text.empty()) {
+        chunk.line = lineNo;
+        chunk.text.assign(static_cast<size_t>(lineNo - 1), '\n');
+      }
+      chunk.text += raw + "\n";
+      continue;
+    }
+    flush();
+    Step step;
+    step.line = lineNo;
+    if (rest.empty()) {
+      error_ = "line " + std::to_string(lineNo) + ": " + op + " needs an argument: " + line;
+      return false;
+    }
+    if (op == "open") {
+      step.kind = Step::Kind::open;
+      step.arg = rest;
+    } else if (op == "seed") {
+      step.kind = Step::Kind::seed;
+      if (rest.find_first_not_of("0123456789") != std::string::npos || rest.size() > 19) {
+        error_ = "line " + std::to_string(lineNo) + ": seed needs a whole number: " + line;
+        return false;
+      }
+      step.seed = std::stoull(rest);
+    } else {
+      step.kind = Step::Kind::grid;
+      step.arg = rest;
+      std::string why;
+      if (!parseGrid(rest, step.grid, why)) {
+        error_ = "line " + std::to_string(lineNo) + ": " + why + ": " + line;
+        return false;
+      }
+    }
+    steps_.push_back(std::move(step));
+  }
+  flush();
+  for (const Step& s : steps_) {
+    if (s.kind != Step::Kind::engine) continue;
+    eng::ScriptRunner check(game_.engine, shotDir_);
+    if (!check.parse(s.text)) {
+      error_ = check.error();
+      return false;
+    }
+  }
+  if (scriptsSpins()) game_.scriptedDraws = true;
+  return true;
+}
+
+bool GameScript::scriptsSpins() const {
+  for (const Step& s : steps_)
+    if (s.kind == Step::Kind::grid) return true;
+  return false;
+}
+
+eng::ScriptResult GameScript::run(std::optional<double> untilMs) {
+  for (const Step& step : steps_) {
+    if (game_.engine.quitting() || (untilMs && game_.engine.gameMs() + 1e-6 >= *untilMs)) break;
+    eng::ScriptResult r = runStep(step, untilMs);
+    if (!r.ok) return r;
+  }
+  return {};
+}
+
+eng::ScriptResult GameScript::runStep(const Step& step, std::optional<double> untilMs) {
+  auto fail = [&](const std::string& why) {
+    return eng::ScriptResult{false, "line " + std::to_string(step.line) + ": " + why};
+  };
+  switch (step.kind) {
+    case Step::Kind::engine: {
+      eng::ScriptRunner runner(game_.engine, shotDir_);
+      runner.parse(step.text);
+      return runner.run(untilMs);
+    }
+    case Step::Kind::open: {
+      eng::Scenes& scenes = game_.engine.scenes();
+      if (scenes.currentSceneName() == "play") return fail("a machine is open already; go home first");
+      if (!lobby::openMachine(game_, step.arg)) return fail("no playable machine \"" + step.arg + "\"");
+      return {};
+    }
+    case Step::Kind::seed:
+      game_.engine.random().reseed(step.seed);
+      return {};
+    case Step::Kind::grid: {
+      if (!game_.play) return fail("grid needs an open machine");
+      rules::Grid grid;
+      std::string why;
+      if (!gridFrom(step.arg, game_.selection.setup, grid, why)) return fail(why);
+      if (!game_.play->scriptNextSpin(grid)) return fail("the next spin cannot be scripted now (reels moving?)");
+      return {};
+    }
+  }
+  return {};
+}
+
+}  // namespace plumora

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The scripted headless demo: a fresh player opens cupcakeCarnage and plays until a
+# line win, a big win, a free-spin award, a bonus game and a level-up have each been
+# seen, writing a screenshot of each to $OUT (default build/demo/).
+#
+#   scripts/demo.sh                 build, then run the demo
+#   BUILD=build-x scripts/demo.sh   use another build directory
+#   DEMO_NO_BUILD=1 scripts/demo.sh run what is built
+#
+# The run is headless in virtual time with a fixed seed and clock, against no server
+# (the update notice fails at once), so every run writes the same pictures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+RESOURCES=${RESOURCES:-$BUILD/resources}
+OUT=${OUT:-$BUILD/demo}
+SCRIPT=${SCRIPT:-scripts/demo/cupcakeCarnage.script}
+
+if [ "${DEMO_NO_BUILD:-0}" != 1 ]; then
+  cmake -S . -B "$BUILD" -G Ninja >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)" --target plumora-slots assets
+fi
+
+DATA=$(mktemp -d "${TMPDIR:-/tmp}/plumora-demo-XXXXXX")
+trap 'rm -rf "$DATA"' EXIT
+printf '{"gameURL": "http://127.0.0.1:9/plumoraslots/"}\n' >"$DATA/settings.json"
+mkdir -p "$OUT"
+rm -f "$OUT"/*.png
+
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BUILD/plumora-slots" --headless \
+  --data-dir "$DATA/documents" --resources "$RESOURCES" --settings "$DATA/settings.json" \
+  --seed 2015 --clock-start 1443870000 --screenshot-dir "$OUT" --script "$SCRIPT"
+
+echo "demo screenshots in $OUT:"
+ls -1 "$OUT"/*.png
