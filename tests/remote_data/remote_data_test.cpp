@@ -19,6 +19,8 @@ struct VersionCase {
   bool usedAtNextLaunch;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << "version " << c.version; }
+
 class ArrivingCopy : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(ArrivingCopy, IsUsedInItsRunAndAtLaterLaunchesOnlyAboveTheThreshold) {
@@ -111,6 +113,8 @@ struct BrokenList {
   const char* name;
   std::function<void(const MakerServer&)> make;
 };
+
+void PrintTo(const BrokenList& c, std::ostream* os) { *os << c.name; }
 
 class BrokenTypeList : public ::testing::TestWithParam<BrokenList> {};
 

@@ -2,6 +2,7 @@
 // for files that use "=" and "," inside values, no title, and a resume first.
 #include <gtest/gtest.h>
 
+#include "app/update_notice.h"
 #include "engine/alert.h"
 #include "engine/native.h"
 #include "tests/remote_data/remote_support.h"
@@ -22,6 +23,8 @@ struct NoticeCase {
   std::string opened;                ///< the URL the press opens ("" for none)
   size_t items;                      ///< entries of `updateData`
 };
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
 class ServedNotice : public ::testing::TestWithParam<NoticeCase> {};
 
@@ -61,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"NoTitleShowsNothing", "content=Nothing to see,link=https://example.invalid/", std::nullopt, "", "",
                    "", 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateNotice, KeysAndValuesKeepTheirSpacesAndLoseOnlyLineBreaks) {
+  const auto n = parseUpdateNotice("title= Big news ,\r\n content=x\r\n");
+  EXPECT_EQ(n.updateTitle, " Big news ");
+  EXPECT_FALSE(n.updateContent) << "\" content\" is another key";
+  EXPECT_EQ(n.updateData.at(" content"), "x");
+}
 
 TEST(UpdateNotice, ArrivingAfterAResumeIsNotShown) {
   MakerServer server;
