@@ -68,6 +68,7 @@ public:
   static constexpr double kReadoutFit = 100;        ///< total and last win
   static constexpr double kLoseOfferDelayMs = 500;  ///< keep-playing offer after a loss
   static constexpr double kBonusFadeMs = 500;
+  static constexpr double kJackpotOnLevelY = 236;   ///< when the theme lacks the lobby's key
   static constexpr double kLastWinStepMs = 1000.0 / 60;
   static constexpr int kLastWinSteps = 60;
   static constexpr double kLastWinEndMs = 1010;
@@ -147,6 +148,8 @@ public:
 private:
   void buildTopBar(const machines::MachineTheme& slotTheme);
   void buildBottomBar(const machines::MachineTheme& slotTheme);
+  /// Each jackpot of this machine: its badge above the bottom bar and its minimum-bet notice.
+  void buildJackpots();
   void buildReadout(PlayReadout& readout, const char* key, const std::string& label, bool arrows,
                     const eng::GroupRef& panel);
   std::shared_ptr<eng::Image> button(const eng::GroupRef& parent, const std::string& name, const std::string& img,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/game.h"
+#include "dialogs/templates.h"
 #include "engine/engine.h"
 #include "scenes/level_bar.h"
 #include "scenes/play.h"
@@ -148,6 +149,8 @@ void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
   barImg->isHitTestable = true;
   barImg->addTapListener([](eng::TapEvent&) { return true; });
 
+  buildJackpots();
+
   const ThemePicture panelPic = theme.picture("ui.controls");
   auto panel = display.newGroup(bottomBar);
   panel->name = "controls";
@@ -196,6 +199,29 @@ void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
   maxLinesButton->x = maxPic.x;
   maxLinesButton->y = maxPic.y;
   onTap(maxLinesButton, [this] { maxLinesPressed(); });
+}
+
+void Play::buildJackpots() {
+  const ScreenMetrics& s = game_.screen;
+  const double y = s.centerY + game_.theme.number("ui.menu.machines.jackpot.onLevelY", kJackpotOnLevelY);
+  for (size_t index : game_.jackpots.positionsFor(game_.selection.selectedSlotsID)) {
+    if (auto badge = game_.jackpots.display(ui, index)) {
+      badge->x = s.centerX;
+      badge->y = y;
+    }
+    // The notice opens at once, outside the queue, over this scene's controls.
+    HostRef host = game_.dialogs.createDialog();
+    if (auto group = host->group()) {
+      ui->insert(group);
+      group->x = s.centerX;
+      group->y = s.centerY;
+    }
+    DialogEntry request;
+    request.type = "minimum bet";
+    request.jackpotID = static_cast<int>(index);
+    dialogTemplates::minimumBet(game_, host, request);
+    game_.dialogs.dialog = host;
+  }
 }
 
 void Play::buildReadout(PlayReadout& readout, const char* key, const std::string& label, bool arrows,

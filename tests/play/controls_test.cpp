@@ -161,6 +161,25 @@ TEST(PlayControls, ControlsIgnoreTapsWhileTheReelsSpin) {
   rig.runSpin();
 }
 
+TEST(PlayControls, AMachineWithAJackpotShowsItsBadgeAndTheMinimumBetNoticeAtOnce) {
+  // Every first start gives summerBreeze a jackpot.
+  PlayRig rig({.machine = "summerBreeze"});
+  const auto positions = rig.game->jackpots.positionsFor(rig.game->selection.selectedSlotsID);
+  ASSERT_FALSE(positions.empty());
+  auto badge = rig.driver().find("jackpotBadge");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->y, rig.game->screen.centerY + 236);
+  auto host = rig.game->dialogs.dialog.lock();
+  ASSERT_NE(host, nullptr);
+  EXPECT_FALSE(host->fromQueue());
+  EXPECT_EQ(host->group()->parent(), rig.play().ui.get());
+  EXPECT_NE(rig.driver().find("minimumBet.panel"), nullptr);
+  EXPECT_EQ(rig.game->dialogs.openQueueHost(), nullptr);
+  EXPECT_EQ(rig.game->analytics.count("Dialogs:minimum bet:shown"), 0);
+  // The notice covers the controls until it is closed.
+  EXPECT_FALSE(rig.driver().tap("spinButton").ok);
+}
+
 TEST(PlayControls, HomeWithFreeSpinsAsksFirst) {
   {
     PlayRig rig({.freeSpins = 3});
