@@ -164,6 +164,19 @@ TEST(LobbyLaunch, ScreenshotsOfTheFirstLaunchAndAfterScrolling) {
   const double max = -1365 / 2.0 + 50 - (15 * 500 - 50) + 1365 - 100;
   EXPECT_NEAR(row->x, max, 1);
   EXPECT_TRUE(launch.driver.shot(shotPath("lobby-end.png")));
+
+  // The menu open, the coin fountain rising, then both bonus tiles counting down.
+  ASSERT_TRUE(launch.driver.tap("menuBtn"));
+  launch.driver.advance(700);
+  EXPECT_TRUE(launch.driver.shot(shotPath("lobby-menu.png")));
+  ASSERT_TRUE(launch.driver.tapAt(1000, 500));
+  launch.driver.advance(300);
+  launch.game->timerData.dailyBonus = launch.engine.now() + 5 * 3600 + 125;
+  ASSERT_TRUE(launch.driver.tap("mainBonus"));
+  launch.driver.advance(350);
+  EXPECT_TRUE(launch.driver.shot(shotPath("lobby-fountain.png")));
+  launch.driver.advance(2500);
+  EXPECT_TRUE(launch.driver.shot(shotPath("lobby-countdowns.png")));
 }
 
 }  // namespace
