@@ -15,13 +15,6 @@ constexpr const char* kHostField = "dialogHost";
 
 }  // namespace
 
-const std::vector<std::string>& DialogQueue::kTypes() {
-  static const std::vector<std::string> types{
-      "level up",         "new game",   "piggy intro",    "show piggy",   "first purchase", "purchase successful",
-      "daily spin",       "daily spin outro", "facebook login", "keep playing", "minimum bet",    "rate"};
-  return types;
-}
-
 eng::GroupRef DialogHost::group() const {
   auto g = group_.lock();
   return g && !g->isRemoved() ? g : nullptr;

@@ -31,7 +31,9 @@ class DialogQueue;
 
 /// One request in the queue: `type` picks the template, the other fields belong to some types.
 struct DialogEntry {
-  std::string type;  ///< "level up", "new game", "rate", ... (see DialogQueue::kTypes)
+  /// "level up", "new game", "piggy intro", "show piggy", "first purchase", "purchase successful",
+  /// "daily spin", "daily spin outro", "facebook login", "keep playing", "minimum bet" or "rate".
+  std::string type;
   int priority = 0;  ///< carried along; the order is by position only
   struct Content {
     std::optional<int64_t> level;                        ///< "level up": the level just reached
@@ -84,9 +86,6 @@ using DialogTemplate = std::function<void(const HostRef& host, const DialogEntry
 /// The queue `dialogs` with `createDialog`, `processDialogs`, `dialogTemplates` and `dialog`.
 class DialogQueue {
 public:
-  /// Every type processDialogs dispatches on.
-  static const std::vector<std::string>& kTypes();
-
   DialogQueue(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen, Analytics& analytics);
   /// Removes the hosts still on screen; they become inert.
   ~DialogQueue();

@@ -15,8 +15,9 @@ constexpr const char* kCoinIcon = "images/icons/coin.png";
 constexpr double kRateWindowSeconds = 300;
 constexpr double kShadowOffset = 3;
 
-const machines::MachineTheme& themeOf(const std::string& name) {
-  return machines::isPlayable(name) ? machines::themeFor(name) : machines::themeFor(kFallbackMachine);
+const machines::MachineTheme& themeOf(const Selection& selection) {
+  if (selection.slotTheme) return *selection.slotTheme;
+  return machines::themeFor(kFallbackMachine);
 }
 
 eng::Color textColor(const std::optional<machines::Color>& c) {
@@ -57,7 +58,7 @@ void HiddenItemBonus::build() {
   const slots::SlotHost* play = game_.playScene.host;
   machine_ = game_.selection.selectedSlots.empty() ? kFallbackMachine : game_.selection.selectedSlots;
   bet_ = play ? play->bet() : 0;
-  const machines::HiddenItemLayout& layout = themeOf(machine_).hiddenItem;
+  const machines::HiddenItemLayout& layout = themeOf(game_.selection).hiddenItem;
   const eng::BaseDir dir = play ? play->directory() : eng::BaseDir::resources;
 
   auto background = display.newGroup(view());
@@ -79,8 +80,8 @@ void HiddenItemBonus::build() {
 
   const int columns = table.columns;
   const int rows = (static_cast<int>(prizes.size()) + columns - 1) / columns;
-  grid->x = themeOf(machine_).hiddenItemX(screen.centerX);
-  grid->y = themeOf(machine_).hiddenItemY(screen.centerY);
+  grid->x = themeOf(game_.selection).hiddenItemX(screen.centerX);
+  grid->y = themeOf(game_.selection).hiddenItemY(screen.centerY);
   const double x0 = -(columns - 1) * layout.wMargin / 2.0;
   const double y0 = -(rows - 1) * layout.hMargin / 2.0;
 
@@ -149,7 +150,7 @@ void HiddenItemBonus::build() {
 
 void HiddenItemBonus::buildCounter(const eng::GroupRef& layer) {
   auto& display = game_.engine.display();
-  const machines::HiddenItemLayout& layout = themeOf(machine_).hiddenItem;
+  const machines::HiddenItemLayout& layout = themeOf(game_.selection).hiddenItem;
   auto group = display.newGroup(layer);
   group->name = "bonus.counter";
   auto icon = display.newImage(group, kCoinIcon);
