@@ -116,6 +116,11 @@ Theme buildTheme(const ThemeContext& context) {
   mergeThemeKeys(ui, playKeys(context));
   mergeThemeKeys(ui, lobbyKeys(context));
   mergeThemeKeys(ui, dialogKeys(context));
+  mergeThemeKeys(ui["payTable"], payTableKeys(context));
+  mergeThemeKeys(ui["dialogs"]["piggy"], piggyKeys(context));
+  mergeThemeKeys(ui["dialogs"]["dailySpin"], dailySpinKeys(context));
+  mergeThemeKeys(ui["dialogs"], offerKeys(context));
+  mergeThemeKeys(r["store"], storeKeys(context));
   return theme;
 }
 

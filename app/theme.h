@@ -103,6 +103,17 @@ nlohmann::json playKeys(const ThemeContext& context);
 nlohmann::json lobbyKeys(const ThemeContext& context);
 /// Dialog templates: `dialogs.levelUp`, `dialogs.newGame`, ... (dialogs/theme_dialogs.cpp).
 nlohmann::json dialogKeys(const ThemeContext& context);
+// Screens whose modules take their layout from here (app/theme_screens.cpp):
+/// `payTable`.
+nlohmann::json payTableKeys(const ThemeContext& context);
+/// `dialogs.piggy`.
+nlohmann::json piggyKeys(const ThemeContext& context);
+/// `dialogs.dailySpin` with `intro` and `outro`.
+nlohmann::json dailySpinKeys(const ThemeContext& context);
+/// The coin offers `dialogs.first` and `dialogs.keepPlaying` (as the keys of `dialogs`).
+nlohmann::json offerKeys(const ThemeContext& context);
+/// The shop's layout `store`, beside `ui`.
+nlohmann::json storeKeys(const ThemeContext& context);
 
 /// A colour of the `colors` module as a theme value.
 nlohmann::json themeColor(Rgb c);
