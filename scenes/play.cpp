@@ -39,9 +39,7 @@ Play::Play(Game& game)
   values.directory = machineDirectory(game);
 }
 
-Play::~Play() {
-  if (game_.playScene.host == this) game_.playScene = {};
-}
+Play::~Play() = default;
 
 void Play::build(const eng::GroupRef& view) {
   eng::Display& display = game_.engine.display();

@@ -8,7 +8,9 @@
 
 namespace plumora {
 
-PlayScene::~PlayScene() { release(); }
+// A scene removed from the manager is deleted later, possibly after the game: only
+// destroy() may reach the game.
+PlayScene::~PlayScene() = default;
 
 void PlayScene::create(eng::SceneEvent&) {
   // The lobby (or a script) selects the machine first; without one there is nothing to show.
@@ -21,7 +23,8 @@ void PlayScene::create(eng::SceneEvent&) {
 void PlayScene::destroy(eng::SceneEvent&) { release(); }
 
 void PlayScene::release() {
-  if (game_.play) game_.play.reset();
+  if (game_.play && game_.playScene.host == game_.play.get()) game_.playScene = {};
+  game_.play.reset();
 }
 
 void registerPlayScene(Game& game) {
