@@ -135,7 +135,8 @@ void coinFountain(Game& game, const eng::GroupRef& bar, const eng::GroupRef& til
   auto& d = game.engine.display();
   auto& random = game.engine.random();
   // Where the coins end: 100 above the top bar's centre, in the bottom bar's units.
-  const double topBarY = game.screen.top + 60 * game.screen.w / 1365;
+  const ThemePicture topBar = game.theme.picture("ui.menu.topBar");
+  const double topBarY = game.screen.top + topBar.height * game.screen.w / topBar.width / 2;
   const double endY = (topBarY - FountainDef::kAboveTopBar - bar->y) / bar->yScale;
   for (int i = 1; i <= FountainDef::kCoins; ++i) {
     const int side = random.random(FountainDef::kMinSize, FountainDef::kMaxSize);

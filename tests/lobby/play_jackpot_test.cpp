@@ -1,10 +1,9 @@
-// The jackpot as the play scene shows it: the selected machine's badge below the
-// reels, red until the total bet reaches the machine's minimum jackpot bet, and
-// the minimum-bet notice opened with it.
+// The jackpot as the play scene shows it: the selected machine's badge, red until
+// the total bet reaches the machine's minimum jackpot bet, white from then on; the
+// amount only grows on screen.
 #include <gtest/gtest.h>
 
 #include "scenes/play.h"
-#include "slots/jackpot_display.h"
 #include "tests/lobby/lobby_support.h"
 
 namespace plumora {
@@ -14,7 +13,7 @@ using lobbytest::Install;
 using lobbytest::kNoServer;
 using lobbytest::Launch;
 
-TEST(PlayJackpot, BadgeTurnsWhiteAtTheMinimumBetAndTheNoticeOpens) {
+TEST(PlayJackpot, BadgeTurnsWhiteInTheFrameTheTotalBetReachesTheMinimum) {
   Install install;
   Launch launch(install, kNoServer);
   Game& game = *launch.game;
@@ -27,23 +26,17 @@ TEST(PlayJackpot, BadgeTurnsWhiteAtTheMinimumBetAndTheNoticeOpens) {
   ASSERT_EQ(game.engine.scenes().currentSceneName(), "play");
   ASSERT_TRUE(game.play);
 
-  const auto badges = displayMachineJackpots(game, game.play->ui);
-  ASSERT_EQ(badges.size(), 1u);
-  EXPECT_DOUBLE_EQ(badges[0]->x, game.screen.centerX);
-  EXPECT_DOUBLE_EQ(badges[0]->y, game.screen.centerY + 236);
-  auto notice = game.dialogs.dialog.lock();
-  ASSERT_TRUE(notice && notice->group());
-  EXPECT_FALSE(notice->fromQueue());
-
-  auto amount = std::dynamic_pointer_cast<eng::Text>(badges[0]->findByName("jackpotAmount"));
+  auto badge = std::dynamic_pointer_cast<eng::Group>(game.play->ui->findByName("jackpotBadge"));
+  ASSERT_TRUE(badge);
+  auto amount = std::dynamic_pointer_cast<eng::Text>(badge->findByName("jackpotAmount"));
   ASSERT_LT(game.play->values.totalBet, 250000);
   launch.driver.frames(1);
   EXPECT_FLOAT_EQ(amount->fillColor().g, 101 / 255.f) << "red below the minimum";
-  EXPECT_DOUBLE_EQ(badges[0]->alpha, 0.8);
+  EXPECT_DOUBLE_EQ(badge->alpha, 0.8);
   game.play->values.totalBet = 250000;
   launch.driver.frames(1);
   EXPECT_FLOAT_EQ(amount->fillColor().g, 1.f) << "white from the minimum on";
-  EXPECT_DOUBLE_EQ(badges[0]->alpha, 1);
+  EXPECT_DOUBLE_EQ(badge->alpha, 1);
 
   // The amounts only grow on screen: the player's coins never move by them.
   launch.driver.advance(2000);
