@@ -70,6 +70,7 @@ TEST_F(StartTest, SpinnerSwallowsTapsBelowIt) {
   ASSERT_TRUE(te.driver.tapAt(game.screen.centerX, game.screen.centerY + 220));
   EXPECT_EQ(below, 0);
   te.driver.advance(2000);  // spinner gone: taps reach the rectangle again
+  target->toFront();        // above the lobby that has been entered meanwhile
   ASSERT_TRUE(te.driver.tapAt(game.screen.centerX, game.screen.centerY + 220));
   EXPECT_EQ(below, 1);
 }
