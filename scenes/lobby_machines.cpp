@@ -191,6 +191,7 @@ void showDownloadPanel(Game& game, const std::shared_ptr<MachineTile>& tile) {
   auto group = tile->group.lock();
   if (!group) return;
   const std::string name = tile->data.name;
+  // A cover drawn as a plain card has no second copy to darken: the panel alone shows the progress.
   if (auto bg2 = tile->bg2.lock()) {
     bg2->setFillColor(kDarken, kDarken, kDarken, 1);
     bg2->alpha = kDarkenAlpha;
