@@ -58,11 +58,12 @@ TEST(GameStart, FirstLaunchWithoutServerIsRebased) {
 
 TEST(GameStart, NoticeAfterTheLobbyKeepsTheNewRecordAndAnswersOK) {
   Install install;
-  NoticeServer server(kNotice, 2600);
+  NoticeServer server(kNotice, NoticeServer::kHold);
   Launch launch(install, server.gameURL());
   launch.driver.advance(2200);
   EXPECT_EQ(launch.engine.scenes().currentSceneName(), "menu") << "the lobby does not wait for the network";
   EXPECT_FALSE(launch.engine.alerts().active());
+  server.release();
   for (int i = 0; i < 600 && !launch.engine.alerts().active(); ++i) launch.driver.frames(1);
   ASSERT_TRUE(launch.engine.alerts().active());
   const auto alert = launch.engine.alerts().activeAlert();
@@ -85,9 +86,10 @@ TEST(GameStart, SecondLaunchDoesNoRebasing) {
   UtcZone zone;
   Install install;
   {
-    NoticeServer late(kNotice, 2600);
+    NoticeServer late(kNotice, NoticeServer::kHold);
     Launch first(install, late.gameURL());
     first.driver.advance(2200);
+    late.release();
     while (first.engine.http().inFlight()) first.driver.frames(1);
     ASSERT_TRUE(first.driver.alert("No thanks"));
     EXPECT_TRUE(first.engine.native().openedURLs().empty());

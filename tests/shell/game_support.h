@@ -21,14 +21,17 @@
 
 namespace plumora::testing {
 
-/// Serves every update notice after `delayMs` of wall time.
+/// Serves every update notice after `delayMs` of wall time, or, with kHold, once release()
+/// is called (so a test does not depend on how fast the machine runs game time).
 class NoticeServer {
 public:
+  static constexpr int kHold = -1;
   NoticeServer(std::string notice, int delayMs) : notice_(std::move(notice)), delayMs_(delayMs) {
     server_.Get(R"(/plumoraslots/get/updates.*\.txt)", [this](const httplib::Request& req, httplib::Response& res) {
       std::unique_lock lock(mutex_);
       paths_.push_back(req.path + "?" + (req.params.count("a") ? "a=" + req.get_param_value("a") : ""));
-      wake_.wait_for(lock, std::chrono::milliseconds(delayMs_), [this] { return stopping_; });
+      const auto wait = std::chrono::milliseconds(delayMs_ < 0 ? 30000 : delayMs_);
+      wake_.wait_for(lock, wait, [this] { return stopping_ || (delayMs_ < 0 && released_); });
       res.set_content(notice_, "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -43,6 +46,14 @@ public:
     wake_.notify_all();
     server_.stop();
     thread_.join();
+  }
+  /// Lets held replies go.
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    wake_.notify_all();
   }
   std::string gameURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/plumoraslots/"; }
   /// Paths (with the cache breaker) of the requests received so far.
@@ -61,6 +72,7 @@ private:
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  bool released_ = false;
 };
 
 /// Address where nothing listens: the download fails at once.
