@@ -72,7 +72,6 @@ public:
   static constexpr double kLastWinStepMs = 1000.0 / 60;
   static constexpr int kLastWinSteps = 60;
   static constexpr double kLastWinEndMs = 1010;
-  static constexpr double kBigWinFactor = 1.5;
   static constexpr const char* kPress = "sfx/slot-press";
   static constexpr const char* kBonusScene = "bonus.hiddenItem";
 

@@ -63,13 +63,11 @@ json playKeys(const ThemeContext& c) {
   // The panel's four read-out windows; values sit in the lower part of each window and
   // their labels 25 units above them.
   auto readout = [&](double x, std::optional<double> btnX) {
-    json r = {{"x", x},          {"y", 12},        {"textFont", sub}, {"textSize", 34},
-              {"labelFont", bold}, {"labelSize", 13}, {"labelY", -25}};
+    json r = {{"x", x}, {"y", 12}, {"textFont", sub}, {"textSize", 34}, {"labelFont", bold}, {"labelSize", 13}};
     if (btnX) r["btnX"] = *btnX;
     return r;
   };
   ui["controls"] = at(picture("images/ui/controls.png", 820, 110), -175, 5);
-  ui["controls"]["btnX"] = 70;
   ui["controls"]["dirButtons"] = {{"img", "images/buttons/arrow.png"}, {"width", 44}, {"height", 56}, {"btnX", 70}};
   ui["controls"]["lines"] = readout(-300, 70.0);
   ui["controls"]["bet"] = readout(-90, 70.0);
