@@ -58,8 +58,7 @@ void buildCoinGroup(Game& game, const eng::GroupRef& topBar) {
       },
       amount);
 
-  eng::WeakObj weakGroup = group;
-  onTap(group, [&game, weakGroup] {
+  onTap(group, [&game] {
     press(game);
     auto ui = game.menu.ui.lock();
     if (game.playHooks.newShop && ui) game.playHooks.newShop(ui);
