@@ -168,6 +168,10 @@ void Jackpots::replace(size_t position) {
   auto taken = [this](int index) {
     return std::any_of(jackpotData.begin(), jackpotData.end(), [index](const JackpotEntry& e) { return e.machine == index; });
   };
+  // Six entries always leave a machine free; a list read from a tampered file may not.
+  bool anyFree = false;
+  for (int i = kFirstIndex; i < static_cast<int>(ctx_.machines().size()) && !anyFree; ++i) anyFree = !taken(i);
+  if (!anyFree) return;
   int index = returnRan();
   while (taken(index)) index = returnRan();
   createNew(position, index);

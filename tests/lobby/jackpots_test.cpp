@@ -133,6 +133,18 @@ TEST(Jackpots, ExpiredEntryLosesItsBadgeAndIsReplacedInPlaceByAMachineThatHadNon
       << "saved";
 }
 
+TEST(Jackpots, AFileHoldingEveryMachineLeavesItsExpiredEntryWithoutHanging) {
+  Fixture f;
+  nlohmann::json list = nlohmann::json::array();
+  for (int id = 3; id <= 14; ++id) list.push_back(JackpotEntry{id, f.engine->now() - 1, 100, 5000}.toJson());
+  f.engine->files().writeJsonAtomic(Jackpots::kFile, list);
+  Jackpots jackpots(f.context());
+  jackpots.start();
+  f.engine.driver.frames(3);
+  ASSERT_EQ(jackpots.jackpotData.size(), 12u);
+  for (const auto& e : jackpots.jackpotData) EXPECT_EQ(e.jackpot, 0);
+}
+
 TEST(Jackpots, BadgeShowsTheAmountAndInThePlaySceneTheBetAgainstTheMinimum) {
   Fixture f;
   Jackpots jackpots(f.context());
