@@ -19,9 +19,6 @@ ScreenMetrics configureDisplay(eng::Display& display) {
   return ScreenMetrics::of(content);
 }
 
-/// The lobby's place in the scene list until the lobby itself is built.
-class EmptyScene : public eng::Scene {};
-
 constexpr float kWheelGravityY = 12;
 
 }  // namespace
