@@ -144,8 +144,8 @@ def first_bonus() -> tuple[str, int, int]:
 
 def build():
     return {
-        "images/ui/menu/bonus.png": bonus_tile(lambda s: gift(s, 36, 60, 50), PURPLE),
-        "images/ui/menu/daily-reward.png": bonus_tile(lambda s: calendar(s, 36, 58, 46), ORANGE),
+        "images/ui/menu/bonus.png": bonus_tile(lambda s: gift(s, 34, 64, 50), PURPLE),
+        "images/ui/menu/daily-reward.png": bonus_tile(lambda s: calendar(s, 34, 62, 46), ORANGE),
         "images/ui/menu/banners/connect-fb.png": banner("CONNECT & GET FREE COINS", None, True),
         "images/ui/menu/banners/invite-fb.png": banner("INVITE FRIENDS", "PLAY TOGETHER!", False),
         "images/ui/jackpot.png": jackpot_badge(),
@@ -158,11 +158,30 @@ def build():
 
 
 def bonus_tile(emblem, colours) -> tuple[str, int, int]:
-    """360 × 110 tile: a glossy plate, an emblem at the left, a dark window for title and value."""
+    """360 × 110 tile: a glossy plate, a title tab on its top rim, a dark window for the value centred
+    under it, and an emblem at the far left.
+
+    The game centres the title 35 above the middle and the timer or coins row 22 below it, so the tab
+    and the window are both centred on the tile's middle; the emblem only borders the window."""
     w, h = 360, 110
+    cx = w / 2
     s = Svg(w, h)
-    s.add(glossy_panel(s, 4, 6, w - 8, h - 12, 24, colours, stroke_w=5, gloss=0.35))
-    s.add(rrect(72, 13, w - 86, h - 26, 16, f'fill="{s.linear(["#000", "#000"], opacities=[0.5, 0.3])}"'),
-          rrect(72, 13, w - 86, h - 26, 16, 'fill="none" stroke="#fff" stroke-opacity="0.25" stroke-width="2"'))
+    s.add(glossy_panel(s, 4, 14, w - 8, h - 18, 22, colours, stroke_w=5, gloss=0.35))
+    # value window: 240 wide so a "0:00:00" countdown at size 40 keeps ~20 each side
+    win_w, win_y, win_h = 240, 40, 62
+    s.add(rrect(cx - win_w / 2, win_y, win_w, win_h, 16,
+                f'fill="{s.linear(["#000", "#000"], opacities=[0.55, 0.32])}"'),
+          rrect(cx - win_w / 2, win_y, win_w, win_h, 16, 'fill="none" stroke="#fff" stroke-opacity="0.25" '
+                'stroke-width="2"'))
+    # title tab over the top rim; the title's letters sit about 10 from its edges
+    tab_w, tab_y, tab_h = 224, 3, 34
+    tab = s.linear([colours[2], colours[3]])
+    s.add(f'<g filter="{s.shadow(dy=2, blur=2, opacity=0.55)}">',
+          rrect(cx - tab_w / 2, tab_y, tab_w, tab_h, tab_h / 2, f'fill="{s.linear([GOLD[0], GOLD[2], GOLD[3]])}"'),
+          rrect(cx - tab_w / 2 + 3, tab_y + 3, tab_w - 6, tab_h - 6, tab_h / 2 - 3, f'fill="{tab}"'), '</g>',
+          rrect(cx - tab_w / 2 + 8, tab_y + 4, tab_w - 16, 10, 5,
+                f'fill="{s.linear(["#fff", "#fff"], opacities=[0.3, 0])}"'))
+    # the right end mirrors the emblem's weight with a pair of glints
+    s.add(sparkle(w - 34, 52, 11, "#fffbe0", 0.9), sparkle(w - 24, 80, 7, "#fffbe0", 0.7))
     s.add(f'<g filter="{s.shadow(dy=3, blur=2, opacity=0.6)}">{emblem(s)}</g>')
     return s.done()
