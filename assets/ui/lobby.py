@@ -53,21 +53,45 @@ def banner(label_top: str, label_bottom: str | None, with_amount: bool) -> tuple
     """560 × 110 social banner: blue plate, a friends emblem, its words."""
     w, h = 560, 110
     s = Svg(w, h)
-    s.add(glossy_panel(s, 4, 6, w - 8, h - 12, 26, BLUE, stroke_w=5, gloss=0.4))
-    # friends emblem: two heads in a white disc
-    s.add(f'<g filter="{s.shadow(dy=2, blur=2, opacity=0.5)}">', circle(58, h / 2, 38, 'fill="#fff"'),
-          circle(47, 44, 11, 'fill="#1268d8"'), path("M29,76 q18,-26 36,0 z", 'fill="#1268d8"'),
-          circle(70, 48, 9, 'fill="#3fb4ff"'), path("M56,78 q14,-22 29,0 z", 'fill="#3fb4ff"'), '</g>')
     if with_amount:
-        s.add(text(s, 330, 44, label_top, 32, font=BEBAS, fill="#fff", stroke=BLUE[3], stroke_w=4, letter=1.5))
-        # the amount text lies on this dark strip; a coin closes it on the right
-        s.add(rrect(110, 56, 400, 40, 20, f'fill="#08337a" opacity="0.55"'))
-        s.add(f'<g filter="{s.shadow(dy=2, blur=2, opacity=0.5)}">{coin(s, 505, 76, 24)}</g>')
-    else:
-        s.add(text(s, 320, 52, label_top, 40, font=BEBAS, fill="#fff", stroke=BLUE[3], stroke_w=5, letter=2))
-        if label_bottom:
-            s.add(text(s, 320, 88, label_bottom, 26, font=BOLD, fill="#ffe15a", stroke=BLUE[3], stroke_w=4))
+        connect_banner(s, label_top)
+        return s.done()
+    s.add(glossy_panel(s, 4, 6, w - 8, h - 12, 26, BLUE, stroke_w=5, gloss=0.4))
+    s.add(friends_emblem(s, 58, h / 2, 38))
+    s.add(text(s, 320, 52, label_top, 40, font=BEBAS, fill="#fff", stroke=BLUE[3], stroke_w=5, letter=2))
+    if label_bottom:
+        s.add(text(s, 320, 88, label_bottom, 26, font=BOLD, fill="#ffe15a", stroke=BLUE[3], stroke_w=4))
     return s.done()
+
+
+def friends_emblem(s: Svg, cx, cy, r) -> str:
+    """Two heads in a white disc, drawn for r = 38 and scaled to r."""
+    k = r / 38
+    return (f'<g filter="{s.shadow(dy=2, blur=2, opacity=0.5)}" '
+            f'transform="translate({f(cx)} {f(cy)}) scale({f(k)}) translate(-58 -55)">'
+            + circle(58, 55, 38, 'fill="#fff"')
+            + circle(47, 44, 11, 'fill="#1268d8"') + path("M29,76 q18,-26 36,0 z", 'fill="#1268d8"')
+            + circle(70, 48, 9, 'fill="#3fb4ff"') + path("M56,78 q14,-22 29,0 z", 'fill="#3fb4ff"') + '</g>')
+
+
+def connect_banner(s: Svg, label: str) -> None:
+    """The game writes the bonus amount (bold 46, left end at x 120, middle at y 80) over this banner,
+    so a recessed pill wide and tall enough for "1,000,000" with its commas lies there, its left end
+    well before the text and its lower edge breaking out of the plate's rim."""
+    w = s.w
+    s.add(glossy_panel(s, 4, 3, w - 8, 100, 26, BLUE, stroke_w=5, gloss=0.4))
+    s.add(friends_emblem(s, 52, 52, 36))
+    s.add(text(s, 330, 41, label, 30, font=BEBAS, fill="#fff", stroke=BLUE[3], stroke_w=4, letter=1.5))
+    px, py, pw, ph = 94, 49, 306, 60
+    s.add(f'<g filter="{s.shadow(dy=1, blur=1.5, opacity=0.45)}">',
+          rrect(px, py, pw, ph, ph / 2, f'fill="{s.linear([GOLD[0], GOLD[2], GOLD[3]])}"'), '</g>',
+          rrect(px + 3, py + 3, pw - 6, ph - 6, ph / 2 - 3, f'fill="{s.linear(["#020f2e", "#08337a"])}"'))
+    # a coin caps the pill; a small pile fills the plate's right end
+    s.add(f'<g filter="{s.shadow(dy=2, blur=2, opacity=0.5)}">', coin(s, 404, 79, 24), '</g>')
+    s.add(f'<g filter="{s.shadow(dy=2, blur=2, opacity=0.5)}">', coin(s, 474, 84, 18, tilt=0.55),
+          coin(s, 474, 76, 18, tilt=0.55), coin(s, 474, 68, 18, tilt=0.55), coin(s, 512, 84, 18, tilt=0.55),
+          coin(s, 512, 76, 18, tilt=0.55), coin(s, 493, 60, 22), '</g>')
+    s.add(sparkle(532, 56, 8, "#fffbe0"), sparkle(440, 62, 6, "#fffbe0", 0.8))
 
 
 def jackpot_badge() -> tuple[str, int, int]:
