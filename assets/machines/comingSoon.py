@@ -31,7 +31,7 @@ def cover():
     sc.vignette(doc, size, size, 0.5)
     theme = common.Theme(name="comingSoon", title="Coming Soon", bonus_title="", low=[], high=[], wild=None,
                          scatter=None, bonus=None, item=None, ends=None, all=None, scene=None, logo=LOGO)
-    common.logo(doc, theme, ["COMING", "SOON"], size / 2, 338, 76, 400, line_gap=0.82)
+    common.cover_logo(doc, theme, ["COMING", "SOON"])
     doc.wrap(start, '<g clip-path="%s">' % clip, "</g>")
     common.cover_frame(doc, "silver")
     return doc

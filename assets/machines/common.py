@@ -18,7 +18,7 @@ if _HERE not in sys.path:
 import _motifs  # noqa: E402
 import _scenes  # noqa: E402
 import _tiles  # noqa: E402
-from _svg import (Doc, darken, f, lighten, polygon_points, rays_path, rounded_polygon_path,  # noqa: E402
+from _svg import (Doc, darken, f, fit_size, lighten, polygon_points, rays_path, rounded_polygon_path,  # noqa: E402
                   rrect_path, sparkle, star_points)
 
 SCREEN_W, SCREEN_H = 1365, 768
@@ -261,6 +261,28 @@ def split_title(title):
     return best[1]
 
 
+# The lobby puts its lock or download badge over the cover's lower right corner
+# (x 310..420, y 305..425) and a jackpot badge across the top edge, so the title
+# keeps to the lower band left of the badge.
+COVER_TITLE_CX = 158
+COVER_TITLE_WIDTH = 256
+
+
+def cover_logo(doc, t, lines):
+    """The title in the cover's lower band, left of the badge corner; every line
+    takes the size of the widest so the block reads as one logo."""
+    spacing = 0.02
+    if len(lines) == 1:
+        size = min(96, fit_size(lines[0], 96, COVER_TITLE_WIDTH, 96 * spacing))
+        logo(doc, t, lines, COVER_TITLE_CX, 392 + (96 - size) * 0.3, size, None)
+        return
+    size = min(fit_size(line, 76, COVER_TITLE_WIDTH, 76 * spacing) for line in lines)
+    gap = 0.82
+    # the last baseline stays near 418 so the block ends clear of the frame
+    first = 418 - size * gap * (len(lines) - 1)
+    logo(doc, t, lines, COVER_TITLE_CX, first, size, None, line_gap=gap)
+
+
 def cover_frame(doc, metal, radius=30):
     doc.add('<path d="%s %s" fill-rule="evenodd" fill="%s"/>'
             % (rrect_path(0, 0, COVER, COVER, radius), rrect_path(10, 10, COVER - 20, COVER - 20, radius - 8),
@@ -281,11 +303,7 @@ def cover(t):
         doc.add(_motifs.draw(doc, motif, x, y, size, rotate=rot,
                              filt=doc.volume(x - 60, y - 200, depth=3, shadow_dy=8, shadow_op=0.5)))
     _scenes.vignette(doc, COVER, COVER, 0.5)
-    lines = split_title(t.title)
-    if len(lines) == 1:
-        logo(doc, t, lines, COVER / 2, 392, 96, 390)
-    else:
-        logo(doc, t, lines, COVER / 2, 338, 76, 400, line_gap=0.82)
+    cover_logo(doc, t, split_title(t.title))
     doc.wrap(start, '<g clip-path="%s">' % clip, "</g>")
     cover_frame(doc, t.frame_metal)
     return doc
