@@ -16,8 +16,9 @@ def coming_soon():
     s.add(f'<g clip-path="{clip}"><path d="{rays(225, 200, 400, 16, 9)}" fill="{ray}"/>'
           f'<rect x="10" y="10" width="430" height="430" fill="{diamond_pattern(s, 34, "#ffd84a", 0.5)}" opacity="0.3"/></g>')
     s.add(extruded_text(s, 225, 245, "?", 230, depth=14, side=("#e09000", "#9a5200")))
-    s.add(extruded_text(s, 225, 345, "COMING", 86, depth=6, letter=4))
-    s.add(extruded_text(s, 225, 412, "SOON", 64, depth=5, letter=8, face=s.linear(["#ffffff", "#e8d8ff", "#b9a0e8"]),
+    # the words stay left of the lock badge the lobby puts in the lower right corner
+    s.add(extruded_text(s, 158, 352, "COMING", 76, depth=6, letter=3))
+    s.add(extruded_text(s, 158, 414, "SOON", 60, depth=5, letter=8, face=s.linear(["#ffffff", "#e8d8ff", "#b9a0e8"]),
                         side=("#6d1fb0", "#2a0550"), stroke="#14012e"))
     for x, y, r in [(90, 90, 18), (370, 120, 14), (340, 60, 10), (110, 250, 12)]:
         s.add(sparkle(x, y, r, "#fffbe0"))
