@@ -1,10 +1,10 @@
 // The lobby's background and top bar: the coin balance, the level bar, the piggy
 // icon, the menu button and the first-purchase banner with its countdown.
-#include <optional>
 
 #include "app/game.h"
 #include "engine/display.h"
 #include "engine/engine.h"
+#include "scenes/coin_balance.h"
 #include "scenes/level_bar.h"
 #include "scenes/lobby.h"
 #include "scenes/lobby_parts.h"
@@ -12,53 +12,11 @@
 namespace plumora::lobby {
 namespace {
 
-constexpr double kBalanceMargin = 20;  // of the coin plate, not used by the figure
 constexpr double kTimerIconScale = 0.7;
 constexpr double kTimerTextGap = 20;   // the countdown starts this far right of the icon's centre
 
 void buildCoinGroup(Game& game, const eng::GroupRef& topBar) {
-  auto& d = game.engine.display();
-  const Theme& theme = game.theme;
-  auto group = d.newGroup(topBar);
-  group->name = "coinGroup";
-  group->x = theme.number("ui.coinGroup.x", 0);
-  group->y = theme.number("ui.coinGroup.y", 0);
-  const ThemePicture plate = theme.picture("ui.coinGroup.bg");
-  const ThemePicture icon = theme.picture("ui.coinGroup.icon");
-  const ThemePicture buy = theme.picture("ui.coinGroup.button");
-  const ThemeText figure = theme.text("ui.coinGroup.text");
-  picture(d, group, ThemePicture{plate.img, plate.width, plate.height, 0, 0}, "coinGroup.bg");
-  picture(d, group, icon, "coinGroup.icon");
-  auto button = picture(d, group, buy, "coinGroup.button");
-  game.buttonFeedback.attach(button);
-
-  const double coins = static_cast<double>(game.gameSave.coins.value_or(0));
-  auto amount = text(d, group, figure, Helpers::addThous(coins), "coinGroup.text");
-  amount->setAlign(eng::TextAlign::right);
-  amount->anchorX = 1;
-  amount->x = icon.x - icon.width / 2 - figure.x;
-  amount->setNumber("count", coins);
-  amount->setNumber("targetCount", coins);
-  game.helpers.countMe(
-      amount,
-      [&game]() -> std::optional<double> {
-        if (!game.gameSave.coins) return std::nullopt;
-        return static_cast<double>(*game.gameSave.coins);
-      },
-      amount);
-  // The figure shrinks to stay clear of the buy button; the text itself is not re-rendered.
-  const double fit = plate.width - kBalanceMargin - (buy.width + icon.width + figure.x);
-  std::weak_ptr<eng::Text> weakAmount = amount;
-  game.engine.runtime().addEnterFrame(
-      [weakAmount, fit] {
-        auto t = weakAmount.lock();
-        if (!t) return;
-        t->xScale = t->yScale = 1;
-        Helpers::checkWidth(*t, fit, 0, true);
-      },
-      amount);
-
-  onTap(group, [&game] {
+  onTap(CoinBalance::build(game, topBar).group, [&game] {
     press(game);
     auto ui = game.menu.ui.lock();
     if (game.playHooks.newShop && ui) game.playHooks.newShop(ui);

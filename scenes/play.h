@@ -63,7 +63,6 @@ public:
   static constexpr double kReelsDelayMs = 1000;     ///< reels slide in after this
   static constexpr double kReelsSlideMs = 500;
   static constexpr double kLabelAbove = 25;         ///< label above its value
-  static constexpr double kBalanceMargin = 20;      ///< coin plate width not used by the figure
   static constexpr double kBetFitMargin = 40;       ///< bet value: between its arrows less this
   static constexpr double kReadoutFit = 100;        ///< total and last win
   static constexpr double kLoseOfferDelayMs = 500;  ///< keep-playing offer after a loss

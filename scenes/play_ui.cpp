@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "dialogs/templates.h"
 #include "engine/engine.h"
+#include "scenes/coin_balance.h"
 #include "scenes/level_bar.h"
 #include "scenes/play.h"
 
@@ -48,54 +49,10 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   barImg->isHitTestable = true;
   barImg->addTapListener([](eng::TapEvent&) { return true; });
 
-  // Coin balance: plate, buy button, coin icon and the figure, which follows the save by itself.
-  coinGroup = display.newGroup(topBar);
-  coinGroup->name = "coinGroup";
-  coinGroup->x = theme.number("ui.coinGroup.x");
-  coinGroup->y = theme.number("ui.coinGroup.y");
-  const ThemePicture plate = theme.picture("ui.coinGroup.bg");
-  const ThemePicture icon = theme.picture("ui.coinGroup.icon");
-  const ThemePicture buy = theme.picture("ui.coinGroup.button");
-  const ThemeText figure = theme.text("ui.coinGroup.text");
-  display.newImageRect(coinGroup, plate.img, plate.width, plate.height)->name = "coinGroup.bg";
-  auto coin = display.newImageRect(coinGroup, icon.img, icon.width, icon.height);
-  coin->name = "coinGroup.icon";
-  coin->x = icon.x;
-  coin->y = icon.y;
-  auto buyButton = display.newImageRect(coinGroup, buy.img, buy.width, buy.height);
-  buyButton->name = "coinGroup.button";
-  buyButton->x = buy.x;
-  buyButton->y = buy.y;
-  game_.buttonFeedback.attach(buyButton);
-  coinText = display.newText(coinGroup, textDef(figure, eng::TextAlign::right));
-  coinText->name = "coinGroup.text";
-  coinText->anchorX = 1;
-  coinText->x = icon.x - icon.width / 2 - figure.x;
-  coinText->y = figure.y;
-  const double coins = static_cast<double>(game_.gameSave.coins.value_or(0));
-  coinText->setNumber("count", coins);
-  coinText->setNumber("targetCount", coins);
-  coinText->setText(Helpers::addThous(coins));
-  const double fit = plate.width - kBalanceMargin - (buy.width + icon.width + figure.x);
-  Game& game = game_;
-  game_.helpers.countMe(
-      coinText,
-      [&game]() -> std::optional<double> {
-        if (!game.gameSave.coins) return std::nullopt;
-        return static_cast<double>(*game.gameSave.coins);
-      },
-      coinText);
-  {
-    std::weak_ptr<eng::Text> weakText = coinText;
-    game_.registries.rtS.push_back(game_.engine.runtime().addEnterFrame(
-        [weakText, fit] {
-          auto t = weakText.lock();
-          if (!t) return;
-          t->xScale = t->yScale = 1;
-          Helpers::checkWidth(*t, fit, 0, true);
-        },
-        coinText));
-  }
+  const CoinBalance balance = CoinBalance::build(game_, topBar);
+  coinGroup = balance.group;
+  coinText = balance.figure;
+  game_.registries.rtS.push_back(balance.fitting);
   onTap(coinGroup, [this] {
     playPress();
     if (game_.playHooks.newShop) game_.playHooks.newShop(ui);

@@ -1,0 +1,73 @@
+#include "scenes/coin_balance.h"
+
+#include <optional>
+
+#include "app/game.h"
+#include "engine/display.h"
+#include "engine/engine.h"
+
+namespace plumora {
+
+CoinBalance CoinBalance::build(Game& game, const eng::GroupRef& topBar) {
+  eng::Display& display = game.engine.display();
+  const Theme& theme = game.theme;
+  CoinBalance balance;
+  auto group = display.newGroup(topBar);
+  group->name = "coinGroup";
+  group->x = theme.number("ui.coinGroup.x", 0);
+  group->y = theme.number("ui.coinGroup.y", 0);
+  const ThemePicture plate = theme.picture("ui.coinGroup.bg");
+  const ThemePicture icon = theme.picture("ui.coinGroup.icon");
+  const ThemePicture buy = theme.picture("ui.coinGroup.button");
+  const ThemeText figure = theme.text("ui.coinGroup.text");
+  display.newImageRect(group, plate.img, plate.width, plate.height)->name = "coinGroup.bg";
+  auto coin = display.newImageRect(group, icon.img, icon.width, icon.height);
+  coin->name = "coinGroup.icon";
+  coin->x = icon.x;
+  coin->y = icon.y;
+  auto buyButton = display.newImageRect(group, buy.img, buy.width, buy.height);
+  buyButton->name = "coinGroup.button";
+  buyButton->x = buy.x;
+  buyButton->y = buy.y;
+  game.buttonFeedback.attach(buyButton);
+
+  eng::TextDef def;
+  def.font = figure.font;
+  def.fontSize = figure.size;
+  def.align = eng::TextAlign::right;
+  if (figure.color) def.color = *figure.color;
+  auto amount = display.newText(group, def);
+  amount->name = "coinGroup.text";
+  amount->anchorX = 1;
+  amount->x = icon.x - icon.width / 2 - figure.x;
+  amount->y = figure.y;
+  const double coins = static_cast<double>(game.gameSave.coins.value_or(0));
+  amount->setNumber("count", coins);
+  amount->setNumber("targetCount", coins);
+  amount->setText(Helpers::addThous(coins));
+  game.helpers.countMe(
+      amount,
+      [&game]() -> std::optional<double> {
+        if (!game.gameSave.coins) return std::nullopt;
+        return static_cast<double>(*game.gameSave.coins);
+      },
+      amount);
+
+  // The figure shrinks to stay clear of the buy button; the text itself is not re-rendered.
+  const double fit = plate.width - kMargin - (buy.width + icon.width + figure.x);
+  std::weak_ptr<eng::Text> weakAmount = amount;
+  balance.fitting = game.engine.runtime().addEnterFrame(
+      [weakAmount, fit] {
+        auto t = weakAmount.lock();
+        if (!t) return;
+        t->xScale = t->yScale = 1;
+        Helpers::checkWidth(*t, fit, 0, true);
+      },
+      amount);
+
+  balance.group = group;
+  balance.figure = amount;
+  return balance;
+}
+
+}  // namespace plumora
