@@ -76,6 +76,15 @@ ThemePicture Theme::picture(std::string_view path) const {
   return p;
 }
 
+eng::TextDef ThemeText::textDef(eng::TextAlign align) const {
+  eng::TextDef def;
+  def.font = font;
+  def.fontSize = size;
+  def.align = align;
+  if (color) def.color = *color;
+  return def;
+}
+
 ThemeText Theme::text(std::string_view path, std::string_view prefix) const {
   const nlohmann::json& entry = at(path);
   const std::string fontKey = prefix.empty() ? "font" : std::string(prefix) + "Font";

@@ -28,6 +28,7 @@
 
 #include "app/colors.h"
 #include "engine/display_object.h"
+#include "engine/text.h"
 
 namespace plumora {
 
@@ -60,6 +61,9 @@ struct ThemeText {
   double size = 14;
   double x = 0, y = 0;
   std::optional<eng::Color> color;
+
+  /// The font, size and colour as a text definition; the position stays the caller's.
+  eng::TextDef textDef(eng::TextAlign align = eng::TextAlign::center) const;
 };
 
 class Theme {

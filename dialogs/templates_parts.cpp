@@ -23,12 +23,8 @@ std::shared_ptr<eng::Image> picture(Game& game, const eng::GroupRef& parent, std
 std::shared_ptr<eng::Text> text(Game& game, const eng::GroupRef& parent, std::string_view themePath,
                                 const std::string& content) {
   const ThemeText style = game.theme.text(themePath);
-  eng::TextDef def;
+  eng::TextDef def = style.textDef();
   def.text = content;
-  def.font = style.font;
-  def.fontSize = style.size;
-  if (style.color) def.color = *style.color;
-  def.align = eng::TextAlign::center;
   def.x = style.x;
   def.y = style.y;
   return game.engine.display().newText(parent, def);

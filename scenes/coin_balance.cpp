@@ -31,12 +31,7 @@ CoinBalance CoinBalance::build(Game& game, const eng::GroupRef& topBar) {
   buyButton->y = buy.y;
   game.buttonFeedback.attach(buyButton);
 
-  eng::TextDef def;
-  def.font = figure.font;
-  def.fontSize = figure.size;
-  def.align = eng::TextAlign::right;
-  if (figure.color) def.color = *figure.color;
-  auto amount = display.newText(group, def);
+  auto amount = display.newText(group, figure.textDef(eng::TextAlign::right));
   amount->name = "coinGroup.text";
   amount->anchorX = 1;
   amount->x = icon.x - icon.width / 2 - figure.x;

@@ -25,11 +25,8 @@ inline std::shared_ptr<eng::Image> picture(eng::Display& display, const eng::Gro
 /// A text from a theme entry at its position.
 inline std::shared_ptr<eng::Text> text(eng::Display& display, const eng::GroupRef& parent, const ThemeText& t,
                                        const std::string& value, const std::string& name) {
-  eng::TextDef def;
+  eng::TextDef def = t.textDef(eng::TextAlign::left);
   def.text = value;
-  def.font = t.font;
-  def.fontSize = t.size;
-  if (t.color) def.color = *t.color;
   auto txt = display.newText(parent, def);
   txt->name = name;
   txt->x = t.x;

@@ -59,12 +59,8 @@ void WinOverlay::build(const eng::GroupRef& ui) {
   panel->x = s.centerX;
   panel->y = s.centerY + theme.number(key + ".text.y");
   display.newImageRect(panel, plate.img, plate.width, plate.height);
-  eng::TextDef def;
+  eng::TextDef def = figure.textDef();
   def.text = "0";
-  def.font = figure.font;
-  def.fontSize = figure.size;
-  def.align = eng::TextAlign::center;
-  if (figure.color) def.color = *figure.color;
   auto number = display.newText(panel, def);
   number->name = def_.kind + ".number";
   number_ = number;

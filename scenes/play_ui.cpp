@@ -11,18 +11,6 @@
 #include "scenes/play.h"
 
 namespace plumora {
-namespace {
-
-eng::TextDef textDef(const ThemeText& t, eng::TextAlign align = eng::TextAlign::center) {
-  eng::TextDef def;
-  def.font = t.font;
-  def.fontSize = t.size;
-  def.align = align;
-  if (t.color) def.color = *t.color;
-  return def;
-}
-
-}  // namespace
 
 void Play::buildUI(const rules::Setup& setup, const machines::MachineTheme& slotTheme) {
   (void)setup;
@@ -137,7 +125,7 @@ void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
   display.newImageRect(spinButton.group, spin.img, spin.width, spin.height)->name = "spinButton.img";
   auto spinText = [&](const char* key, const std::string& value) {
     const ThemeText t = theme.text(std::string("ui.spinButton.") + key);
-    auto text = display.newText(spinButton.group, textDef(t));
+    auto text = display.newText(spinButton.group, t.textDef());
     text->name = std::string("spinButton.") + key;
     text->x = t.x;
     text->y = t.y;
@@ -189,11 +177,11 @@ void Play::buildReadout(PlayReadout& readout, const char* key, const std::string
   const double x = theme.number(path + ".x");
   const double y = theme.number(path + ".y");
 
-  readout.text = display.newText(panel, textDef(theme.text(path, "text")));
+  readout.text = display.newText(panel, theme.text(path, "text").textDef());
   readout.text->name = std::string(key) + "Ctrl.text";
   readout.text->x = x;
   readout.text->y = y;
-  readout.label = display.newText(panel, textDef(theme.text(path, "label")));
+  readout.label = display.newText(panel, theme.text(path, "label").textDef());
   readout.label->name = std::string(key) + "Ctrl.label";
   readout.label->setText(label);
   readout.label->x = x;
