@@ -44,6 +44,18 @@ void Helpers::checkWidth(eng::DisplayObject& obj, double width, double margin, b
   }
 }
 
+eng::ListenerHandle Helpers::fitEachFrame(const std::shared_ptr<eng::Text>& text, double width) {
+  std::weak_ptr<eng::Text> weak = text;
+  return engine_.runtime().addEnterFrame(
+      [weak, width] {
+        auto t = weak.lock();
+        if (!t) return;
+        t->xScale = t->yScale = 1;
+        checkWidth(*t, width, 0, true);
+      },
+      text);
+}
+
 void Helpers::countMe(const eng::ObjRef& counter, CountSource source, const std::shared_ptr<eng::Text>& text,
                       std::string suffix, double seconds) {
   plumora::countMe(engine_.runtime(), registries_, counter, std::move(source), text,

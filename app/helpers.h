@@ -17,6 +17,8 @@
 #include "app/spinner.h"
 #include "engine/base_dir.h"
 #include "engine/display_object.h"
+#include "engine/handle.h"
+#include "engine/text.h"
 #include "engine/tween.h"
 
 namespace eng {
@@ -46,6 +48,9 @@ public:
   /// Fits obj into width - 2 * margin: uniformly by scale, or by resizing with the aspect kept.
   /// An object that already fits is left alone.
   static void checkWidth(eng::DisplayObject& obj, double width, double margin, bool uniform);
+  /// Refits a changing text into width by scale every frame, from its natural size (the text
+  /// is not re-rendered). The listener ends with the text; the handle removes it sooner.
+  eng::ListenerHandle fitEachFrame(const std::shared_ptr<eng::Text>& text, double width);
 
   /// Animated counter (see counter.h). `source` gives the value to follow each frame
   /// (e.g. countField(gameSave, "coins")); empty when the owner sets `targetCount` itself.

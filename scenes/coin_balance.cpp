@@ -48,17 +48,9 @@ CoinBalance CoinBalance::build(Game& game, const eng::GroupRef& topBar) {
       },
       amount);
 
-  // The figure shrinks to stay clear of the buy button; the text itself is not re-rendered.
+  // The figure shrinks to stay clear of the buy button.
   const double fit = plate.width - kMargin - (buy.width + icon.width + figure.x);
-  std::weak_ptr<eng::Text> weakAmount = amount;
-  balance.fitting = game.engine.runtime().addEnterFrame(
-      [weakAmount, fit] {
-        auto t = weakAmount.lock();
-        if (!t) return;
-        t->xScale = t->yScale = 1;
-        Helpers::checkWidth(*t, fit, 0, true);
-      },
-      amount);
+  balance.fitting = game.helpers.fitEachFrame(amount, fit);
 
   balance.group = group;
   balance.figure = amount;

@@ -67,22 +67,12 @@ void WinOverlay::build(const eng::GroupRef& ui) {
   panel->alpha = 0;
   panel_ = panel;
   const double fit = theme.number(key + ".text.fitWidth", plate.width);
-  {
-    std::weak_ptr<eng::Text> weak = number;
-    game_.registries.rtS.push_back(game_.engine.runtime().addEnterFrame(
-        [weak, fit] {
-          auto t = weak.lock();
-          if (!t) return;
-          t->xScale = t->yScale = 1;
-          Helpers::checkWidth(*t, fit, 0, true);
-        },
-        number));
-    eng::TweenDef in;
-    in.time = kPanelInMs;
-    in.alpha = 1;
-    in.onComplete = [self] { self->startCount(); };
-    game_.registries.transition(panel, in);
-  }
+  game_.registries.rtS.push_back(game_.helpers.fitEachFrame(number, fit));
+  eng::TweenDef in;
+  in.time = kPanelInMs;
+  in.alpha = 1;
+  in.onComplete = [self] { self->startCount(); };
+  game_.registries.transition(panel, in);
 
   if (def_.shower) {
     game_.sound.playEffect("sfx/coin-drop");
