@@ -54,10 +54,6 @@ CountSource countField(const nlohmann::json& table, std::string key) {
   };
 }
 
-CountSource countValue(const double& value) {
-  return [&value]() -> std::optional<double> { return value; };
-}
-
 CountRun CountRun::plan(double count, double target, double seconds) {
   CountRun run;
   run.target = target;

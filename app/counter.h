@@ -26,8 +26,6 @@ using CountSource = std::function<std::optional<double>()>;
 
 /// A source reading table[key] (a number), e.g. the save record and "coins".
 CountSource countField(const nlohmann::json& table, std::string key);
-/// A source reading a number the caller keeps alive.
-CountSource countValue(const double& value);
 
 struct CountOptions {
   std::string suffix;    ///< appended to the figure every frame

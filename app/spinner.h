@@ -30,7 +30,6 @@ public:
   const eng::GroupRef& group() const { return group_; }
   /// Fades out, then stops the turning and removes the group. Calling it again does nothing.
   void remove();
-  bool removing() const { return removing_; }
 
 private:
   eng::Engine& engine_;
