@@ -146,6 +146,8 @@ public:
 private:
   void buildTopBar(const machines::MachineTheme& slotTheme);
   void buildBottomBar(const machines::MachineTheme& slotTheme);
+  /// A bar across the screen on `ui`, at the top (side +1) or the bottom (side -1).
+  eng::GroupRef buildBar(const std::string& name, const machines::Picture& picture, double side);
   /// Each jackpot of this machine: its badge above the bottom bar and its minimum-bet notice.
   void buildJackpots();
   void buildReadout(PlayReadout& readout, const char* key, const std::string& label, bool arrows,

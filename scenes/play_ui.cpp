@@ -21,21 +21,7 @@ void Play::buildUI(const rules::Setup& setup, const machines::MachineTheme& slot
 void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   eng::Display& display = game_.engine.display();
   const Theme& theme = game_.theme;
-  const ScreenMetrics& s = game_.screen;
-
-  // The bar and everything in it scale together to the screen's width.
-  const double barW = slotTheme.topBar.width > 0 ? slotTheme.topBar.width : s.w;
-  const double barH = slotTheme.topBar.height;
-  const double scale = s.w / barW;
-  topBar = display.newGroup(ui);
-  topBar->name = "topBar";
-  topBar->xScale = topBar->yScale = scale;
-  topBar->x = s.centerX;
-  topBar->y = s.top + barH * scale / 2;
-  auto barImg = display.newImageRect(topBar, slotTheme.topBar.img, barW, barH);
-  barImg->name = "topBar.bg";
-  barImg->isHitTestable = true;
-  barImg->addTapListener([](eng::TapEvent&) { return true; });
+  topBar = buildBar("topBar", slotTheme.topBar, +1);
 
   const CoinBalance balance = CoinBalance::build(game_, topBar);
   coinGroup = balance.group;
@@ -79,20 +65,7 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
 void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
   eng::Display& display = game_.engine.display();
   const Theme& theme = game_.theme;
-  const ScreenMetrics& s = game_.screen;
-
-  const double barW = slotTheme.bottomBar.width > 0 ? slotTheme.bottomBar.width : s.w;
-  const double barH = slotTheme.bottomBar.height;
-  const double scale = s.w / barW;
-  bottomBar = display.newGroup(ui);
-  bottomBar->name = "bottomBar";
-  bottomBar->xScale = bottomBar->yScale = scale;
-  bottomBar->x = s.centerX;
-  bottomBar->y = s.bottom - barH * scale / 2;
-  auto barImg = display.newImageRect(bottomBar, slotTheme.bottomBar.img, barW, barH);
-  barImg->name = "bottomBar.bg";
-  barImg->isHitTestable = true;
-  barImg->addTapListener([](eng::TapEvent&) { return true; });
+  bottomBar = buildBar("bottomBar", slotTheme.bottomBar, -1);
 
   buildJackpots();
 
@@ -144,6 +117,24 @@ void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
   maxLinesButton->x = maxPic.x;
   maxLinesButton->y = maxPic.y;
   onTap(maxLinesButton, [this] { maxLinesPressed(); });
+}
+
+eng::GroupRef Play::buildBar(const std::string& name, const machines::Picture& picture, double side) {
+  const ScreenMetrics& s = game_.screen;
+  // The bar and everything in it scale together to the screen's width.
+  const double barW = picture.width > 0 ? picture.width : s.w;
+  const double barH = picture.height;
+  const double scale = s.w / barW;
+  auto bar = game_.engine.display().newGroup(ui);
+  bar->name = name;
+  bar->xScale = bar->yScale = scale;
+  bar->x = s.centerX;
+  bar->y = (side > 0 ? s.top : s.bottom) + side * barH * scale / 2;
+  auto barImg = game_.engine.display().newImageRect(bar, picture.img, barW, barH);
+  barImg->name = name + ".bg";
+  barImg->isHitTestable = true;
+  barImg->addTapListener([](eng::TapEvent&) { return true; });
+  return bar;
 }
 
 void Play::buildJackpots() {
