@@ -85,12 +85,12 @@ SoundHandle Audio::loadSound(std::string_view name, BaseDir base) {
     return std::make_shared<Sound>(chunk, bytesPerMs > 0 ? chunk->alen / bytesPerMs : 0.0);
   }
   // Bookkeeping only: a WAV header still gives the length.
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, &spec, &buf, &len)) return nullptr;
+  if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, &wav, &buf, &len)) return nullptr;
   SDL_FreeWAV(buf);
-  double bytesPerMs = spec.freq * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8) / 1000.0;
+  double bytesPerMs = wav.freq * wav.channels * (SDL_AUDIO_BITSIZE(wav.format) / 8) / 1000.0;
   return std::make_shared<Sound>(nullptr, bytesPerMs > 0 ? len / bytesPerMs : 0.0);
 }
 

@@ -155,31 +155,31 @@ def high_tile(theme, tier):
     return doc
 
 
-def _ribbon(doc, spec, y=128, h=38):
+def _ribbon(doc, style, y=128, h=38):
     x0, x1 = 14, 166
-    tails = darken(spec["ribbon"], 0.25)
+    tails = darken(style["ribbon"], 0.25)
     doc.add('<g filter="%s">' % doc.shadow(dy=3, blur=2.5, opacity=0.5))
     for side in (-1, 1):
         ex = C + side * 88
         ix = C + side * 66
         doc.add('<polygon points="%s,%s %s,%s %s,%s %s,%s %s,%s" fill="%s" stroke="%s" stroke-width="1.5"/>'
                 % (f(ix), f(y + 8), f(ex), f(y + 8), f(ex - side * 9), f(y + 8 + h / 2),
-                   f(ex), f(y + 8 + h), f(ix), f(y + 8 + h), tails, spec["ribbon_dark"]))
-    band = doc.linear([(0, lighten(spec["ribbon"], 0.35)), (0.5, spec["ribbon"]), (1, darken(spec["ribbon"], 0.3))])
+                   f(ex), f(y + 8 + h), f(ix), f(y + 8 + h), tails, style["ribbon_dark"]))
+    band = doc.linear([(0, lighten(style["ribbon"], 0.35)), (0.5, style["ribbon"]), (1, darken(style["ribbon"], 0.3))])
     doc.add('<path d="%s" fill="%s" stroke="%s" stroke-width="2"/>'
-            % (rrect_path(x0, y, x1 - x0, h, 7), band, doc.metal(spec["rim"])))
+            % (rrect_path(x0, y, x1 - x0, h, 7), band, doc.metal(style["rim"])))
     doc.add('</g>')
-    txt = doc.linear([(0, spec["text"][0]), (0.5, spec["text"][1]), (1, spec["text"][2])])
-    doc.add(doc.text(spec["word"], C, y + h - 6, 40, fill=txt, stroke=spec["ribbon_dark"],
+    txt = doc.linear([(0, style["text"][0]), (0.5, style["text"][1]), (1, style["text"][2])])
+    doc.add(doc.text(style["word"], C, y + h - 6, 40, fill=txt, stroke=style["ribbon_dark"],
                      stroke_width=5, max_width=138, spacing=1.5))
 
 
 def special_tile(theme, kind):
-    spec = dict(SPECIALS[kind])
-    spec.update(theme.special_colors.get(kind, {}))
+    style = dict(SPECIALS[kind])
+    style.update(theme.special_colors.get(kind, {}))
     motif = getattr(theme, kind)
     doc = Doc(SIZE, SIZE)
-    fill = doc.radial([(0, lighten(spec["light"], 0.4)), (0.5, spec["light"]), (1, spec["dark"])],
+    fill = doc.radial([(0, lighten(style["light"], 0.4)), (0.5, style["light"]), (1, style["dark"])],
                       0.5, 0.4, 0.65)
     rays = doc.radial([(0, "#ffffff", 0.75), (1, "#ffffff", 0)])
     sh = doc.shadow(dy=3, blur=3, opacity=0.55)
@@ -190,13 +190,13 @@ def special_tile(theme, kind):
     else:
         d = rrect_path(C - 76, C - 82, 152, 150, 28)
     doc.add('<g filter="%s"><path d="%s" fill="%s" stroke="%s" stroke-width="7"/></g>'
-            % (sh, d, fill, doc.metal(spec["rim"])))
+            % (sh, d, fill, doc.metal(style["rim"])))
     clip = doc.clip('<path d="%s"/>' % d)
     doc.add('<g clip-path="%s"><path d="%s" fill="%s"/></g>'
             % (clip, rays_path(C, C - 10, 120, 16, 0.45, 0), rays))
     doc.add(_gloss(doc, d))
     doc.add(_motifs.draw(doc, motif, C, C - 14, 104, filt=_motif_filter(doc)))
-    _ribbon(doc, spec)
+    _ribbon(doc, style)
     if kind == "wild":
         doc.add(sparkle(30, 30, 12, "#ffffff"))
         doc.add(sparkle(154, 26, 9, "#ffffff"))
