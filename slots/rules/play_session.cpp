@@ -42,12 +42,17 @@ PlaySession::PlaySession(const Setup& setup, const PlayOptions& options, std::ui
     wraps_[r - 1] = wrapsPerSpin(options.spinTime, options.reelDelay, r);
     if (wraps_[r - 1] < kRows + 1) throw std::invalid_argument("spinTime and reelDelay leave too few moves");
   }
+  if (options.draw == DrawMode::Reels && ReelWindows::covers(draw_, wraps_)) windows_.emplace(draw_, wraps_);
 }
 
 void PlaySession::drawGrid(Grid& grid) {
   std::uint8_t* cells = grid.ids.data();
   switch (options_.draw) {
     case DrawMode::Reels: {
+      if (windows_) {
+        windows_->draw(random_, cells);
+        break;
+      }
       // A local copy keeps the generator's state in a register; through the member every
       // draw would store and reload it.
       FastRandom random = random_;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "slots/rules/bonuses.h"
 #include "slots/rules/grid.h"
@@ -12,6 +13,7 @@
 #include "slots/rules/pay_rules.h"
 #include "slots/rules/random_source.h"
 #include "slots/rules/reel_feed.h"
+#include "slots/rules/reel_windows.h"
 #include "slots/rules/rng.h"
 
 namespace plumora::rules {
@@ -85,6 +87,7 @@ class PlaySession {
   FastRandom random_;
   std::array<ReelFeed, kReels> feeds_;
   std::array<int, kReels> wraps_{};
+  std::optional<ReelWindows> windows_;  // the Reels draw when it applies (every theme's case)
 };
 
 }  // namespace plumora::rules

@@ -69,6 +69,17 @@ class ReelFeed {
     }
   }
 
+  /// First draw spinShort makes on a reel of `rows` rows wrapping `wraps` tiles whose list holds
+  /// `size` ids: the last point before the first visible tile where the list is empty, or 1
+  /// when there is none (then every draw is made).
+  static constexpr int shortStart(int rows, int wraps, int size) {
+    const int cycle = rows + 1;
+    const int firstVisible = wraps - rows;
+    // The list is empty before draw i when size + i − 1 is a multiple of the cycle.
+    const int firstEmpty = size == 0 ? 1 : cycle + 1 - size;
+    return firstEmpty <= firstVisible ? firstEmpty + (firstVisible - firstEmpty) / cycle * cycle : 1;
+  }
+
   /// Same outcome in distribution as `spin`, drawing only what can still matter: the list is
   /// empty every rows + 1 draws, and nothing drawn before such a point reaches the visible
   /// rows or the list left for the next spin. Draws from the last empty point before the first
@@ -138,13 +149,7 @@ class ReelFeed {
   // For each list size at the start of a spin, the first draw spinShort must make.
   void plan(int wraps) {
     checkWraps(wraps);
-    const int cycle = rows_ + 1;
-    const int firstVisible = wraps - rows_;
-    for (int size = 0; size <= rows_; ++size) {
-      // The list is empty before draw i when size + i − 1 is a multiple of the cycle.
-      const int firstEmpty = size == 0 ? 1 : cycle + 1 - size;
-      startBySize_[size] = firstEmpty <= firstVisible ? firstEmpty + (firstVisible - firstEmpty) / cycle * cycle : 1;
-    }
+    for (int size = 0; size <= rows_; ++size) startBySize_[size] = shortStart(rows_, wraps, size);
     plannedWraps_ = wraps;
   }
   void checkWraps(int wraps) const {

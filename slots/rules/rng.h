@@ -36,6 +36,11 @@ class SymbolDraw {
   std::int64_t totalWeight() const { return totalWeight_; }
   /// The bound setup.
   const Setup& setup() const { return *setup_; }
+  /// Symbol id of each unit 0..units()-1 of the fast draw (totalWeight / multiplier units);
+  /// empty when there are too many units to tabulate.
+  std::span<const std::uint8_t> unitTable() const { return byUnit_; }
+  /// Number of units: totalWeight / multiplier.
+  std::uint64_t units() const { return units_; }
 
   /// Symbol id for a drawn d in [1, totalWeight]: the first entry of the table >= d.
   PLUMORA_HOT int idAt(std::int64_t d) const {

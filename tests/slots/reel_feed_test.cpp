@@ -2,14 +2,18 @@
 // which draws end up visible, and the shortened spin agreeing with the full one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "machines/records.h"
 #include "number_queue.h"
 #include "slots/rules/play_session.h"
 #include "slots/rules/reel_feed.h"
+#include "slots/rules/reel_windows.h"
 #include "slots/rules/scripted_tiles.h"
 
 namespace plumora {
@@ -127,6 +131,33 @@ TEST(ReelFeedShort, ShowsWhatTheFullSpinShows) {
   double independent = 0;
   for (const auto& tile : setup.tiles) independent += std::pow(tile.weight / 915.0, 2);
   EXPECT_LT(quick.sameAdjacent / cells, independent * 0.5);
+}
+
+// Bulk play's grid draw must be spinShort on five reels number for number: the same grids and
+// the generator left in the same place, for wrap counts in each phase of the 4-draw list cycle.
+TEST(ReelWindows, DrawsWhatSpinShortDraws) {
+  const auto& setup = machines::setupFor("theHorror");
+  rules::SymbolDraw draw(setup);
+  draw.buildTable();
+  for (const auto [spinTime, reelDelay] : {std::pair{20, 2}, std::pair{20, 3}, std::pair{21, 2}, std::pair{10, 1}}) {
+    rules::ReelWindows::Wraps wraps{};
+    for (int r = 1; r <= 5; ++r) wraps[r - 1] = rules::wrapsPerSpin(spinTime, reelDelay, r);
+    ASSERT_TRUE(rules::ReelWindows::covers(draw, wraps)) << spinTime << "/" << reelDelay;
+    rules::ReelWindows windows(draw, wraps);
+    std::array<ReelFeed, 5> feeds{ReelFeed(3), ReelFeed(3), ReelFeed(3), ReelFeed(3), ReelFeed(3)};
+    rules::FastRandom viaFeeds(5), viaWindows(5);
+    for (int n = 0; n < 20000; ++n) {
+      std::uint8_t want[15], got[15];
+      for (int r = 0; r < 5; ++r) feeds[r].spinShort(draw, viaFeeds, wraps[r], want + 3 * r);
+      windows.draw(viaWindows, got);
+      ASSERT_TRUE(std::equal(want, want + 15, got)) << spinTime << "/" << reelDelay << " spin " << n;
+    }
+    EXPECT_EQ(viaFeeds.next(), viaWindows.next());
+  }
+  // Too few wraps to reach an emptied list before the window: the general feed is needed.
+  rules::ReelWindows::Wraps tight{5, 6, 7, 8, 9};
+  EXPECT_FALSE(rules::ReelWindows::covers(draw, tight));
+  EXPECT_THROW(rules::ReelWindows(draw, tight), std::invalid_argument);
 }
 
 }  // namespace
