@@ -4,15 +4,31 @@
 
 namespace plumora::rules {
 
-LineScorer::LineScorer(const PayRules& rules, int lines)
-    : rules_(&rules), lines_(std::clamp(lines, 0, kLineCount)) {
+LineScorer::LineScorer(const PayRules& rules, int lines) : lines_(std::clamp(lines, 0, kLineCount)) {
+  for (int id = 1; id < 16; ++id) {
+    if (rules.isWild(id)) wildIds_[wildCount_++] = static_cast<std::uint8_t>(id);
+    for (int count = 2; count <= kReels; ++count) {
+      const int coins = rules.coinPay(id, count), spins = rules.spinPay(id, count);
+      // PayRules gives each symbol coin pays or spin pays, never both.
+      scatter_[id] = scatter_[id] || spins > 0;
+      pay_[id][count - 2] = std::max(0, spins > 0 ? spins : coins);
+    }
+  }
   for (int line = 1; line <= lines_; ++line) {
-    const int row1 = lineRow(line, 1), row2 = lineRow(line, 2);
-    Group& group = groups_[(row1 - 1) * kRows + (row2 - 1)];
-    group.cell0 = static_cast<std::uint8_t>(Grid::index(1, row1));
-    group.cell1 = static_cast<std::uint8_t>(Grid::index(2, row2));
-    auto& tail = group.tails[group.size++];
-    for (int r = 3; r <= kReels; ++r) tail[r - 3] = static_cast<std::uint8_t>(Grid::index(r, lineRow(line, r)));
+    const int group = (lineRow(line, 1) - 1) * kRows + (lineRow(line, 2) - 1);
+    groupRows_ |= 1u << group;
+    const int row3 = lineRow(line, 3) - 1, row4 = lineRow(line, 4) - 1, row5 = lineRow(line, 5) - 1;
+    for (int pattern = 0; pattern < kTailPatterns; ++pattern) {
+      int count = 2;
+      if (pattern >> row3 & 1) {
+        ++count;
+        if (pattern >> (kRows + row4) & 1) {
+          ++count;
+          if (pattern >> (2 * kRows + row5) & 1) ++count;
+        }
+      }
+      ++ends_[group][pattern][count - 2];
+    }
   }
 }
 

@@ -38,6 +38,8 @@ PlaySession::PlaySession(const Setup& setup, const PlayOptions& options, std::ui
   if (options.lines < 1 || options.lines > kLineCount) throw std::invalid_argument("lines must be 1 to 50");
   if (options.bet < 1) throw std::invalid_argument("the line bet must be positive");
   draw_.buildTable();
+  for (int id = 1; id <= static_cast<int>(setup.tiles.size()); ++id)
+    if (rules_.isBonus(id)) bonusIds_.push_back(static_cast<std::uint8_t>(id));
   for (int r = 1; r <= kReels; ++r) {
     wraps_[r - 1] = wrapsPerSpin(options.spinTime, options.reelDelay, r);
     if (wraps_[r - 1] < kRows + 1) throw std::invalid_argument("spinTime and reelDelay leave too few moves");
@@ -71,14 +73,17 @@ void PlaySession::drawGrid(Grid& grid) {
 
 PlaySession::SpinOutcome PlaySession::spinOnce(Grid& grid) {
   drawGrid(grid);
-  int bonusCount = 0;
-  for (std::uint8_t id : grid.ids) bonusCount += rules_.isBonus(id);
-  if (bonusCount >= kBonusTrigger) {
+  const GridLanes lanes(grid);
+  std::uint32_t bonusCells = 0;
+  for (const std::uint8_t id : bonusIds_) bonusCells |= lanes.cellsOf(id);
+  // Each step drops the lowest bonus cell; what is left after kBonusTrigger − 1 shows one more.
+  for (int k = 1; k < kBonusTrigger; ++k) bonusCells &= bonusCells - 1;
+  if (bonusCells != 0) {
     // Pick-game prizes are bet multiples, so a bet of 1 gives the pay in line bets.
     const std::int64_t units = playHiddenItem(bonuses.hiddenItem, 1, random_);
     return {units, 0, units > 0, true};
   }
-  const LineTotals totals = scorer_.score(grid);
+  const LineTotals totals = scorer_.score(grid, lanes);
   return {totals.coins, totals.freeSpins, totals.hit, false};
 }
 

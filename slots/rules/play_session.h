@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "slots/rules/bonuses.h"
 #include "slots/rules/grid.h"
+#include "slots/rules/grid_lanes.h"
 #include "slots/rules/line_scorer.h"
 #include "slots/rules/pay_rules.h"
 #include "slots/rules/random_source.h"
@@ -87,6 +89,7 @@ class PlaySession {
   FastRandom random_;
   std::array<ReelFeed, kReels> feeds_;
   std::array<int, kReels> wraps_{};
+  std::vector<std::uint8_t> bonusIds_;   // ids named "bonus" (one in every setup)
   std::optional<ReelWindows> windows_;  // the Reels draw when it applies (every theme's case)
 };
 

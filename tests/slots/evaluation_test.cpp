@@ -134,11 +134,17 @@ TEST(Evaluation, BulkScorerAgreesWithCheckLines) {
     rules::SymbolDraw draw(setup);
     draw.buildTable();
     rules::FastRandom random(99);
+    // Half the grids come from a few symbols (the specials and two regulars), so long runs,
+    // wilds on reels 1 and 2 and wild-only lines are common.
+    std::vector<int> few{1, 6};
+    for (const auto& tile : setup.tiles)
+      if (tile.type != rules::SymbolType::Regular) few.push_back(tile.id);
     for (int lines : {1, 9, setup.maxLines}) {
       const rules::LineScorer scorer(rules, lines);
-      for (int n = 0; n < 5000; ++n) {
+      for (int n = 0; n < 10000; ++n) {
         Grid g;
-        for (auto& id : g.ids) id = static_cast<std::uint8_t>(draw.drawId(random));
+        for (auto& id : g.ids)
+          id = static_cast<std::uint8_t>(n % 2 ? draw.drawId(random) : few[random.below(few.size())]);
         const auto want = rules::checkLines(rules, g, lines, 1);
         const auto got = scorer.score(g);
         ASSERT_EQ(got.coins, want.winnings) << name << " lines " << lines;
