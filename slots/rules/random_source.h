@@ -33,20 +33,32 @@ class FastRandom final : public RandomSource {
   explicit FastRandom(std::uint64_t seed = 0x9E3779B97F4A7C15ull);
 
   /// Next raw 64-bit output (wyrand: one add and one 64×64-bit multiply per number).
-  PLUMORA_HOT std::uint64_t next() {
-    state_ += 0xA0761D6478BD642Full;
-    const unsigned __int128 t = static_cast<unsigned __int128>(state_) * (state_ ^ 0xE7037ED1A0B428DBull);
+  PLUMORA_HOT std::uint64_t next() { return next(state_); }
+
+  /// Uniform whole number in [0, range) without bias (Lemire's multiply and reject); range > 0.
+  PLUMORA_HOT std::uint64_t below(std::uint64_t range) { return below(state_, range); }
+
+  /// The generator's position. A hot loop copies it into a local, draws with the static
+  /// next and below below, and puts it back: the object itself lives in memory.
+  std::uint64_t state() const { return state_; }
+  /// Moves the generator to a position taken from state().
+  void setState(std::uint64_t state) { state_ = state; }
+
+  /// next() on a position held outside the object.
+  PLUMORA_HOT static std::uint64_t next(std::uint64_t& state) {
+    state += 0xA0761D6478BD642Full;
+    const unsigned __int128 t = static_cast<unsigned __int128>(state) * (state ^ 0xE7037ED1A0B428DBull);
     return static_cast<std::uint64_t>(t >> 64) ^ static_cast<std::uint64_t>(t);
   }
 
-  /// Uniform whole number in [0, range) without bias (Lemire's multiply and reject); range > 0.
-  PLUMORA_HOT std::uint64_t below(std::uint64_t range) {
-    unsigned __int128 m = static_cast<unsigned __int128>(next()) * range;
+  /// below() on a position held outside the object.
+  PLUMORA_HOT static std::uint64_t below(std::uint64_t& state, std::uint64_t range) {
+    unsigned __int128 m = static_cast<unsigned __int128>(next(state)) * range;
     auto low = static_cast<std::uint64_t>(m);
-    if (low < range) {
+    if (low < range) [[unlikely]] {
       const std::uint64_t threshold = (0 - range) % range;
       while (low < threshold) {
-        m = static_cast<unsigned __int128>(next()) * range;
+        m = static_cast<unsigned __int128>(next(state)) * range;
         low = static_cast<std::uint64_t>(m);
       }
     }
