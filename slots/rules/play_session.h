@@ -66,6 +66,9 @@ class PlaySession {
  public:
   /// `setup` must outlive the session; throws std::invalid_argument for bad options.
   PlaySession(const Setup& setup, const PlayOptions& options, std::uint64_t seed);
+  // The reel draw points into this session's own symbol table.
+  PlaySession(const PlaySession&) = delete;
+  PlaySession& operator=(const PlaySession&) = delete;
 
   /// Plays `paidSpins` paid spins (and their free spins), adding to `stats`.
   void play(std::uint64_t paidSpins, PlayStats& stats);

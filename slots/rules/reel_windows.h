@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "slots/rules/grid.h"
 #include "slots/rules/random_source.h"
