@@ -9,13 +9,23 @@
 
 namespace eng {
 
-namespace {
-std::string trim(const std::string& s) {
+std::string trimScriptLine(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
     const auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
+
+std::optional<std::string> readScriptFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+namespace {
+const auto& trim = trimScriptLine;
 
 bool number(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -37,14 +47,12 @@ ScriptRunner::ScriptRunner(Engine& engine, std::string shotDir) : e_(engine), sh
 }
 
 bool ScriptRunner::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    const auto text = readScriptFile(path);
+    if (!text) {
         error_ = "cannot read script " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    return parse(*text);
 }
 
 bool ScriptRunner::parse(const std::string& text) {

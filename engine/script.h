@@ -25,6 +25,11 @@ struct ScriptResult {
     int exitCode() const { return ok ? 0 : 1; }
 };
 
+/// A script line without its leading and trailing blanks (spaces, tabs, line ends).
+std::string trimScriptLine(const std::string& s);
+/// The whole text of a script file, or nothing when it cannot be read.
+std::optional<std::string> readScriptFile(const std::string& path);
+
 class ScriptRunner {
 public:
     /// shotDir: where `shot NAME` writes NAME.png (default: the engine's screenshotDir, else ".").

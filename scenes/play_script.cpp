@@ -1,6 +1,5 @@
 #include "scenes/play_script.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "app/game.h"
@@ -11,12 +10,7 @@
 namespace plumora {
 namespace {
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
+const auto& trim = eng::trimScriptLine;
 
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> parts;
@@ -72,14 +66,12 @@ bool GameScript::parseGrid(const std::string& text, rules::Grid& grid, std::stri
 }
 
 bool GameScript::load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
+  const auto text = eng::readScriptFile(path);
+  if (!text) {
     error_ = "cannot read script " + path;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str());
+  return parse(*text);
 }
 
 bool GameScript::parse(const std::string& text) {
