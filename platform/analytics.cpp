@@ -1,7 +1,6 @@
 #include "platform/analytics.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -9,7 +8,8 @@
 
 namespace plumora {
 
-Analytics::Analytics(eng::Engine& engine) : engine_(engine) {}
+Analytics::Analytics(eng::Engine& engine)
+    : engine_(engine), log_(engine.files().path(kLogFile), std::ios::app) {}
 
 Analytics::~Analytics() {
   engine_.timers().cancel(flushTimer_);
@@ -53,8 +53,7 @@ void Analytics::record(nlohmann::json event) {
   event["time"] = engine_.now();
   if (!build_.empty()) event["build"] = build_;
   // The log is append-only and advisory: a failed write loses an event, never a record.
-  std::ofstream log(engine_.files().path(kLogFile), std::ios::app);
-  if (log) log << event.dump() << '\n';
+  if (log_) log_ << event.dump() << '\n' << std::flush;
   events_.push_back(event);
   pending_.push_back(std::move(event));
   if (started_ && pending_.size() >= kBatchSize) flush();

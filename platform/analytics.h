@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ private:
   eng::Engine& engine_;
   std::string build_, deviceID_, intakeURL_;
   bool started_ = false;
+  std::ofstream log_;  ///< opened once; appends one line per event
   std::vector<nlohmann::json> events_;
   std::vector<nlohmann::json> pending_;
   bool posting_ = false;
