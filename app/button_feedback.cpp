@@ -69,8 +69,7 @@ void ButtonFeedback::handle(eng::DisplayObject& button, const eng::TouchEvent& e
       button.setFlag(kFocus, false);
       input_.setFocus(nullptr, event.id);
       break;
-    default:
-      release(button, look);
+    default: release(button, look);
   }
 }
 

@@ -11,7 +11,7 @@
 namespace eng {
 class Input;
 class Tweens;
-}
+}  // namespace eng
 
 namespace plumora {
 
@@ -22,8 +22,8 @@ class ButtonFeedback {
 public:
   static constexpr double kPressMs = 50;
   static constexpr double kReleaseDelayMs = 50;
-  static constexpr double kPressedScale = 0.9;   ///< when the button has no `touchScale`
-  static constexpr double kRestingScale = 1;     ///< when the button has no `touchScaleOrig`
+  static constexpr double kPressedScale = 0.9;  ///< when the button has no `touchScale`
+  static constexpr double kRestingScale = 1;    ///< when the button has no `touchScaleOrig`
   static constexpr double kPressedAlpha = 0.5;
   static constexpr const char* kClick = "blip";
 

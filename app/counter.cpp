@@ -79,8 +79,7 @@ void countMe(eng::Runtime& runtime, Registries& registries, const eng::ObjRef& c
         if (!alive(c)) return;
         const double count = c->number("count");
         const double target = c->number("targetCount");
-        if (auto t = weakText.lock(); alive(t))
-          t->setText(Helpers::addThous(std::round(count)) + options.suffix);
+        if (auto t = weakText.lock(); alive(t)) t->setText(Helpers::addThous(std::round(count)) + options.suffix);
         if (target != count && !c->flag("addingDiff")) {
           c->setFlag("addingDiff", true);
           startRun(registries, c, weakText, options.seconds);

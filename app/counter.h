@@ -15,7 +15,7 @@
 namespace eng {
 class Runtime;
 class Text;
-}
+}  // namespace eng
 
 namespace plumora {
 
@@ -44,7 +44,7 @@ struct CountRun {
 
 /// Attaches the counter's per-frame listener (it removes itself once the counter is removed).
 /// Runs register their timers in `registries.tiS`.
-void countMe(eng::Runtime& runtime, Registries& registries, const eng::ObjRef& counter,
-             CountSource source, const std::shared_ptr<eng::Text>& text, CountOptions options = {});
+void countMe(eng::Runtime& runtime, Registries& registries, const eng::ObjRef& counter, CountSource source,
+             const std::shared_ptr<eng::Text>& text, CountOptions options = {});
 
 }  // namespace plumora

@@ -16,8 +16,8 @@ ContentSize contentArea(int screenW, int screenH) {
 
 FillCrop fillAndCrop(ContentSize content, int windowW, int windowH) {
   if (content.width <= 0 || content.height <= 0 || windowW <= 0 || windowH <= 0) return {};
-  const double scale = std::max(static_cast<double>(windowW) / content.width,
-                                static_cast<double>(windowH) / content.height);
+  const double scale =
+      std::max(static_cast<double>(windowW) / content.width, static_cast<double>(windowH) / content.height);
   return {scale, (windowW - content.width * scale) / 2.0, (windowH - content.height * scale) / 2.0};
 }
 

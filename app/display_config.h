@@ -23,8 +23,8 @@ struct FillCrop {
 
 /// The screen metrics in content units, set once at start.
 struct ScreenMetrics {
-  double w = 1365;        ///< content width
-  double h = 770;         ///< content height plus 2
+  double w = 1365;  ///< content width
+  double h = 770;   ///< content height plus 2
   double centerX = 682.5, centerY = 384;
   double top = -1, bottom = 769, left = 0, right = 1365;
   static ScreenMetrics of(ContentSize content);
@@ -32,12 +32,12 @@ struct ScreenMetrics {
 
 /// Settings read before the game starts.
 struct DisplayConfig {
-  static constexpr int kFrameRate = 60;              ///< frames per second
-  static constexpr int kAudioRate = 32000;           ///< mixing rate in Hz
+  static constexpr int kFrameRate = 60;     ///< frames per second
+  static constexpr int kAudioRate = 32000;  ///< mixing rate in Hz
   static constexpr bool kAntiAlias = true;
-  static constexpr double kHighResThreshold = 1.5;   ///< device pixels per content unit
+  static constexpr double kHighResThreshold = 1.5;  ///< device pixels per content unit
   static constexpr const char* kHighResSuffix = "@2x";
-  static constexpr int kBackgroundWidth = 1365;      ///< full-width backgrounds: the long side of 16:9
+  static constexpr int kBackgroundWidth = 1365;  ///< full-width backgrounds: the long side of 16:9
 };
 
 /// Content area for a screen of the given size in device pixels (either orientation).

@@ -2,11 +2,11 @@
 
 #include "app/level_curve.h"
 #include "app/reset_scene.h"
-#include "scenes/bonus_hidden_item.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/http.h"
 #include "engine/physics.h"
+#include "scenes/bonus_hidden_item.h"
 #include "scenes/play_scene.h"
 
 namespace plumora {

@@ -34,10 +34,10 @@
 #include "engine/http.h"
 #include "machines/catalogue.h"
 #include "platform/analytics.h"
-#include "scenes/play_link.h"
-#include "scenes/play_hooks.h"
 #include "scenes/lobby.h"
 #include "scenes/machine_download.h"
+#include "scenes/play_hooks.h"
+#include "scenes/play_link.h"
 #include "scenes/play_selection.h"
 #include "slots/jackpots.h"
 
@@ -46,7 +46,7 @@ class Engine;
 class Group;
 class Image;
 struct SystemEvent;
-}
+}  // namespace eng
 
 namespace plumora {
 
@@ -108,8 +108,8 @@ public:
   std::string gamePlatform;  ///< "iOS" on Apple devices, "Android" on all others
 
   // Economy constants.
-  int64_t base = kBase;          ///< the record's `base` once it is loaded
-  int64_t baseAmount = kBase;    ///< what both rebasings give to `base`
+  int64_t base = kBase;        ///< the record's `base` once it is loaded
+  int64_t baseAmount = kBase;  ///< what both rebasings give to `base`
   int64_t facebookBonus = kBase;
   double piggyBankPercentage = 0.05;
   int64_t mainBonusTime = 7200;  ///< seconds between two lobby bonuses

@@ -59,7 +59,7 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
 void Game::checkUpdateFile() {
   const std::string url = gameURL + updateNoticePath(gamePlatform, gameVersion, gameSave.group, engine.now());
   noticeRequest_ = engine.http().download(url, engine.files().path(kUpdateFile),
-                         [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); });
+                                          [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); });
 }
 
 void Game::onUpdateNotice(bool downloaded) {
@@ -75,9 +75,9 @@ void Game::onUpdateNotice(bool downloaded) {
   }
   if (updateTitle && coldStart) {
     noticeAlert_ = engine.alerts().showAlert(*updateTitle, updateContent.value_or(""), {"No thanks", "OK"},
-                              [this](const eng::AlertEvent& e) {
-                                if (e.label == "OK" && updateLink) engine.native().openURL(*updateLink);
-                              });
+                                             [this](const eng::AlertEvent& e) {
+                                               if (e.label == "OK" && updateLink) engine.native().openURL(*updateLink);
+                                             });
   }
   firstVisitRebasing();
   save();

@@ -87,7 +87,8 @@ std::string localeCountry(const std::string& locale) {
   const auto underscore = locale.find('_');
   if (underscore == std::string::npos) return "US";
   const auto end = locale.find_first_of(".@", underscore);
-  const std::string country = locale.substr(underscore + 1, end == std::string::npos ? std::string::npos : end - underscore - 1);
+  const std::string country =
+      locale.substr(underscore + 1, end == std::string::npos ? std::string::npos : end - underscore - 1);
   if (country.size() != 2 || !std::isalpha(static_cast<unsigned char>(country[0])) ||
       !std::isalpha(static_cast<unsigned char>(country[1])))
     return "US";

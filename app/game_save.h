@@ -24,11 +24,11 @@ struct MachineRecord {
 /// What a new record is made from: the device's identity, the clock and the group draw.
 struct NewPlayer {
   std::string deviceID;
-  std::string deviceModel;   ///< as the system reports it (white space is encoded)
-  std::string country;       ///< country code of the locale, e.g. "US"
-  int64_t now = 0;           ///< wall clock in seconds
-  std::string todayMark;     ///< day mark of `now` (see calendar.h)
-  int groupDraw = 1;         ///< 1 gives group "A", 2 gives "B"
+  std::string deviceModel;  ///< as the system reports it (white space is encoded)
+  std::string country;      ///< country code of the locale, e.g. "US"
+  int64_t now = 0;          ///< wall clock in seconds
+  std::string todayMark;    ///< day mark of `now` (see calendar.h)
+  int groupDraw = 1;        ///< 1 gives group "A", 2 gives "B"
   int64_t base = 1000000;
 };
 

@@ -70,11 +70,10 @@ std::string Helpers::returnTimer(int64_t futureSeconds, int64_t nowSeconds) {
   const auto hours = r / 3600, minutes = (r % 3600) / 60, seconds = r % 60;
   char buf[48];
   if (r >= 3600)
-    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(hours),
-                  static_cast<long long>(minutes), static_cast<long long>(seconds));
-  else
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(minutes),
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(hours), static_cast<long long>(minutes),
                   static_cast<long long>(seconds));
+  else
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
   return buf;
 }
 

@@ -24,7 +24,7 @@
 namespace eng {
 class Engine;
 class Text;
-}
+}  // namespace eng
 
 namespace plumora {
 

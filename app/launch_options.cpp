@@ -61,26 +61,53 @@ ParsedLaunch parseLaunchOptions(const std::vector<std::string>& args, const std:
   LaunchOptions& o = result.options;
   using Setter = std::function<bool(const std::string&)>;
   const std::map<std::string, Setter> valued = {
-      {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
-      {"--resources", [&](const std::string& v) { o.resources = v; return !v.empty(); }},
-      {"--settings", [&](const std::string& v) { o.settings = v; return !v.empty(); }},
-      {"--screenshot-dir", [&](const std::string& v) { o.screenshotDir = v; return !v.empty(); }},
-      {"--script", [&](const std::string& v) { o.script = v; return !v.empty(); }},
-      {"--device-model", [&](const std::string& v) { o.deviceModel = v; return true; }},
+      {"--data-dir",
+       [&](const std::string& v) {
+         o.dataDir = v;
+         return !v.empty();
+       }},
+      {"--resources",
+       [&](const std::string& v) {
+         o.resources = v;
+         return !v.empty();
+       }},
+      {"--settings",
+       [&](const std::string& v) {
+         o.settings = v;
+         return !v.empty();
+       }},
+      {"--screenshot-dir",
+       [&](const std::string& v) {
+         o.screenshotDir = v;
+         return !v.empty();
+       }},
+      {"--script",
+       [&](const std::string& v) {
+         o.script = v;
+         return !v.empty();
+       }},
+      {"--device-model",
+       [&](const std::string& v) {
+         o.deviceModel = v;
+         return true;
+       }},
       {"--screenshot-at", [&](const std::string& v) { return parseTimes(v, o.screenshotAt); }},
-      {"--run-ms", [&](const std::string& v) {
+      {"--run-ms",
+       [&](const std::string& v) {
          double ms = 0;
          if (!parseNumber(v, ms) || ms < 0) return false;
          o.runMs = ms;
          return true;
        }},
-      {"--seed", [&](const std::string& v) {
+      {"--seed",
+       [&](const std::string& v) {
          uint64_t seed = 0;
          if (!parseNumber(v, seed)) return false;
          o.seed = seed;
          return true;
        }},
-      {"--clock-start", [&](const std::string& v) {
+      {"--clock-start",
+       [&](const std::string& v) {
          int64_t seconds = 0;
          if (!parseNumber(v, seconds)) return false;
          o.clockStart = seconds;

@@ -9,18 +9,18 @@
 namespace plumora {
 
 struct LaunchOptions {
-  bool headless = false;       ///< no window, no audio device, virtual time
-  bool realtime = false;       ///< pace a headless run to the wall clock
-  std::string dataDir;         ///< documents directory
-  std::string resources;       ///< resource directory
-  std::string settings;        ///< settings file overriding the shipped one (empty: none)
-  std::optional<double> runMs; ///< stop after this much game time
+  bool headless = false;        ///< no window, no audio device, virtual time
+  bool realtime = false;        ///< pace a headless run to the wall clock
+  std::string dataDir;          ///< documents directory
+  std::string resources;        ///< resource directory
+  std::string settings;         ///< settings file overriding the shipped one (empty: none)
+  std::optional<double> runMs;  ///< stop after this much game time
   std::string screenshotDir;
   std::vector<double> screenshotAt;  ///< game times (ms) of the frames written as PNG
   std::optional<uint64_t> seed;
   std::optional<int64_t> clockStart;  ///< wall clock (seconds) at game time 0
   std::optional<std::string> deviceModel;
-  std::string script;          ///< script file driving the run (empty: none)
+  std::string script;  ///< script file driving the run (empty: none)
   bool help = false;
 };
 

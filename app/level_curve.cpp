@@ -7,7 +7,8 @@ namespace plumora {
 std::vector<double> buildLevelAmounts() {
   std::vector<double> amounts;
   amounts.reserve(kLevelCount);
-  for (int i = 1; i <= kLevelCount; ++i) amounts.push_back(std::round(kFirstLevelAmount * std::pow(kLevelGrowth, i - 1)));
+  for (int i = 1; i <= kLevelCount; ++i)
+    amounts.push_back(std::round(kFirstLevelAmount * std::pow(kLevelGrowth, i - 1)));
   return amounts;
 }
 

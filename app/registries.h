@@ -22,11 +22,11 @@ class Registries {
 public:
   Registries(eng::Tweens& tweens, eng::Timers& timers, eng::Runtime& runtime);
 
-  std::vector<eng::TweenHandle> tS;       ///< transition handles
-  std::vector<eng::TimerHandle> tiS;      ///< timer handles
-  std::vector<eng::ObjRef> dS;            ///< display objects
-  std::vector<eng::ListenerHandle> rtS;   ///< per-frame listeners
-  std::vector<std::string> nS;            ///< scheduled local notifications
+  std::vector<eng::TweenHandle> tS;      ///< transition handles
+  std::vector<eng::TimerHandle> tiS;     ///< timer handles
+  std::vector<eng::ObjRef> dS;           ///< display objects
+  std::vector<eng::ListenerHandle> rtS;  ///< per-frame listeners
+  std::vector<std::string> nS;           ///< scheduled local notifications
 
   /// Starts a tween and registers its handle in tS.
   eng::TweenHandle transition(const eng::ObjRef& obj, eng::TweenDef def);

@@ -32,11 +32,11 @@ namespace plumora {
 struct RemoteDataHost {
   eng::Files& files;
   eng::Http& http;
-  std::function<int64_t()> now;     ///< wall clock in seconds, the cache breaker
-  const std::string& gameURL;       ///< ends in "/plumoraslots/"
-  const std::string& gamePlatform;  ///< "iOS" or "Android"
-  const std::string& gameVersion;   ///< "1.09"
-  GameSave& gameSave;               ///< `get` holds the version of each copy
+  std::function<int64_t()> now;               ///< wall clock in seconds, the cache breaker
+  const std::string& gameURL;                 ///< ends in "/plumoraslots/"
+  const std::string& gamePlatform;            ///< "iOS" or "Android"
+  const std::string& gameVersion;             ///< "1.09"
+  GameSave& gameSave;                         ///< `get` holds the version of each copy
   std::optional<nlohmann::json>& products;    ///< the coin pack catalogue in use
   std::optional<nlohmann::json>& remoteSale;  ///< the timed sale in use; absent unless downloaded
   std::function<void()> updateSaveFile;

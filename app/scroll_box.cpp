@@ -23,8 +23,8 @@ constexpr double kGlideDivisor = 20.0;
 
 }  // namespace
 
-void scrollBoxH(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container,
-                const eng::ObjRef& content, double extraMargin) {
+void scrollBoxH(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container, const eng::ObjRef& content,
+                double extraMargin) {
   if (!container || !content) return;
   auto state = std::make_shared<ScrollState>();
   state->min = content->x;

@@ -7,14 +7,14 @@
 namespace eng {
 class Runtime;
 class Input;
-}
+}  // namespace eng
 
 namespace plumora {
 
 /// Makes `content` draggable sideways inside `container`. The content's current x is its
 /// rightmost rest position; `extraMargin` widens the leftmost one. Touches on content no wider
 /// than the container are ignored (and consumed).
-void scrollBoxH(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container,
-                const eng::ObjRef& content, double extraMargin = 0);
+void scrollBoxH(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container, const eng::ObjRef& content,
+                double extraMargin = 0);
 
 }  // namespace plumora

@@ -24,9 +24,10 @@ void Sound::playSFX(const std::string& name, const std::optional<eng::PlayOption
   if (cached == sfxTable.end()) {
     const std::string file = name + "." + extension;
     // Downloaded machine files live in the documents directory; an installed file wins.
-    const eng::BaseDir dir = !files_.exists(file, eng::BaseDir::resources) && files_.exists(file, eng::BaseDir::documents)
-                                 ? eng::BaseDir::documents
-                                 : eng::BaseDir::resources;
+    const eng::BaseDir dir =
+        !files_.exists(file, eng::BaseDir::resources) && files_.exists(file, eng::BaseDir::documents)
+            ? eng::BaseDir::documents
+            : eng::BaseDir::resources;
     eng::SoundHandle sound = audio_.loadSound(file, dir);
     if (!sound) return;
     cached = sfxTable.emplace(name, std::move(sound)).first;

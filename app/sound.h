@@ -14,7 +14,7 @@
 namespace eng {
 class Files;
 class Runtime;
-}
+}  // namespace eng
 
 namespace plumora {
 

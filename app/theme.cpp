@@ -66,9 +66,12 @@ ThemePicture Theme::picture(std::string_view path) const {
     p.img = entry.get<std::string>();
     return p;
   }
-  if (entry.contains("img") && entry["img"].is_string()) p.img = entry["img"].get<std::string>();
-  else if (entry.contains("bg") && entry["bg"].is_string()) p.img = entry["bg"].get<std::string>();
-  else throw ThemeKeyError(std::string(path) + ".img");
+  if (entry.contains("img") && entry["img"].is_string())
+    p.img = entry["img"].get<std::string>();
+  else if (entry.contains("bg") && entry["bg"].is_string())
+    p.img = entry["bg"].get<std::string>();
+  else
+    throw ThemeKeyError(std::string(path) + ".img");
   p.width = numberOr(entry, "width", 0);
   p.height = numberOr(entry, "height", 0);
   p.x = numberOr(entry, "x", 0);
@@ -106,8 +109,10 @@ void mergeThemeKeys(nlohmann::json& into, const nlohmann::json& part) {
   }
   for (auto it = part.begin(); it != part.end(); ++it) {
     auto existing = into.find(it.key());
-    if (existing != into.end() && existing->is_object() && it->is_object()) mergeThemeKeys(*existing, *it);
-    else into[it.key()] = *it;
+    if (existing != into.end() && existing->is_object() && it->is_object())
+      mergeThemeKeys(*existing, *it);
+    else
+      into[it.key()] = *it;
   }
 }
 

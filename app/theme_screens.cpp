@@ -47,7 +47,11 @@ json payTableKeys(const ThemeContext& c) {
       {"columns", {{"width", 120}, {"margin", 90}, {"max", 5}}},
       {"rows", {{"height", 120}, {"margin", 110}}},
       {"text", {{"font", bold}, {"fontSize", 18}, {"color", white}, {"x", 0}, {"y", 78}, {"height", 24}}},
-      {"jackpot", {{"img", "images/ui/paytable-jackpot.png"}, {"x", 0}, {"y", -70}, {"text", {{"color", themeColor(kGold)}, {"x", 150}}}}},
+      {"jackpot",
+       {{"img", "images/ui/paytable-jackpot.png"},
+        {"x", 0},
+        {"y", -70},
+        {"text", {{"color", themeColor(kGold)}, {"x", 150}}}}},
       {"x", 0},
       {"y", -80},
   };

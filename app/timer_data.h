@@ -17,9 +17,9 @@ namespace plumora {
 struct TimerData {
   static constexpr int64_t kFirstPurchaseSeconds = 1800;
 
-  int64_t firstPurchase = 0;  ///< end of the first-purchase offer
-  int64_t mainBonus = 0;      ///< from then on the lobby bonus can be collected
-  int64_t dailyBonus = 0;     ///< from then on the wheel is offered; 0: due and queued
+  int64_t firstPurchase = 0;                        ///< end of the first-purchase offer
+  int64_t mainBonus = 0;                            ///< from then on the lobby bonus can be collected
+  int64_t dailyBonus = 0;                           ///< from then on the wheel is offered; 0: due and queued
   nlohmann::json extra = nlohmann::json::object();  ///< keys this version does not know
 
   /// The record of a new player: the offer runs 30 minutes, the lobby bonus and the wheel are due.

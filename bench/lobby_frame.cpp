@@ -80,7 +80,8 @@ int main() {
   }
   driver.advance(9000);  // every tile and badge has come in
 
-  std::printf("Lobby frame, software renderer, %d × %d\n", engine.display().pixelWidth(), engine.display().pixelHeight());
+  std::printf("Lobby frame, software renderer, %d × %d\n", engine.display().pixelWidth(),
+              engine.display().pixelHeight());
   print("at rest", measure(engine, 300));
 
   driver.drag("machine:cupcakeCarnage", -600, 0);

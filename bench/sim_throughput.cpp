@@ -33,24 +33,31 @@ void BM_SpinsOneCore(benchmark::State& state, const char* machine, rules::DrawMo
     session.play(kBatch, stats);
     benchmark::DoNotOptimize(stats);
   }
-  state.counters["spins/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kBatch), benchmark::Counter::kIsRate);
+  state.counters["spins/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kBatch), benchmark::Counter::kIsRate);
 }
-BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_reels, "theHorror", rules::DrawMode::Reels)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SpinsOneCore, jungleJapes_50_lines_reels, "jungleJapes", rules::DrawMode::Reels)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SpinsOneCore, cupcakeCarnage_15_lines_reels, "cupcakeCarnage", rules::DrawMode::Reels)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_every_tile, "theHorror", rules::DrawMode::EveryTile)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_plain, "theHorror", rules::DrawMode::Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_reels, "theHorror", rules::DrawMode::reels)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinsOneCore, jungleJapes_50_lines_reels, "jungleJapes", rules::DrawMode::reels)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinsOneCore, cupcakeCarnage_15_lines_reels, "cupcakeCarnage", rules::DrawMode::reels)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_every_tile, "theHorror", rules::DrawMode::everyTile)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_plain, "theHorror", rules::DrawMode::plain)
+    ->Unit(benchmark::kMillisecond);
 
 // All cores through the same parallel runner the tool uses; wall-clock rate.
 void BM_SpinsAllCores(benchmark::State& state) {
   const unsigned threads = static_cast<unsigned>(state.range(0));
-  const auto options = optionsFor("theHorror", rules::DrawMode::Reels);
+  const auto options = optionsFor("theHorror", rules::DrawMode::reels);
   const std::uint64_t spins = 2'000'000ull * threads;
   for (auto _ : state) {
     auto stats = rules::playParallel(machines::setupFor("theHorror"), options, spins, threads, 7, 4);
     benchmark::DoNotOptimize(stats);
   }
-  state.counters["spins/s"] = benchmark::Counter(static_cast<double>(state.iterations() * spins), benchmark::Counter::kIsRate);
+  state.counters["spins/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * spins), benchmark::Counter::kIsRate);
   state.counters["spins/s/core"] =
       benchmark::Counter(static_cast<double>(state.iterations() * spins) / threads, benchmark::Counter::kIsRate);
 }
@@ -92,8 +99,8 @@ void BM_DrawGrid(benchmark::State& state, rules::DrawMode mode) {
     benchmark::DoNotOptimize(grid);
   }
 }
-BENCHMARK_CAPTURE(BM_DrawGrid, reels, rules::DrawMode::Reels);
-BENCHMARK_CAPTURE(BM_DrawGrid, plain, rules::DrawMode::Plain);
+BENCHMARK_CAPTURE(BM_DrawGrid, reels, rules::DrawMode::reels);
+BENCHMARK_CAPTURE(BM_DrawGrid, plain, rules::DrawMode::plain);
 
 void BM_Score50Lines(benchmark::State& state) {
   const auto& setup = machines::setupFor("theHorror");

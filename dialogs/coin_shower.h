@@ -17,10 +17,10 @@ struct ScreenMetrics;
 struct CoinShowerDef {
   static constexpr const char* kCoin = "images/icons/coin.png";
   static constexpr int kDefaultCoins = 120;
-  static constexpr double kFlipStepMs = 20;   ///< coin k starts flipping after k × this
-  static constexpr double kFlipMs = 300;      ///< one flip (horizontal scale 1 -> -1)
+  static constexpr double kFlipStepMs = 20;  ///< coin k starts flipping after k × this
+  static constexpr double kFlipMs = 300;     ///< one flip (horizontal scale 1 -> -1)
   static constexpr double kFallMs = 600;
-  static constexpr int kFallStepMinMs = 30;   ///< coin k falls after k × (30..40) ms
+  static constexpr int kFallStepMinMs = 30;  ///< coin k falls after k × (30..40) ms
   static constexpr int kFallStepMaxMs = 40;
   static constexpr int kMinSize = 40, kMaxSize = 80;
 

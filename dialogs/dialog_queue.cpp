@@ -41,8 +41,7 @@ void DialogHost::closeDialog(bool processNext) {
   queue->registries().transition(g, std::move(fade));
 }
 
-DialogQueue::DialogQueue(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen,
-                         Analytics& analytics)
+DialogQueue::DialogQueue(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen, Analytics& analytics)
     : engine_(engine), registries_(registries), screen_(screen), analytics_(analytics) {}
 
 DialogQueue::~DialogQueue() {

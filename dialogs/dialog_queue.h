@@ -36,11 +36,11 @@ struct DialogEntry {
   std::string type;
   int priority = 0;  ///< carried along; the order is by position only
   struct Content {
-    std::optional<int64_t> level;                        ///< "level up": the level just reached
-    std::optional<machines::CatalogueEntry> machine;     ///< "new game": the machine it opens
+    std::optional<int64_t> level;                     ///< "level up": the level just reached
+    std::optional<machines::CatalogueEntry> machine;  ///< "new game": the machine it opens
   } content;
-  std::optional<int> jackpotID;  ///< "minimum bet": index in the jackpot list
-  std::optional<int64_t> amount; ///< "purchase successful": the coins just credited
+  std::optional<int> jackpotID;   ///< "minimum bet": index in the jackpot list
+  std::optional<int64_t> amount;  ///< "purchase successful": the coins just credited
 
   /// Set by the queue when the entry is added; tells entries of the same type apart.
   uint64_t id = 0;

@@ -94,10 +94,10 @@ std::shared_ptr<PopupMenu> DialogWidgets::newPopupMenu(const eng::GroupRef& pare
   panel->x = width / 2;
   panel->y = arrow == ArrowSide::top ? height / 2 : -height / 2;
 
-  auto pointer = d.newRoundedRect(panel, -width / 2 + arrowOffset,
-                                  arrow == ArrowSide::top ? -height / 2 + PopupMenu::kArrowInset
-                                                          : height / 2 - PopupMenu::kArrowInset,
-                                  PopupMenu::kArrowSize, PopupMenu::kArrowSize, PopupMenu::kCornerRadius);
+  auto pointer = d.newRoundedRect(
+      panel, -width / 2 + arrowOffset,
+      arrow == ArrowSide::top ? -height / 2 + PopupMenu::kArrowInset : height / 2 - PopupMenu::kArrowInset,
+      PopupMenu::kArrowSize, PopupMenu::kArrowSize, PopupMenu::kCornerRadius);
   pointer->name = "popupMenuArrow";
   pointer->rotation = 45;
   pointer->setFillColor(color);
@@ -112,7 +112,8 @@ std::shared_ptr<PopupMenu> DialogWidgets::newPopupMenu(const eng::GroupRef& pare
   const double size = fontSize.value_or(PopupMenu::kDefaultFontSize);
   const int n = static_cast<int>(entries.size());
   for (int i = 0; i < n; ++i)
-    addRow(menu, content, i + 1, width, height, rowHeight, size, std::move(entries[static_cast<size_t>(i)]), i == n - 1);
+    addRow(menu, content, i + 1, width, height, rowHeight, size, std::move(entries[static_cast<size_t>(i)]),
+           i == n - 1);
 
   group->alpha = 0;
   eng::TweenDef in;

@@ -41,11 +41,11 @@ class PopupMenu {
 public:
   static constexpr double kFadeInMs = 200;
   static constexpr double kCloseMs = 200;
-  static constexpr double kCloseDrop = 40;    ///< the menu sinks this far while it fades out
+  static constexpr double kCloseDrop = 40;  ///< the menu sinks this far while it fades out
   static constexpr double kRowSlideMs = 500;
-  static constexpr double kRowStaggerMs = 20; ///< row i starts after i × this
+  static constexpr double kRowStaggerMs = 20;  ///< row i starts after i × this
   static constexpr double kArrowSize = 20;
-  static constexpr double kArrowInset = 5;    ///< arrow centre inside the panel's edge
+  static constexpr double kArrowInset = 5;  ///< arrow centre inside the panel's edge
   static constexpr double kCornerRadius = 4;
   static constexpr double kDefaultFontSize = 20;
 

@@ -12,9 +12,7 @@
 
 namespace plumora {
 
-int64_t levelReward(const Game& game, int64_t level) {
-  return game.initalReward + (level - 1) * game.rewardIncrement;
-}
+int64_t levelReward(const Game& game, int64_t level) { return game.initalReward + (level - 1) * game.rewardIncrement; }
 
 namespace dialogTemplates {
 namespace {
@@ -22,7 +20,7 @@ namespace {
 constexpr double kEnterBelowY = 600;  ///< panels and buttons rise from here
 constexpr double kTitleFromY = -200;
 constexpr double kItemSpacing = 160;
-constexpr double kItemFit = 140;      ///< every item's texts fit this width
+constexpr double kItemFit = 140;  ///< every item's texts fit this width
 constexpr double kItemIconY = -70;
 constexpr const char* kLevelUp = "ui.dialogs.levelUp";
 constexpr const char* kItem = "ui.dialogs.levelUp.reward.item";

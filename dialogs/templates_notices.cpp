@@ -167,7 +167,8 @@ void minimumBet(Game& game, const HostRef& host, const DialogEntry& entry) {
     game.registries.rtS.push_back(handle);
   }
   const auto* machine = jackpot ? machines::findById(game.machines, jackpot->machine) : nullptr;
-  if (machine && machine->minimumJackpotBet) AmountLine(game, box, t + ".bet", "minimumBet.bet").set(*machine->minimumJackpotBet);
+  if (machine && machine->minimumJackpotBet)
+    AmountLine(game, box, t + ".bet", "minimumBet.bet").set(*machine->minimumJackpotBet);
 
   std::weak_ptr<DialogHost> weak = host;
   box->addTapListener([&game, weak](eng::TapEvent&) {

@@ -15,9 +15,9 @@ class Input;
 
 /// The answer to an alert.
 struct AlertEvent {
-    int index = 0;        ///< 1-based index of the pressed button; 0 when cancelled
-    std::string label;    ///< the pressed button's label ("" when cancelled)
-    bool cancelled = false;
+  int index = 0;      ///< 1-based index of the pressed button; 0 when cancelled
+  std::string label;  ///< the pressed button's label ("" when cancelled)
+  bool cancelled = false;
 };
 
 struct AlertTag {};
@@ -26,29 +26,31 @@ using AlertHandle = Handle<AlertTag>;
 /// Alerts of one engine. Several can be open; the newest is on top and answered first.
 class Alerts {
 public:
-    explicit Alerts(Display& display) : display_(display) {}
-    ~Alerts();
-    /// Shows an alert; callback (optional) runs once when a button is pressed or it is cancelled.
-    AlertHandle showAlert(const std::string& title, const std::string& message,
-                          const std::vector<std::string>& buttons,
-                          std::function<void(const AlertEvent&)> callback = {});
-    /// Presses the button of that label on the top alert; false when no alert has it.
-    bool pressAlertButton(const std::string& label);
-    /// Closes an alert as cancelled (callback gets index 0).
-    void cancelAlert(AlertHandle h);
-    /// True when any alert is open.
-    bool active() const { return !open_.empty(); }
-    /// Title, message and buttons of the top alert (empty title when none).
-    struct Info { std::string title, message; std::vector<std::string> buttons; };
-    Info activeAlert() const;
-    int count() const { return int(open_.size()); }
+  explicit Alerts(Display& display) : display_(display) {}
+  ~Alerts();
+  /// Shows an alert; callback (optional) runs once when a button is pressed or it is cancelled.
+  AlertHandle showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                        std::function<void(const AlertEvent&)> callback = {});
+  /// Presses the button of that label on the top alert; false when no alert has it.
+  bool pressAlertButton(const std::string& label);
+  /// Closes an alert as cancelled (callback gets index 0).
+  void cancelAlert(AlertHandle h);
+  /// True when any alert is open.
+  bool active() const { return !open_.empty(); }
+  /// Title, message and buttons of the top alert (empty title when none).
+  struct Info {
+    std::string title, message;
+    std::vector<std::string> buttons;
+  };
+  Info activeAlert() const;
+  int count() const { return int(open_.size()); }
 
 private:
-    struct Open;
-    void close(size_t index, const AlertEvent& ev);
-    Display& display_;
-    std::vector<std::shared_ptr<Open>> open_;
-    uint64_t nextId_ = 1;
+  struct Open;
+  void close(size_t index, const AlertEvent& ev);
+  Display& display_;
+  std::vector<std::shared_ptr<Open>> open_;
+  uint64_t nextId_ = 1;
 };
 
 }  // namespace eng

@@ -18,92 +18,91 @@ namespace eng {
 
 /// How the display is set up; filled in by the engine from its configuration.
 struct DisplayConfig {
-    bool headless = true;       ///< draw into a memory surface instead of a window
-    int windowW = 1365, windowH = 768;  ///< window (or surface) size in device pixels
-    std::string resourceDir;    ///< base of BaseDir::resources paths
-    std::string documentsDir;   ///< base of BaseDir::documents paths
-    std::string temporaryDir;   ///< base of BaseDir::temporary paths
-    std::string title = "Plumora Slots";
+  bool headless = true;               ///< draw into a memory surface instead of a window
+  int windowW = 1365, windowH = 768;  ///< window (or surface) size in device pixels
+  std::string resourceDir;            ///< base of BaseDir::resources paths
+  std::string documentsDir;           ///< base of BaseDir::documents paths
+  std::string temporaryDir;           ///< base of BaseDir::temporary paths
+  std::string title = "Plumora Slots";
 };
 
 /// The screen of one engine: content area, stage, system layer (alerts) and object factories.
 /// Content units: (0, 0) is the top-left corner of the content area, contentWidth() × contentHeight().
 class Display {
 public:
-    explicit Display(const DisplayConfig& cfg);
-    ~Display();
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
+  explicit Display(const DisplayConfig& cfg);
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
 
-    /// Sets the logical content size and the window size (device pixels). The content is scaled
-    /// uniformly until it fills the window; what overflows is cropped equally on both sides.
-    /// A window size of 0 × 0 keeps the current window (or surface) and only refits the content.
-    void configure(int contentW, int contentH, int windowW, int windowH);
-    int contentWidth() const;
-    int contentHeight() const;
-    /// Window (or headless surface) size in device pixels.
-    int pixelWidth() const;
-    int pixelHeight() const;
-    /// Device pixels per content unit; "@2x" pictures are chosen at 1.5 or more.
-    double contentScale() const;
-    /// The part of the content area that the window shows, in content units.
-    Bounds visibleBounds() const;
-    /// Converts window pixels to content units.
-    Point windowToContent(double px, double py) const;
-    bool headless() const;
+  /// Sets the logical content size and the window size (device pixels). The content is scaled
+  /// uniformly until it fills the window; what overflows is cropped equally on both sides.
+  /// A window size of 0 × 0 keeps the current window (or surface) and only refits the content.
+  void configure(int contentW, int contentH, int windowW, int windowH);
+  int contentWidth() const;
+  int contentHeight() const;
+  /// Window (or headless surface) size in device pixels.
+  int pixelWidth() const;
+  int pixelHeight() const;
+  /// Device pixels per content unit; "@2x" pictures are chosen at 1.5 or more.
+  double contentScale() const;
+  /// The part of the content area that the window shows, in content units.
+  Bounds visibleBounds() const;
+  /// Converts window pixels to content units.
+  Point windowToContent(double px, double py) const;
+  bool headless() const;
 
-    /// The root group of the game's objects (scenes live in its bottom layer).
-    GroupRef stage() const;
-    /// A root drawn above the stage for alerts and other system pop-ups.
-    GroupRef systemLayer() const;
+  /// The root group of the game's objects (scenes live in its bottom layer).
+  GroupRef stage() const;
+  /// A root drawn above the stage for alerts and other system pop-ups.
+  GroupRef systemLayer() const;
 
-    // Factories. A null parent means the stage. Objects appear on top of their parent.
-    GroupRef newGroup(const GroupRef& parent = nullptr);
-    /// A clipping container of w × h centred on its position.
-    std::shared_ptr<Container> newContainer(const GroupRef& parent, double w, double h);
-    /// A picture at its natural size (0 × 0 when missing).
-    std::shared_ptr<Image> newImage(const GroupRef& parent, const std::string& path,
-                                    BaseDir base = BaseDir::resources);
-    /// A picture stretched to w × h (kept when the file is missing).
-    std::shared_ptr<Image> newImageRect(const GroupRef& parent, const std::string& path, double w, double h,
-                                        BaseDir base = BaseDir::resources);
-    std::shared_ptr<Text> newText(const GroupRef& parent, const TextDef& def);
-    /// A rectangle centred on (x, y) with the default anchors.
-    std::shared_ptr<Rect> newRect(const GroupRef& parent, double x, double y, double w, double h);
-    std::shared_ptr<RoundedRect> newRoundedRect(const GroupRef& parent, double x, double y, double w, double h,
-                                                double radius);
-    std::shared_ptr<Circle> newCircle(const GroupRef& parent, double x, double y, double radius);
-    /// A polyline through points given in the parent's units; the line's origin is the first point.
-    std::shared_ptr<Line> newLine(const GroupRef& parent, const std::vector<Point>& points);
+  // Factories. A null parent means the stage. Objects appear on top of their parent.
+  GroupRef newGroup(const GroupRef& parent = nullptr);
+  /// A clipping container of w × h centred on its position.
+  std::shared_ptr<Container> newContainer(const GroupRef& parent, double w, double h);
+  /// A picture at its natural size (0 × 0 when missing).
+  std::shared_ptr<Image> newImage(const GroupRef& parent, const std::string& path, BaseDir base = BaseDir::resources);
+  /// A picture stretched to w × h (kept when the file is missing).
+  std::shared_ptr<Image> newImageRect(const GroupRef& parent, const std::string& path, double w, double h,
+                                      BaseDir base = BaseDir::resources);
+  std::shared_ptr<Text> newText(const GroupRef& parent, const TextDef& def);
+  /// A rectangle centred on (x, y) with the default anchors.
+  std::shared_ptr<Rect> newRect(const GroupRef& parent, double x, double y, double w, double h);
+  std::shared_ptr<RoundedRect> newRoundedRect(const GroupRef& parent, double x, double y, double w, double h,
+                                              double radius);
+  std::shared_ptr<Circle> newCircle(const GroupRef& parent, double x, double y, double radius);
+  /// A polyline through points given in the parent's units; the line's origin is the first point.
+  std::shared_ptr<Line> newLine(const GroupRef& parent, const std::vector<Point>& points);
 
-    /// First object of that name, from the top of the drawing order down (system layer first);
-    /// prefers one shown on screen, else any attached one; nullptr when none.
-    ObjRef findByName(const std::string& name) const;
-    /// The display tree as JSON: name, type, bounds (content units), alpha, isVisible, children.
-    nlohmann::json dump() const;
+  /// First object of that name, from the top of the drawing order down (system layer first);
+  /// prefers one shown on screen, else any attached one; nullptr when none.
+  ObjRef findByName(const std::string& name) const;
+  /// The display tree as JSON: name, type, bounds (content units), alpha, isVisible, children.
+  nlohmann::json dump() const;
 
-    /// Resolves a relative path against a base directory (absolute paths are kept).
-    std::string resolve(const std::string& path, BaseDir base) const;
+  /// Resolves a relative path against a base directory (absolute paths are kept).
+  std::string resolve(const std::string& path, BaseDir base) const;
 
-    /// Draws a frame now (and shows it in the window, if any).
-    void render();
-    /// Draws a frame and writes it as PNG; false on failure.
-    bool capturePng(const std::string& path);
-    /// Draws just obj (with its subtree) over black and writes it as JPEG; false on failure.
-    bool captureJpeg(const std::string& path, const ObjRef& obj, int quality = 90);
-    /// Counters for benchmarks: objects drawn and skipped in the last render.
-    int lastDrawn() const;
-    int lastSkipped() const;
-    /// Forgets every cached picture and font (they reload on next use).
-    void flushCaches();
+  /// Draws a frame now (and shows it in the window, if any).
+  void render();
+  /// Draws a frame and writes it as PNG; false on failure.
+  bool capturePng(const std::string& path);
+  /// Draws just obj (with its subtree) over black and writes it as JPEG; false on failure.
+  bool captureJpeg(const std::string& path, const ObjRef& obj, int quality = 90);
+  /// Counters for benchmarks: objects drawn and skipped in the last render.
+  int lastDrawn() const;
+  int lastSkipped() const;
+  /// Forgets every cached picture and font (they reload on next use).
+  void flushCaches();
 
-    /// Engine internals: the SDL window id (0 when headless) and the renderer backend.
-    uint32_t windowId() const;
-    void* sdlRenderer() const;
+  /// Engine internals: the SDL window id (0 when headless) and the renderer backend.
+  uint32_t windowId() const;
+  void* sdlRenderer() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace eng

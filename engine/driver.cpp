@@ -8,119 +8,119 @@ namespace eng {
 
 namespace {
 bool isWithin(const DisplayObject* o, const DisplayObject* root) {
-    for (; o; o = o->parent())
-        if (o == root) return true;
-    return false;
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
 }
 
 void leafCentres(const ObjRef& o, std::vector<Point>& out) {
-    if (o->isRemoved() || (!o->isVisible && !o->isHitTestable)) return;
-    if (auto* g = dynamic_cast<const Group*>(o.get())) {
-        const auto& kids = g->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) leafCentres(*it, out);
-        return;
-    }
-    const Bounds b = o->contentBounds();
-    if (!b.empty()) out.push_back({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
+  if (o->isRemoved() || (!o->isVisible && !o->isHitTestable)) return;
+  if (auto* g = dynamic_cast<const Group*>(o.get())) {
+    const auto& kids = g->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) leafCentres(*it, out);
+    return;
+  }
+  const Bounds b = o->contentBounds();
+  if (!b.empty()) out.push_back({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
 }
 }  // namespace
 
 void Driver::frames(int n) {
-    for (int i = 0; i < n && !e_.quitting(); ++i) e_.stepFrame();
+  for (int i = 0; i < n && !e_.quitting(); ++i) e_.stepFrame();
 }
 
 void Driver::advance(double ms) {
-    const double target = e_.gameMs() + ms;
-    while (!e_.quitting() && e_.gameMs() + 1e-6 < target) e_.stepFrame();
+  const double target = e_.gameMs() + ms;
+  while (!e_.quitting() && e_.gameMs() + 1e-6 < target) e_.stepFrame();
 }
 
 ObjRef Driver::find(const std::string& name) const { return e_.display().findByName(name); }
 
 bool Driver::reachablePoint(const ObjRef& obj, double& x, double& y) const {
-    std::vector<Point> candidates;
-    const Bounds b = obj->contentBounds();
-    candidates.push_back({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
-    leafCentres(obj, candidates);
-    for (const Point& p : candidates) {
-        for (const ObjRef& h : e_.input().hitList(p.x, p.y)) {
-            if (isWithin(h.get(), obj.get())) {
-                x = p.x;
-                y = p.y;
-                return true;
-            }
-            if (h->hasTouchListeners() || h->hasTapListeners()) break;  // something above takes it
-        }
+  std::vector<Point> candidates;
+  const Bounds b = obj->contentBounds();
+  candidates.push_back({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
+  leafCentres(obj, candidates);
+  for (const Point& p : candidates) {
+    for (const ObjRef& h : e_.input().hitList(p.x, p.y)) {
+      if (isWithin(h.get(), obj.get())) {
+        x = p.x;
+        y = p.y;
+        return true;
+      }
+      if (h->hasTouchListeners() || h->hasTapListeners()) break;  // something above takes it
     }
-    return false;
+  }
+  return false;
 }
 
 StepResult Driver::tap(const std::string& name) {
-    ObjRef o = find(name);
-    if (!o) return StepResult::fail("tap " + name + ": no object named \"" + name + "\"");
-    double x = 0, y = 0;
-    if (!reachablePoint(o, x, y))
-        return StepResult::fail("tap " + name + ": \"" + name + "\" cannot be touched (hidden or covered)");
-    return tapAt(x, y);
+  ObjRef o = find(name);
+  if (!o) return StepResult::fail("tap " + name + ": no object named \"" + name + "\"");
+  double x = 0, y = 0;
+  if (!reachablePoint(o, x, y))
+    return StepResult::fail("tap " + name + ": \"" + name + "\" cannot be touched (hidden or covered)");
+  return tapAt(x, y);
 }
 
 StepResult Driver::tapAt(double x, double y) {
-    e_.input().touch(TouchPhase::began, x, y, 0);
-    frames(1);
-    e_.input().touch(TouchPhase::ended, x, y, 0);
-    frames(1);
-    return {};
+  e_.input().touch(TouchPhase::began, x, y, 0);
+  frames(1);
+  e_.input().touch(TouchPhase::ended, x, y, 0);
+  frames(1);
+  return {};
 }
 
 StepResult Driver::drag(const std::string& name, double dx, double dy) {
-    ObjRef o = find(name);
-    if (!o) return StepResult::fail("drag " + name + ": no object named \"" + name + "\"");
-    double x = 0, y = 0;
-    if (!reachablePoint(o, x, y))
-        return StepResult::fail("drag " + name + ": \"" + name + "\" cannot be touched (hidden or covered)");
-    const int steps = 10;
-    e_.input().touch(TouchPhase::began, x, y, 0);
+  ObjRef o = find(name);
+  if (!o) return StepResult::fail("drag " + name + ": no object named \"" + name + "\"");
+  double x = 0, y = 0;
+  if (!reachablePoint(o, x, y))
+    return StepResult::fail("drag " + name + ": \"" + name + "\" cannot be touched (hidden or covered)");
+  const int steps = 10;
+  e_.input().touch(TouchPhase::began, x, y, 0);
+  frames(1);
+  for (int i = 1; i <= steps; ++i) {
+    e_.input().touch(TouchPhase::moved, x + dx * i / steps, y + dy * i / steps, 0);
     frames(1);
-    for (int i = 1; i <= steps; ++i) {
-        e_.input().touch(TouchPhase::moved, x + dx * i / steps, y + dy * i / steps, 0);
-        frames(1);
-    }
-    e_.input().touch(TouchPhase::ended, x + dx, y + dy, 0);
-    frames(1);
-    return {};
+  }
+  e_.input().touch(TouchPhase::ended, x + dx, y + dy, 0);
+  frames(1);
+  return {};
 }
 
 StepResult Driver::alert(const std::string& label) {
-    Alerts& a = e_.alerts();
-    if (!a.active()) return StepResult::fail("alert " + label + ": no alert is open");
-    if (!a.pressAlertButton(label)) {
-        std::string list;
-        for (const auto& b : a.activeAlert().buttons) list += (list.empty() ? "\"" : ", \"") + b + "\"";
-        return StepResult::fail("alert " + label + ": the alert \"" + a.activeAlert().title + "\" has no button \"" +
-                                label + "\" (its buttons: " + list + ")");
-    }
-    frames(1);
-    return {};
+  Alerts& a = e_.alerts();
+  if (!a.active()) return StepResult::fail("alert " + label + ": no alert is open");
+  if (!a.pressAlertButton(label)) {
+    std::string list;
+    for (const auto& b : a.activeAlert().buttons) list += (list.empty() ? "\"" : ", \"") + b + "\"";
+    return StepResult::fail("alert " + label + ": the alert \"" + a.activeAlert().title + "\" has no button \"" +
+                            label + "\" (its buttons: " + list + ")");
+  }
+  frames(1);
+  return {};
 }
 
 StepResult Driver::key(const std::string& keyName) {
-    e_.runtime().dispatchKey({keyName, KeyPhase::down});
-    frames(1);
-    e_.runtime().dispatchKey({keyName, KeyPhase::up});
-    frames(1);
-    return {};
+  e_.runtime().dispatchKey({keyName, KeyPhase::down});
+  frames(1);
+  e_.runtime().dispatchKey({keyName, KeyPhase::up});
+  frames(1);
+  return {};
 }
 
 StepResult Driver::shot(const std::string& path) {
-    if (!e_.display().capturePng(path)) return StepResult::fail("shot: cannot write " + path);
-    return {};
+  if (!e_.display().capturePng(path)) return StepResult::fail("shot: cannot write " + path);
+  return {};
 }
 
 StepResult Driver::dump(const std::string& path) {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) return StepResult::fail("dump: cannot write " + path);
-    out << e_.display().dump().dump(2) << "\n";
-    if (!out) return StepResult::fail("dump: cannot write " + path);
-    return {};
+  std::ofstream out(path, std::ios::trunc);
+  if (!out) return StepResult::fail("dump: cannot write " + path);
+  out << e_.display().dump().dump(2) << "\n";
+  if (!out) return StepResult::fail("dump: cannot write " + path);
+  return {};
 }
 
 }  // namespace eng

@@ -10,42 +10,42 @@ class Engine;
 
 /// Result of a driver step: ok, or a clear message saying what went wrong.
 struct StepResult {
-    bool ok = true;
-    std::string error;
-    explicit operator bool() const { return ok; }
-    static StepResult fail(std::string msg) { return {false, std::move(msg)}; }
+  bool ok = true;
+  std::string error;
+  explicit operator bool() const { return ok; }
+  static StepResult fail(std::string msg) { return {false, std::move(msg)}; }
 };
 
 /// Actions on an engine, each run between frames.
 class Driver {
 public:
-    explicit Driver(Engine& engine) : e_(engine) {}
-    /// Runs n frames.
-    void frames(int n);
-    /// Runs frames until ms more of game time have passed.
-    void advance(double ms);
-    /// First object of that name shown on screen (else any attached one), or nullptr.
-    ObjRef find(const std::string& name) const;
-    /// Touches the middle of the named object (began, then ended a frame later). Fails when it
-    /// is missing or nothing of it can be reached (hidden or covered).
-    StepResult tap(const std::string& name);
-    /// Touches a content point (began, a frame, ended, a frame).
-    StepResult tapAt(double x, double y);
-    /// Drags from the middle of the named object by (dx, dy) content units over a few frames.
-    StepResult drag(const std::string& name, double dx, double dy);
-    /// Presses the button of that label on the top alert.
-    StepResult alert(const std::string& label);
-    /// Sends key down and up.
-    StepResult key(const std::string& keyName);
-    /// Writes a PNG of the current frame.
-    StepResult shot(const std::string& path);
-    /// Writes the display tree as JSON.
-    StepResult dump(const std::string& path);
+  explicit Driver(Engine& engine) : e_(engine) {}
+  /// Runs n frames.
+  void frames(int n);
+  /// Runs frames until ms more of game time have passed.
+  void advance(double ms);
+  /// First object of that name shown on screen (else any attached one), or nullptr.
+  ObjRef find(const std::string& name) const;
+  /// Touches the middle of the named object (began, then ended a frame later). Fails when it
+  /// is missing or nothing of it can be reached (hidden or covered).
+  StepResult tap(const std::string& name);
+  /// Touches a content point (began, a frame, ended, a frame).
+  StepResult tapAt(double x, double y);
+  /// Drags from the middle of the named object by (dx, dy) content units over a few frames.
+  StepResult drag(const std::string& name, double dx, double dy);
+  /// Presses the button of that label on the top alert.
+  StepResult alert(const std::string& label);
+  /// Sends key down and up.
+  StepResult key(const std::string& keyName);
+  /// Writes a PNG of the current frame.
+  StepResult shot(const std::string& path);
+  /// Writes the display tree as JSON.
+  StepResult dump(const std::string& path);
 
 private:
-    /// A content point where a touch reaches obj (or one of its children), if any.
-    bool reachablePoint(const ObjRef& obj, double& x, double& y) const;
-    Engine& e_;
+  /// A content point where a touch reaches obj (or one of its children), if any.
+  bool reachablePoint(const ObjRef& obj, double& x, double& y) const;
+  Engine& e_;
 };
 
 }  // namespace eng

@@ -25,7 +25,10 @@ double outBounce(double t);
 double inOutBounce(double t);
 
 /// Every easing with its name, for tables and scripts.
-struct Named { const char* name; Easing fn; };
+struct Named {
+  const char* name;
+  Easing fn;
+};
 /// The easings above in declaration order; count in `kAllCount`.
 extern const Named kAll[];
 extern const int kAllCount;

@@ -16,7 +16,7 @@ enum class SystemEventType { applicationStart, applicationResume, applicationSus
 const char* systemEventName(SystemEventType t);
 
 struct SystemEvent {
-    SystemEventType type;
+  SystemEventType type;
 };
 
 enum class KeyPhase { down, up };
@@ -24,41 +24,41 @@ enum class KeyPhase { down, up };
 /// A key press. keyName: lower-case key names ("s", "a", "space", "return"); Escape and the
 /// Android back button are "back".
 struct KeyEvent {
-    std::string keyName;
-    KeyPhase phase = KeyPhase::down;
+  std::string keyName;
+  KeyPhase phase = KeyPhase::down;
 };
 
 /// Per-frame, system and key listeners of one engine. Listeners may add or remove listeners
 /// while being dispatched: removed ones stop at once, added ones start with the next dispatch.
 class Runtime {
 public:
-    Runtime();
-    ~Runtime();
-    /// Called once per frame after timers and tweens. With an owner, the listener removes
-    /// itself once the owner is removed or destroyed.
-    ListenerHandle addEnterFrame(std::function<void()> fn, WeakObj owner = {});
-    ListenerHandle addSystemListener(std::function<void(const SystemEvent&)> fn);
-    /// Key listeners return true to consume the key (later listeners do not see it).
-    ListenerHandle addKeyListener(std::function<bool(const KeyEvent&)> fn);
-    /// Removes any listener; stale handles are ignored.
-    void remove(ListenerHandle h);
-    void removeAllEnterFrame();
-    int enterFrameCount() const;
+  Runtime();
+  ~Runtime();
+  /// Called once per frame after timers and tweens. With an owner, the listener removes
+  /// itself once the owner is removed or destroyed.
+  ListenerHandle addEnterFrame(std::function<void()> fn, WeakObj owner = {});
+  ListenerHandle addSystemListener(std::function<void(const SystemEvent&)> fn);
+  /// Key listeners return true to consume the key (later listeners do not see it).
+  ListenerHandle addKeyListener(std::function<bool(const KeyEvent&)> fn);
+  /// Removes any listener; stale handles are ignored.
+  void remove(ListenerHandle h);
+  void removeAllEnterFrame();
+  int enterFrameCount() const;
 
-    /// Runs the per-frame listeners (engine).
-    void dispatchEnterFrame();
-    void dispatchSystem(SystemEventType t);
-    /// Returns true when a listener consumed it.
-    bool dispatchKey(const KeyEvent& e);
+  /// Runs the per-frame listeners (engine).
+  void dispatchEnterFrame();
+  void dispatchSystem(SystemEventType t);
+  /// Returns true when a listener consumed it.
+  bool dispatchKey(const KeyEvent& e);
 
 private:
-    struct Entry;
-    ListenerHandle add(std::shared_ptr<Entry> e);
-    void dispatchKind(int kind, const std::function<bool(Entry&)>& call);
-    void compact();
-    std::vector<std::shared_ptr<Entry>> entries_;
-    uint64_t nextId_ = 1;
-    int depth_ = 0;
+  struct Entry;
+  ListenerHandle add(std::shared_ptr<Entry> e);
+  void dispatchKind(int kind, const std::function<bool(Entry&)>& call);
+  void compact();
+  std::vector<std::shared_ptr<Entry>> entries_;
+  uint64_t nextId_ = 1;
+  int depth_ = 0;
 };
 
 }  // namespace eng

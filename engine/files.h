@@ -23,8 +23,7 @@ class Files {
 public:
   /// The directories are taken as given; the documents directory is created if missing.
   /// No temporary directory means the system's.
-  Files(std::filesystem::path resourceDir, std::filesystem::path documentsDir,
-        std::filesystem::path temporaryDir = {});
+  Files(std::filesystem::path resourceDir, std::filesystem::path documentsDir, std::filesystem::path temporaryDir = {});
 
   const std::filesystem::path& resourceDir() const { return resourceDir_; }
   const std::filesystem::path& documentsDir() const { return documentsDir_; }
@@ -49,16 +48,14 @@ public:
   /// Writes the record whole: temporary file in the same directory, write, flush and fsync,
   /// rename over `name`. On failure the temporary is removed, the previous file is left
   /// untouched and the result is false.
-  bool writeJsonAtomic(std::string_view name, const nlohmann::json& record,
-                       BaseDir base = BaseDir::documents) const;
+  bool writeJsonAtomic(std::string_view name, const nlohmann::json& record, BaseDir base = BaseDir::documents) const;
 
   /// Creates every missing folder of `name`; true when the folder exists afterwards.
   bool makeDirs(std::string_view name, BaseDir base = BaseDir::documents) const;
   /// Removes a file or an empty folder; true when something was removed.
   bool remove(std::string_view name, BaseDir base = BaseDir::documents) const;
   /// Copies a file, replacing the destination atomically. False on any failure.
-  bool copy(std::string_view from, BaseDir fromBase, std::string_view to,
-            BaseDir toBase = BaseDir::documents) const;
+  bool copy(std::string_view from, BaseDir fromBase, std::string_view to, BaseDir toBase = BaseDir::documents) const;
   /// Entry names of a folder, sorted; empty when it cannot be read.
   std::vector<std::string> list(std::string_view name = "", BaseDir base = BaseDir::documents) const;
 

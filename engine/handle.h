@@ -8,10 +8,10 @@ namespace eng {
 /// using a stale handle (its thing finished, cancelled or its engine gone) does nothing.
 template <class Tag>
 struct Handle {
-    uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    friend bool operator==(Handle a, Handle b) { return a.id == b.id; }
-    friend bool operator!=(Handle a, Handle b) { return a.id != b.id; }
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(Handle a, Handle b) { return a.id == b.id; }
+  friend bool operator!=(Handle a, Handle b) { return a.id != b.id; }
 };
 
 struct TweenTag {};

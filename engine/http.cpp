@@ -136,21 +136,19 @@ RequestId Http::get(const std::string& url, HttpCallback done, const HttpOptions
 RequestId Http::download(const std::string& url, const fs::path& dest, HttpCallback done) {
   return download(url, dest, std::move(done), defaults_);
 }
-RequestId Http::download(const std::string& url, const fs::path& dest, HttpCallback done,
-                         const HttpOptions& o) {
+RequestId Http::download(const std::string& url, const fs::path& dest, HttpCallback done, const HttpOptions& o) {
   return start(url, {}, {}, false, dest, std::move(done), o);
 }
-RequestId Http::post(const std::string& url, std::string body, const std::string& contentType,
-                     HttpCallback done) {
+RequestId Http::post(const std::string& url, std::string body, const std::string& contentType, HttpCallback done) {
   return post(url, std::move(body), contentType, std::move(done), defaults_);
 }
-RequestId Http::post(const std::string& url, std::string body, const std::string& contentType,
-                     HttpCallback done, const HttpOptions& o) {
+RequestId Http::post(const std::string& url, std::string body, const std::string& contentType, HttpCallback done,
+                     const HttpOptions& o) {
   return start(url, std::move(body), contentType, true, {}, std::move(done), o);
 }
 
-RequestId Http::start(const std::string& url, std::string postBody, const std::string& contentType,
-                      bool isPost, const fs::path& dest, HttpCallback done, const HttpOptions& o) {
+RequestId Http::start(const std::string& url, std::string postBody, const std::string& contentType, bool isPost,
+                      const fs::path& dest, HttpCallback done, const HttpOptions& o) {
   auto t = std::make_unique<Transfer>();
   t->id = impl_->nextId++;
   t->done = std::move(done);
@@ -204,8 +202,7 @@ RequestId Http::start(const std::string& url, std::string postBody, const std::s
     curl_easy_setopt(e, CURLOPT_POST, 1L);
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
-    if (!contentType.empty())
-      t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+    if (!contentType.empty()) t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
   }
   if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 

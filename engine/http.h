@@ -15,19 +15,19 @@
 namespace eng {
 
 struct HttpOptions {
-  long connectTimeoutMs = 10000;      ///< wall ms to establish the connection
-  long timeoutMs = 30000;             ///< wall ms for the whole transfer
-  size_t maxBytes = 16 * 1024 * 1024; ///< a longer body fails the request
-  std::vector<std::string> headers{}; ///< extra request headers, "Name: value"
+  long connectTimeoutMs = 10000;       ///< wall ms to establish the connection
+  long timeoutMs = 30000;              ///< wall ms for the whole transfer
+  size_t maxBytes = 16 * 1024 * 1024;  ///< a longer body fails the request
+  std::vector<std::string> headers{};  ///< extra request headers, "Name: value"
 };
 
 struct HttpResult {
-  bool ok = false;         ///< complete, and the status is 2xx
-  bool complete = false;   ///< the server answered and the whole body arrived (any status)
-  int status = 0;          ///< HTTP status; 0 when no reply came
+  bool ok = false;        ///< complete, and the status is 2xx
+  bool complete = false;  ///< the server answered and the whole body arrived (any status)
+  int status = 0;         ///< HTTP status; 0 when no reply came
   bool timedOut = false;
-  std::string body;        ///< the reply body (empty for downloads)
-  std::string error;       ///< empty unless the transfer failed
+  std::string body;   ///< the reply body (empty for downloads)
+  std::string error;  ///< empty unless the transfer failed
   std::string url;
   std::filesystem::path path;  ///< a download's destination
 };
@@ -58,10 +58,9 @@ public:
   RequestId download(const std::string& url, const std::filesystem::path& dest, HttpCallback done);
   RequestId download(const std::string& url, const std::filesystem::path& dest, HttpCallback done,
                      const HttpOptions& options);
-  RequestId post(const std::string& url, std::string body, const std::string& contentType,
-                 HttpCallback done);
-  RequestId post(const std::string& url, std::string body, const std::string& contentType,
-                 HttpCallback done, const HttpOptions& options);
+  RequestId post(const std::string& url, std::string body, const std::string& contentType, HttpCallback done);
+  RequestId post(const std::string& url, std::string body, const std::string& contentType, HttpCallback done,
+                 const HttpOptions& options);
 
   /// Drops a request; its callback never runs. False when it is already delivered.
   bool cancel(RequestId id);
@@ -75,9 +74,8 @@ public:
 
 private:
   struct Impl;
-  RequestId start(const std::string& url, std::string postBody, const std::string& contentType,
-                  bool isPost, const std::filesystem::path& dest, HttpCallback done,
-                  const HttpOptions& options);
+  RequestId start(const std::string& url, std::string postBody, const std::string& contentType, bool isPost,
+                  const std::filesystem::path& dest, HttpCallback done, const HttpOptions& options);
 
   HttpOptions defaults_;
   std::unique_ptr<Impl> impl_;

@@ -10,22 +10,22 @@ Image::Image(std::shared_ptr<detail::Picture> pic, double w, double h) : pic_(st
 bool Image::loaded() const { return pic_ && pic_->loaded; }
 
 const std::string& Image::path() const {
-    static const std::string empty;  // immutable
-    return pic_ ? pic_->path : empty;
+  static const std::string empty;  // immutable
+  return pic_ ? pic_->path : empty;
 }
 
 const std::string& Image::file() const {
-    static const std::string empty;  // immutable
-    return pic_ ? pic_->file : empty;
+  static const std::string empty;  // immutable
+  return pic_ ? pic_->file : empty;
 }
 
 double Image::naturalWidth() const { return loaded() ? pic_->pw / pic_->density : 0; }
 double Image::naturalHeight() const { return loaded() ? pic_->ph / pic_->density : 0; }
 
 void Image::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
-    if (!pic_ || pic_->file.empty() || w_ <= 0 || h_ <= 0) return;  // missing: nothing, size kept
-    if (!ctx.assets->ensureTexture(*pic_)) return;
-    ctx.texture(pic_->tex, m, localBounds(), fill_, alpha, blendMode, pic_->opaque);
+  if (!pic_ || pic_->file.empty() || w_ <= 0 || h_ <= 0) return;  // missing: nothing, size kept
+  if (!ctx.assets->ensureTexture(*pic_)) return;
+  ctx.texture(pic_->tex, m, localBounds(), fill_, alpha, blendMode, pic_->opaque);
 }
 
 }  // namespace eng

@@ -16,33 +16,33 @@ class Display;
 /// isHitTestable; containers clip hits to their rectangle. The system layer is tested first.
 class Input {
 public:
-    explicit Input(Display& display) : display_(display) {}
-    /// Largest distance in content units between began and ended that still makes a tap.
-    double tapDistance = 10;
+  explicit Input(Display& display) : display_(display) {}
+  /// Largest distance in content units between began and ended that still makes a tap.
+  double tapDistance = 10;
 
-    /// Feeds one touch event; returns true when a listener consumed it.
-    bool touch(TouchPhase phase, double x, double y, int id = 0);
-    /// Routes every further event of touch `id` to obj (nullptr releases it).
-    void setFocus(const ObjRef& obj, int id = 0);
-    /// The focus object of touch id, or nullptr.
-    ObjRef focus(int id = 0) const;
-    /// True while touch id is down.
-    bool isDown(int id = 0) const;
-    /// Objects under a content point, from the top down (what a touch there would reach).
-    std::vector<ObjRef> hitList(double x, double y) const;
-    /// Ends every touch in progress with "cancelled" (scene change, suspend).
-    void cancelAll();
+  /// Feeds one touch event; returns true when a listener consumed it.
+  bool touch(TouchPhase phase, double x, double y, int id = 0);
+  /// Routes every further event of touch `id` to obj (nullptr releases it).
+  void setFocus(const ObjRef& obj, int id = 0);
+  /// The focus object of touch id, or nullptr.
+  ObjRef focus(int id = 0) const;
+  /// True while touch id is down.
+  bool isDown(int id = 0) const;
+  /// Objects under a content point, from the top down (what a touch there would reach).
+  std::vector<ObjRef> hitList(double x, double y) const;
+  /// Ends every touch in progress with "cancelled" (scene change, suspend).
+  void cancelAll();
 
 private:
-    struct Touch {
-        double xStart = 0, yStart = 0;
-        WeakObj focus;
-        bool hadFocus = false;         // a focus was set (even if its object is gone now)
-        std::vector<WeakObj> beganOn;  // hit list at began, for taps
-        bool moved = false;
-    };
-    Display& display_;
-    std::unordered_map<int, Touch> touches_;
+  struct Touch {
+    double xStart = 0, yStart = 0;
+    WeakObj focus;
+    bool hadFocus = false;         // a focus was set (even if its object is gone now)
+    std::vector<WeakObj> beganOn;  // hit list at began, for taps
+    bool moved = false;
+  };
+  Display& display_;
+  std::unordered_map<int, Touch> touches_;
 };
 
 }  // namespace eng

@@ -19,12 +19,12 @@ namespace eng {
 class Files;
 
 struct NativeConfig {
-  bool launchBrowser = false;      ///< hand opened URLs to xdg-open
+  bool launchBrowser = false;        ///< hand opened URLs to xdg-open
   std::string outboxDir = "outbox";  ///< in the documents directory
 };
 
 struct MailAttachment {
-  std::string filename;                   ///< relative to `baseDir`
+  std::string filename;  ///< relative to `baseDir`
   BaseDir baseDir = BaseDir::documents;
   std::string type = "application/octet-stream";
 };

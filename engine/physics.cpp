@@ -89,8 +89,9 @@ void Physics::step() {
 BodyId Physics::addBody(const BodyDef& def) {
   const float s = config_.pixelsPerMeter;
   b2BodyDef bd;
-  bd.type = def.type == BodyType::Static ? b2_staticBody
-            : def.type == BodyType::Kinematic ? b2_kinematicBody : b2_dynamicBody;
+  bd.type = def.type == BodyType::staticBody      ? b2_staticBody
+            : def.type == BodyType::kinematicBody ? b2_kinematicBody
+                                                  : b2_dynamicBody;
   bd.position.Set(def.x / s, def.y / s);
   bd.angle = def.rotation / kDegPerRad;
   bd.linearDamping = def.linearDamping;

@@ -27,24 +27,24 @@ struct JointId {
   bool operator==(const JointId&) const = default;
 };
 
-enum class BodyType { Static, Kinematic, Dynamic };
+enum class BodyType { staticBody, kinematicBody, dynamicBody };
 
 /// Called after each step with the body's centre (pixels) and rotation (degrees, clockwise on screen).
 using PoseCallback = std::function<void(float x, float y, float rotationDeg)>;
 
 struct BodyDef {
-  BodyType type = BodyType::Dynamic;
+  BodyType type = BodyType::dynamicBody;
   float x = 0, y = 0;           ///< centre, pixels
   float rotation = 0;           ///< degrees
   float radius = 0;             ///< > 0: a circle of this radius in pixels
   float width = 0, height = 0;  ///< otherwise a box of this size in pixels (a 1 px box if both 0)
   float density = 1;            ///< kg per square metre
   float friction = 0.3f;
-  float bounce = 0.2f;          ///< restitution
+  float bounce = 0.2f;  ///< restitution
   float linearDamping = 0;
   float angularDamping = 0;
   bool isSensor = false;
-  PoseCallback onPose{};        ///< may be empty
+  PoseCallback onPose{};  ///< may be empty
 };
 
 struct PhysicsConfig {
@@ -91,20 +91,20 @@ public:
   /// Moves the body at once (no velocity change); the pose callback fires at the next step.
   void setTransform(BodyId id, float x, float y, float rotationDeg);
 
-  void applyTorque(BodyId id, float torque);                ///< N·m, for the next step
+  void applyTorque(BodyId id, float torque);                           ///< N·m, for the next step
   void applyForce(BodyId id, float fx, float fy, float px, float py);  ///< N at a point (pixels)
   /// Impulse in N·s at a point (pixels, world); a point off the centre also spins the body.
   void applyLinearImpulse(BodyId id, float ix, float iy, float px, float py);
-  void applyAngularImpulse(BodyId id, float impulse);      ///< kg·m²/s
+  void applyAngularImpulse(BodyId id, float impulse);  ///< kg·m²/s
 
-  float angularVelocity(BodyId id) const;                  ///< degrees per second
+  float angularVelocity(BodyId id) const;  ///< degrees per second
   void setAngularVelocity(BodyId id, float degPerSec);
-  float linearVelocityX(BodyId id) const;                  ///< pixels per second
+  float linearVelocityX(BodyId id) const;  ///< pixels per second
   float linearVelocityY(BodyId id) const;
   void setLinearVelocity(BodyId id, float vx, float vy);
   void setAngularDamping(BodyId id, float damping);
   void setLinearDamping(BodyId id, float damping);
-  float mass(BodyId id) const;                             ///< kg
+  float mass(BodyId id) const;  ///< kg
   void setAwake(BodyId id, bool awake);
   /// A disabled body takes no part in the simulation and reports no pose.
   void setEnabled(BodyId id, bool enabled);

@@ -9,62 +9,73 @@ namespace eng {
 
 namespace {
 std::vector<Point> corners(const Bounds& b) {
-    return {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}};
+  return {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}};
 }
 Bounds grown(const Bounds& b, double d) { return {b.xMin - d, b.yMin - d, b.xMax + d, b.yMax + d}; }
 double pixelScale(const Affine& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
 }  // namespace
 
 void Rect::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
-    const Bounds l = localBounds();
-    const double sw = std::max(0.0, strokeWidth);
-    if (ctx.culled(detail::DrawContext::pixelBox(m, grown(l, sw / 2)))) { ++ctx.skipped; return; }
-    if (fill_.a > 0) ctx.rect(m, l, fill_, alpha, blendMode);
-    if (sw > 0) ctx.ring(m, corners(grown(l, sw / 2)), corners(grown(l, -sw / 2)), stroke_, alpha, blendMode);
+  const Bounds l = localBounds();
+  const double sw = std::max(0.0, strokeWidth);
+  if (ctx.culled(detail::DrawContext::pixelBox(m, grown(l, sw / 2)))) {
+    ++ctx.skipped;
+    return;
+  }
+  if (fill_.a > 0) ctx.rect(m, l, fill_, alpha, blendMode);
+  if (sw > 0) ctx.ring(m, corners(grown(l, sw / 2)), corners(grown(l, -sw / 2)), stroke_, alpha, blendMode);
 }
 
 void RoundedRect::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
-    const Bounds l = localBounds();
-    const double sw = std::max(0.0, strokeWidth);
-    if (ctx.culled(detail::DrawContext::pixelBox(m, grown(l, sw / 2)))) { ++ctx.skipped; return; }
-    const double r = std::min(cornerRadius, std::min(l.width(), l.height()) / 2);
-    const int seg = std::clamp(int((r + sw) * pixelScale(m) / 3), 2, 12);
-    if (fill_.a > 0) ctx.polygon(m, detail::roundedRectPath(l, r, seg), fill_, alpha, blendMode);
-    if (sw > 0)
-        ctx.ring(m, detail::roundedRectPath(grown(l, sw / 2), r + sw / 2, seg),
-                 detail::roundedRectPath(grown(l, -sw / 2), std::max(0.0, r - sw / 2), seg), stroke_, alpha,
-                 blendMode);
+  const Bounds l = localBounds();
+  const double sw = std::max(0.0, strokeWidth);
+  if (ctx.culled(detail::DrawContext::pixelBox(m, grown(l, sw / 2)))) {
+    ++ctx.skipped;
+    return;
+  }
+  const double r = std::min(cornerRadius, std::min(l.width(), l.height()) / 2);
+  const int seg = std::clamp(int((r + sw) * pixelScale(m) / 3), 2, 12);
+  if (fill_.a > 0) ctx.polygon(m, detail::roundedRectPath(l, r, seg), fill_, alpha, blendMode);
+  if (sw > 0)
+    ctx.ring(m, detail::roundedRectPath(grown(l, sw / 2), r + sw / 2, seg),
+             detail::roundedRectPath(grown(l, -sw / 2), std::max(0.0, r - sw / 2), seg), stroke_, alpha, blendMode);
 }
 
 bool Circle::hitLocal(double lx, double ly) const {
-    const Bounds b = localBounds();
-    const double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
-    return std::hypot(lx - cx, ly - cy) <= radius;
+  const Bounds b = localBounds();
+  const double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+  return std::hypot(lx - cx, ly - cy) <= radius;
 }
 
 void Circle::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
-    const Bounds l = localBounds();
-    const double sw = std::max(0.0, strokeWidth);
-    if (ctx.culled(detail::DrawContext::pixelBox(m, grown(l, sw / 2)))) { ++ctx.skipped; return; }
-    const double cx = (l.xMin + l.xMax) / 2, cy = (l.yMin + l.yMax) / 2;
-    const int seg = std::clamp(int((radius + sw) * pixelScale(m) / 2), 12, 96);
-    if (fill_.a > 0) ctx.polygon(m, detail::circlePath(cx, cy, radius, seg), fill_, alpha, blendMode);
-    if (sw > 0)
-        ctx.ring(m, detail::circlePath(cx, cy, radius + sw / 2, seg),
-                 detail::circlePath(cx, cy, std::max(0.0, radius - sw / 2), seg), stroke_, alpha, blendMode);
+  const Bounds l = localBounds();
+  const double sw = std::max(0.0, strokeWidth);
+  if (ctx.culled(detail::DrawContext::pixelBox(m, grown(l, sw / 2)))) {
+    ++ctx.skipped;
+    return;
+  }
+  const double cx = (l.xMin + l.xMax) / 2, cy = (l.yMin + l.yMax) / 2;
+  const int seg = std::clamp(int((radius + sw) * pixelScale(m) / 2), 12, 96);
+  if (fill_.a > 0) ctx.polygon(m, detail::circlePath(cx, cy, radius, seg), fill_, alpha, blendMode);
+  if (sw > 0)
+    ctx.ring(m, detail::circlePath(cx, cy, radius + sw / 2, seg),
+             detail::circlePath(cx, cy, std::max(0.0, radius - sw / 2), seg), stroke_, alpha, blendMode);
 }
 
 Bounds Line::localBounds() const {
-    if (points.empty()) return {};
-    Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const auto& p : points) b = b.united({p.x, p.y, p.x, p.y});
-    return grown(b, strokeWidth / 2);
+  if (points.empty()) return {};
+  Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const auto& p : points) b = b.united({p.x, p.y, p.x, p.y});
+  return grown(b, strokeWidth / 2);
 }
 
 void Line::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
-    if (points.size() < 2) return;
-    if (ctx.culled(detail::DrawContext::pixelBox(m, localBounds()))) { ++ctx.skipped; return; }
-    ctx.polyline(m, points, strokeWidth, stroke_, alpha, blendMode);
+  if (points.size() < 2) return;
+  if (ctx.culled(detail::DrawContext::pixelBox(m, localBounds()))) {
+    ++ctx.skipped;
+    return;
+  }
+  ctx.polyline(m, points, strokeWidth, stroke_, alpha, blendMode);
 }
 
 }  // namespace eng

@@ -11,16 +11,16 @@ namespace eng::testing {
 /// A fresh directory under the system's temp dir, removed with everything in it on destruction.
 class TempDir {
 public:
-    explicit TempDir(const std::string& prefix = "plumora");
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    /// path()/name
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+  explicit TempDir(const std::string& prefix = "plumora");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// path()/name
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
 
 private:
-    std::string path_;
+  std::string path_;
 };
 
 /// A headless engine config: documents in docsDir, the given resources, fixed seed and clock.
@@ -28,13 +28,13 @@ EngineConfig headlessConfig(const std::string& docsDir, const std::string& resou
 
 /// A headless engine with its own temporary documents directory and a driver.
 struct TestEngine {
-    explicit TestEngine(const std::string& resourceDir = {});
-    explicit TestEngine(EngineConfig cfg);
-    TempDir docs;
-    std::unique_ptr<Engine> engine;
-    Driver driver;
-    Engine& operator*() { return *engine; }
-    Engine* operator->() { return engine.get(); }
+  explicit TestEngine(const std::string& resourceDir = {});
+  explicit TestEngine(EngineConfig cfg);
+  TempDir docs;
+  std::unique_ptr<Engine> engine;
+  Driver driver;
+  Engine& operator*() { return *engine; }
+  Engine* operator->() { return engine.get(); }
 };
 
 }  // namespace eng::testing

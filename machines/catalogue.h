@@ -16,13 +16,13 @@ inline constexpr int kUnreachableLevel = 10000;
 
 /// One catalogue record; the coming-soon card has only id, level and name.
 struct CatalogueEntry {
-  int id = 0;                                        ///< 1..15, equal to the position
-  int level = 0;                                     ///< player level from which it plays
-  std::string name;                                  ///< the machine's key and folder name
-  std::optional<int> order;                          ///< not read
+  int id = 0;                                                         ///< 1..15, equal to the position
+  int level = 0;                                                      ///< player level from which it plays
+  std::string name;                                                   ///< the machine's key and folder name
+  std::optional<int> order;                                           ///< not read
   std::optional<std::pair<std::int64_t, std::int64_t>> jackpotRange;  ///< coins, from `base`; not read
-  std::optional<std::int64_t> minimumJackpotBet;     ///< total bet from which the jackpot is in play
-  std::optional<bool> filesOnServer;                 ///< artwork and music downloaded before first play
+  std::optional<std::int64_t> minimumJackpotBet;                      ///< total bet from which the jackpot is in play
+  std::optional<bool> filesOnServer;  ///< artwork and music downloaded before first play
 
   /// True for a card that can never be opened (its level is beyond every player's).
   bool neverUnlocks() const { return level >= kUnreachableLevel; }

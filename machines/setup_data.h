@@ -19,13 +19,13 @@ extern const PayColumn standardPays;
 
 /// What one machine's setup says on its own.
 struct SetupData {
-  const char* displayName;           ///< `name` of the setup record
-  std::array<int, 12> weights;       ///< symbols 1..12
-  const PayColumn* pays;             ///< standardPays or the machine's own
-  int maxLines;                      ///< also `defaultLines`
-  int defaultBet;                    ///< per-machine number
-  int maxBet;                        ///< per-machine number
-  const char* game;                  ///< the bonus game's name in the bonus description
+  const char* displayName;      ///< `name` of the setup record
+  std::array<int, 12> weights;  ///< symbols 1..12
+  const PayColumn* pays;        ///< standardPays or the machine's own
+  int maxLines;                 ///< also `defaultLines`
+  int defaultBet;               ///< per-machine number
+  int maxBet;                   ///< per-machine number
+  const char* game;             ///< the bonus game's name in the bonus description
 };
 
 /// `base` when nothing else is given; the setup's bonus record scales with it.

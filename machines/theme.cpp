@@ -6,9 +6,12 @@ MachineTheme makeTheme(const std::string& name, const ThemeChoice& choice) {
   MachineTheme t;
   t.machine = name;
   const std::string dir = "machines/" + name;
-  const char* pictures[] = {"/images/layout/bg.png",           "/images/layout/slots-bg.png",
-                            "/images/layout/slots-frame.png",  "/images/bonus/hiddenItem/bonus-bg.png",
-                            "/images/bonus/hiddenItem/item.png", "/images/bonus/hiddenItem/ends.png",
+  const char* pictures[] = {"/images/layout/bg.png",
+                            "/images/layout/slots-bg.png",
+                            "/images/layout/slots-frame.png",
+                            "/images/bonus/hiddenItem/bonus-bg.png",
+                            "/images/bonus/hiddenItem/item.png",
+                            "/images/bonus/hiddenItem/ends.png",
                             "/images/bonus/hiddenItem/all.png"};
   for (const char* p : pictures) t.filesToDownload.push_back(dir + p);
   for (const char* p : pictures) {

@@ -32,47 +32,47 @@ struct Picture {
 
 /// Layout of the hidden-item pick game.
 struct HiddenItemLayout {
-  int wMargin = 200;                 ///< horizontal cell spacing
-  int hMargin = 200;                 ///< vertical cell spacing
-  int xFromCenter = 0;               ///< grid centre x = centerX + this
-  int yFromCenter = 0;               ///< grid centre y = centerY + this
-  std::string font = kMainBold;      ///< prize text font
-  int fontSize = 40;                 ///< prize text size
-  std::optional<Color> color;        ///< prize text colour; default text colour when absent
-  std::string bg, item, ends, all;   ///< pictures: background, cover, "ends", "all"
+  int wMargin = 200;                ///< horizontal cell spacing
+  int hMargin = 200;                ///< vertical cell spacing
+  int xFromCenter = 0;              ///< grid centre x = centerX + this
+  int yFromCenter = 0;              ///< grid centre y = centerY + this
+  std::string font = kMainBold;     ///< prize text font
+  int fontSize = 40;                ///< prize text size
+  std::optional<Color> color;       ///< prize text colour; default text colour when absent
+  std::string bg, item, ends, all;  ///< pictures: background, cover, "ends", "all"
   struct Coins {
-    int x = 0;                       ///< from the screen centre
-    int y = 330;                     ///< from the screen centre
-    std::string font = kMainBold;    ///< running-total font
-    int fontSize = 50;               ///< running-total size
-  } coins;                           ///< running total
+    int x = 0;                     ///< from the screen centre
+    int y = 330;                   ///< from the screen centre
+    std::string font = kMainBold;  ///< running-total font
+    int fontSize = 50;             ///< running-total size
+  } coins;                         ///< running total
 };
 
 /// One machine's theme record (`machines.{name}.theme`).
 struct MachineTheme {
-  std::string machine;                    ///< the machine's catalogue name
+  std::string machine;                       ///< the machine's catalogue name
   std::vector<std::string> filesToDownload;  ///< fifteen paths under "machines/{name}"
-  std::optional<bool> musicLooped;        ///< true, or absent (music plays once per spin)
-  bool useGlobalPayTable = true;          ///< pay table uses the global layout
-  int reelAmount = 5;                     ///< reels
-  int tileAmount = 3;                     ///< visible rows
-  int tileWidth = 180;                    ///< content units
-  int tileHeight = 180;                   ///< content units
-  int tileImgWidth = 180;                 ///< edge of a symbol picture
-  int spinSpeed = 50;                     ///< ms of one move
-  int reelDelay = 2;                      ///< per-reel start delay (ms) and extra steps
-  int spinTime = 20;                      ///< base number of steps
-  Color winningColor = mainGreen;         ///< `colors.winningColor`
-  int slotYFromCenter = -20;              ///< `slotY` = centerY + this
-  Picture slotBG;                         ///< picture behind the reel window
-  Picture slotFrame;                      ///< frame around the reels
+  std::optional<bool> musicLooped;           ///< true, or absent (music plays once per spin)
+  bool useGlobalPayTable = true;             ///< pay table uses the global layout
+  int reelAmount = 5;                        ///< reels
+  int tileAmount = 3;                        ///< visible rows
+  int tileWidth = 180;                       ///< content units
+  int tileHeight = 180;                      ///< content units
+  int tileImgWidth = 180;                    ///< edge of a symbol picture
+  int spinSpeed = 50;                        ///< ms of one move
+  int reelDelay = 2;                         ///< per-reel start delay (ms) and extra steps
+  int spinTime = 20;                         ///< base number of steps
+  Color winningColor = mainGreen;            ///< `colors.winningColor`
+  int slotYFromCenter = -20;                 ///< `slotY` = centerY + this
+  Picture slotBG;                            ///< picture behind the reel window
+  Picture slotFrame;                         ///< frame around the reels
   std::string slotFramePosition = "behind";  ///< `slotFrame.position`
-  Picture topBar;                         ///< `ui.topBar`
-  Picture bottomBar;                      ///< `ui.bottomBar`
-  bool uiUseGlobal = true;                ///< `ui.useGlobal`: controls from the global theme
-  std::vector<std::string> bonusGames;    ///< `bonus.games`, not read
-  HiddenItemLayout hiddenItem;            ///< `bonus.hiddenItem`
-  Picture background;                     ///< what buildBG puts up (1365 × 768, swallows taps)
+  Picture topBar;                            ///< `ui.topBar`
+  Picture bottomBar;                         ///< `ui.bottomBar`
+  bool uiUseGlobal = true;                   ///< `ui.useGlobal`: controls from the global theme
+  std::vector<std::string> bonusGames;       ///< `bonus.games`, not read
+  HiddenItemLayout hiddenItem;               ///< `bonus.hiddenItem`
+  Picture background;                        ///< what buildBG puts up (1365 × 768, swallows taps)
 
   /// `slotY`: vertical position of the reel set for a screen centred at `centerY`.
   double slotY(double centerY) const { return centerY + slotYFromCenter; }
@@ -83,9 +83,9 @@ struct MachineTheme {
 
 /// Where a machine's theme differs from the others: one of the four combinations in use.
 struct ThemeChoice {
-  std::optional<bool> musicLooped;   ///< true or absent
-  int reelDelay = 2;                 ///< 2 or 3
-  std::optional<Color> bonusColor;   ///< prize colour in the pick game, or absent
+  std::optional<bool> musicLooped;  ///< true or absent
+  int reelDelay = 2;                ///< 2 or 3
+  std::optional<Color> bonusColor;  ///< prize colour in the pick game, or absent
 };
 
 /// Builds the theme record of machine `name` with its choices.

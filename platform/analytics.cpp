@@ -8,8 +8,7 @@
 
 namespace plumora {
 
-Analytics::Analytics(eng::Engine& engine)
-    : engine_(engine), log_(engine.files().path(kLogFile), std::ios::app) {}
+Analytics::Analytics(eng::Engine& engine) : engine_(engine), log_(engine.files().path(kLogFile), std::ios::app) {}
 
 Analytics::~Analytics() {
   engine_.timers().cancel(flushTimer_);
@@ -34,11 +33,10 @@ void Analytics::designEvent(const std::string& id, std::optional<double> value) 
   record(std::move(e));
 }
 
-void Analytics::businessEvent(const std::string& currency, int64_t amount,
-                              const std::string& itemType, const std::string& itemId,
-                              const std::string& cartType) {
-  nlohmann::json e = {{"category", "business"}, {"currency", currency}, {"amount", amount},
-                      {"itemType", itemType}, {"itemId", itemId}};
+void Analytics::businessEvent(const std::string& currency, int64_t amount, const std::string& itemType,
+                              const std::string& itemId, const std::string& cartType) {
+  nlohmann::json e = {
+      {"category", "business"}, {"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}};
   if (!cartType.empty()) e["cartType"] = cartType;
   record(std::move(e));
 }
@@ -62,20 +60,19 @@ void Analytics::record(nlohmann::json event) {
 void Analytics::flush() {
   if (!started_ || intakeURL_.empty() || posting_ || pending_.empty()) return;
   size_t n = std::min(pending_.size(), kBatchSize);
-  nlohmann::json batch = {{"deviceID", deviceID_},
-                          {"events", nlohmann::json(std::vector<nlohmann::json>(
-                                         pending_.begin(), pending_.begin() + n))}};
+  nlohmann::json batch = {
+      {"deviceID", deviceID_},
+      {"events", nlohmann::json(std::vector<nlohmann::json>(pending_.begin(), pending_.begin() + n))}};
   posting_ = true;
-  postId_ = engine_.http().post(intakeURL_, batch.dump(), "application/json",
-                      [this, n](const eng::HttpResult& r) {
-                        posting_ = false;
-                        // Network errors are not retried within a run; the local log keeps them.
-                        if (r.ok || r.complete) {
-                          pending_.erase(pending_.begin(), pending_.begin() + std::min(n, pending_.size()));
-                        } else {
-                          pending_.clear();
-                        }
-                      });
+  postId_ = engine_.http().post(intakeURL_, batch.dump(), "application/json", [this, n](const eng::HttpResult& r) {
+    posting_ = false;
+    // Network errors are not retried within a run; the local log keeps them.
+    if (r.ok || r.complete) {
+      pending_.erase(pending_.begin(), pending_.begin() + std::min(n, pending_.size()));
+    } else {
+      pending_.clear();
+    }
+  });
 }
 
 }  // namespace plumora

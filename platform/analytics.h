@@ -23,7 +23,7 @@ namespace plumora {
 class Analytics {
 public:
   static constexpr const char* kLogFile = "analytics.jsonl";
-  static constexpr size_t kBatchSize = 50;          ///< events per POST
+  static constexpr size_t kBatchSize = 50;           ///< events per POST
   static constexpr double kFlushIntervalMs = 20000;  ///< a partial batch goes after this long
 
   explicit Analytics(eng::Engine& engine);

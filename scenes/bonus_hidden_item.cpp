@@ -89,14 +89,14 @@ void HiddenItemBonus::build() {
   for (size_t i = 0; i < prizes.size(); ++i) {
     Cell cell;
     cell.contents = prizes[i];
-    if (cell.contents.kind == rules::Prize::Kind::Coins) cell.contents.amount *= bet_;
+    if (cell.contents.kind == rules::Prize::Kind::coins) cell.contents.amount *= bet_;
     cell.group = display.newGroup(grid);
     cell.group->name = "bonus.cell." + std::to_string(i + 1);
     cell.group->x = x0 + static_cast<double>(static_cast<int>(i) % columns) * layout.wMargin;
     cell.group->y = y0 + static_cast<double>(static_cast<int>(i) / columns) * layout.hMargin;
 
     switch (cell.contents.kind) {
-      case rules::Prize::Kind::Coins: {
+      case rules::Prize::Kind::coins: {
         eng::TextDef def;
         def.text = Helpers::addThous(cell.contents.amount);
         def.font = layout.font;
@@ -115,12 +115,8 @@ void HiddenItemBonus::build() {
         cell.bg = prize;
         break;
       }
-      case rules::Prize::Kind::Ends:
-        cell.bg = display.newImage(cell.group, layout.ends, dir);
-        break;
-      case rules::Prize::Kind::All:
-        cell.bg = display.newImage(cell.group, layout.all, dir);
-        break;
+      case rules::Prize::Kind::ends: cell.bg = display.newImage(cell.group, layout.ends, dir); break;
+      case rules::Prize::Kind::all: cell.bg = display.newImage(cell.group, layout.all, dir); break;
     }
     cell.bg->name = cell.group->name + ".prize";
     cell.bg->alpha = 0;
@@ -165,7 +161,8 @@ void HiddenItemBonus::buildCounter(const eng::GroupRef& layer) {
   text->x = icon->width() / 2 + kCounterGap;
   text->setNumber("count", 0);
   text->setNumber("targetCount", 0);
-  game_.helpers.countMe(text, [this]() -> std::optional<double> { return static_cast<double>(bonusAmount_); }, text);
+  game_.helpers.countMe(
+      text, [this]() -> std::optional<double> { return static_cast<double>(bonusAmount_); }, text);
 
   // The figure grows while it counts: keep the pair centred on the layout position.
   const double cx = game_.screen.centerX + layout.coins.x;
@@ -214,13 +211,13 @@ void HiddenItemBonus::uncover(size_t index, Mode mode) {
 void HiddenItemBonus::reveal(size_t index, Mode mode) {
   const Cell& cell = cells_[index];
   switch (cell.contents.kind) {
-    case rules::Prize::Kind::Coins:
+    case rules::Prize::Kind::coins:
       if (mode != Mode::gameOver) {
         game_.sound.playEffect("sfx/coin");
         bonusAmount_ += cell.contents.amount;
       }
       break;
-    case rules::Prize::Kind::Ends:
+    case rules::Prize::Kind::ends:
       if (mode == Mode::reward) {
         over_ = true;
         cascade(Mode::gameOver);
@@ -228,7 +225,7 @@ void HiddenItemBonus::reveal(size_t index, Mode mode) {
         later(kEndMs, [this] { endGame(); });
       }
       break;
-    case rules::Prize::Kind::All:
+    case rules::Prize::Kind::all:
       if (mode == Mode::reward) {
         over_ = true;
         game_.sound.playEffect("sfx/slot1");

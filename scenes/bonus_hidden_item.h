@@ -22,24 +22,24 @@ class Game;
 class HiddenItemBonus : public eng::Scene {
 public:
   static constexpr const char* kName = "bonus.hiddenItem";
-  static constexpr double kPrizeFit = 180;         ///< coin prizes are fitted to this width
-  static constexpr double kCoverMs = 500;          ///< cover shrinks and fades
-  static constexpr double kPrizeMs = 500;          ///< then the prize grows in
-  static constexpr double kCascadeStepMs = 100;    ///< the rest is uncovered one every 100 ms
+  static constexpr double kPrizeFit = 180;           ///< coin prizes are fitted to this width
+  static constexpr double kCoverMs = 500;            ///< cover shrinks and fades
+  static constexpr double kPrizeMs = 500;            ///< then the prize grows in
+  static constexpr double kCascadeStepMs = 100;      ///< the rest is uncovered one every 100 ms
   static constexpr double kEndMs = 10 * 100 + 2000;  ///< from the closing pick to the end
   static constexpr double kHideMs = 300;
-  static constexpr double kCounterGap = 20;        ///< between the coin icon and the total
+  static constexpr double kCounterGap = 20;  ///< between the coin icon and the total
 
   /// How a cell is uncovered: the player's pick, or the automatic uncovering at the end.
   enum class Mode { reward, add, gameOver };
 
   struct Cell {
-    rules::Prize contents;       ///< coin prizes already in coins (v × `bet`)
+    rules::Prize contents;  ///< coin prizes already in coins (v × `bet`)
     eng::GroupRef group;
-    eng::ObjRef bg;              ///< the hidden prize
-    eng::ObjRef item;            ///< the cover
+    eng::ObjRef bg;    ///< the hidden prize
+    eng::ObjRef item;  ///< the cover
     double fittedScale = 1;
-    bool done = false;           ///< uncovered
+    bool done = false;  ///< uncovered
   };
 
   explicit HiddenItemBonus(Game& game);
@@ -74,7 +74,7 @@ private:
   int64_t bet_ = 0;
   int64_t bonusAmount_ = 0;
   bool pickLock_ = true;
-  bool over_ = false;    ///< the player picked an "ends" or the "all": no further pick
+  bool over_ = false;  ///< the player picked an "ends" or the "all": no further pick
   bool ended_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

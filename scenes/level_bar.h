@@ -19,7 +19,7 @@
 namespace eng {
 class Image;
 class Text;
-}
+}  // namespace eng
 
 namespace plumora {
 
@@ -28,8 +28,8 @@ class Theme;
 
 class LevelBar {
 public:
-  static constexpr double kTravel = 300;     ///< fill x runs from −300 (empty) to 0 (full)
-  static constexpr double kTweenMs = 2000;   ///< fill tween after each increase
+  static constexpr double kTravel = 300;    ///< fill x runs from −300 (empty) to 0 (full)
+  static constexpr double kTweenMs = 2000;  ///< fill tween after each increase
   static constexpr int kLevelUpPriority = 1;
   static constexpr int kNewGamePriority = 2;
 

@@ -22,7 +22,7 @@
 namespace eng {
 class Image;
 class Text;
-}
+}  // namespace eng
 
 namespace plumora {
 
@@ -36,13 +36,13 @@ JackpotsContext jackpotsContext(Game& game);
 
 /// One machine tile in `machineGroup` (a display group named "machine:{name}").
 struct MachineTile {
-  machines::CatalogueEntry data;        ///< `data`: the catalogue entry
-  std::weak_ptr<eng::Group> group;      ///< the tile itself
-  eng::WeakObj bg, bg2;                 ///< the cover; `bg2` on top darkens while the files download
-  bool locked = false;                  ///< `locked`
-  eng::WeakObj lock;                    ///< `lock`: the lock badge with the level
-  eng::WeakObj download;                ///< `download`: the badge of a machine still to fetch
-  std::weak_ptr<eng::Group> panel;      ///< the download progress panel while one is shown
+  machines::CatalogueEntry data;    ///< `data`: the catalogue entry
+  std::weak_ptr<eng::Group> group;  ///< the tile itself
+  eng::WeakObj bg, bg2;             ///< the cover; `bg2` on top darkens while the files download
+  bool locked = false;              ///< `locked`
+  eng::WeakObj lock;                ///< `lock`: the lock badge with the level
+  eng::WeakObj download;            ///< `download`: the badge of a machine still to fetch
+  std::weak_ptr<eng::Group> panel;  ///< the download progress panel while one is shown
 };
 
 /// What the lobby shares with the rest of the game (`menu`): its layers and the objects
@@ -55,7 +55,7 @@ struct LobbyState {
   std::weak_ptr<eng::Group> banner;           ///< social banner; string "type": "fbConnect" or "fbInvites"
   std::weak_ptr<eng::Group> firstBonus;       ///< the first-purchase banner while it counts down
   std::vector<std::shared_ptr<MachineTile>> tiles;
-  std::shared_ptr<PopupMenu> popupMenu;       ///< the menu button's pop-up, once opened
+  std::shared_ptr<PopupMenu> popupMenu;  ///< the menu button's pop-up, once opened
   /// The lobby bonus was tapped and its credit is on its way (it outlives a rebuilt lobby).
   bool bonusCollecting = false;
 

@@ -15,17 +15,17 @@ namespace {
 constexpr double kPulseMs = 1000;
 constexpr double kPulseHigh = 1.1, kPulseLow = 0.9;
 constexpr double kCollectDelayMs = 700;
-constexpr double kTimerGap = 8;        // between a countdown's icon and its figure
-constexpr double kCoinGap = 6;         // between the coin and the amount
+constexpr double kTimerGap = 8;  // between a countdown's icon and its figure
+constexpr double kCoinGap = 6;   // between the coin and the amount
 
 struct FountainDef {
   static constexpr int kCoins = 80;
   static constexpr int kMinSize = 40, kMaxSize = 80;
   static constexpr double kStartScale = 0.2;
-  static constexpr double kFlipStepMs = 5;     // coin i starts flipping after i × this
+  static constexpr double kFlipStepMs = 5;  // coin i starts flipping after i × this
   static constexpr double kFlipMs = 300;
   static constexpr int kMinStepMs = 5, kMaxStepMs = 15;  // coin i leaves after i × (5..15) ms
-  static constexpr int kSway = 250;           // sideways swing, either way
+  static constexpr int kSway = 250;                      // sideways swing, either way
   static constexpr double kSwayMs = 300;
   static constexpr double kRiseMs = 600;
   static constexpr double kAboveTopBar = 100;
@@ -86,8 +86,8 @@ void buildDailyBonus(Game& game, const eng::GroupRef& bar) {
   auto tile = bonusTile(game, bar, key, "dailyBonus");
   auto& d = game.engine.display();
   text(d, tile, game.theme.text(key + ".title"), "DAILY BONUS", "dailyBonus.title");
-  auto countdown = std::make_shared<IconLine>(iconLine(game, tile, key + ".timer", "0:00:00", 1, kTimerGap,
-                                                       "dailyBonus.timer"));
+  auto countdown =
+      std::make_shared<IconLine>(iconLine(game, tile, key + ".timer", "0:00:00", 1, kTimerGap, "dailyBonus.timer"));
   countdown->group->isVisible = false;
   game.menu.dailyBonus = tile;
   game.engine.runtime().addEnterFrame(
@@ -151,7 +151,8 @@ void coinFountain(Game& game, const eng::GroupRef& bar, const eng::GroupRef& til
     auto face = d.newImageRect(coin, "images/icons/coin.png", side, side);
 
     eng::WeakObj weakFace = face;
-    game.registries.timer(i * FountainDef::kFlipStepMs, [&game, weakFace](eng::TimerEvent&) { flip(game, weakFace, true); });
+    game.registries.timer(i * FountainDef::kFlipStepMs,
+                          [&game, weakFace](eng::TimerEvent&) { flip(game, weakFace, true); });
 
     const int sway = random.random(-FountainDef::kSway, FountainDef::kSway);
     const double k = i * random.random(FountainDef::kMinStepMs, FountainDef::kMaxStepMs);
@@ -186,8 +187,8 @@ void buildMainBonus(Game& game, const eng::GroupRef& bar) {
   auto tile = bonusTile(game, bar, key, "mainBonus");
   auto& d = game.engine.display();
   auto title = text(d, tile, game.theme.text(key + ".title"), "COLLECT BONUS", "mainBonus.title");
-  auto countdown = std::make_shared<IconLine>(iconLine(game, tile, key + ".timer", "0:00:00", 1, kTimerGap,
-                                                       "mainBonus.timer"));
+  auto countdown =
+      std::make_shared<IconLine>(iconLine(game, tile, key + ".timer", "0:00:00", 1, kTimerGap, "mainBonus.timer"));
   countdown->group->isVisible = false;
   const double coinScale = game.theme.number(key + ".coins.scale", 0.6);
   const int64_t amount = game.base / 10;

@@ -17,11 +17,11 @@ namespace plumora::lobby {
 namespace {
 
 constexpr double kTileSize = 450;
-constexpr double kTileStep = 500;       // tile plus gap
-constexpr double kRowHeight = 550;      // of the invisible backing
+constexpr double kTileStep = 500;   // tile plus gap
+constexpr double kRowHeight = 550;  // of the invisible backing
 constexpr double kRowLeftMargin = 50;
 constexpr double kRowY = 10;
-constexpr double kRightMargin = 100;    // extra room after the last tile
+constexpr double kRightMargin = 100;  // extra room after the last tile
 constexpr double kCornerRadius = 10;
 constexpr double kEntranceMs = 500;
 constexpr double kEntranceStartMs = 100;
@@ -165,8 +165,8 @@ void tapTile(Game& game, const std::shared_ptr<MachineTile>& tile) {
   press(game);
   const machines::CatalogueEntry& entry = tile->data;
   if (tile->locked) {
-    game.engine.alerts().showAlert("This game is locked",
-                                   "Keep playing until level " + std::to_string(entry.level) + " to unlock it!", {"OK"});
+    game.engine.alerts().showAlert(
+        "This game is locked", "Keep playing until level " + std::to_string(entry.level) + " to unlock it!", {"OK"});
     return;
   }
   if (!game.selection.select(game.machines, entry.name)) return;

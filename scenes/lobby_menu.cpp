@@ -40,8 +40,8 @@ void openMenu(Game& game, const eng::ObjRef& menuBtn) {
   press(game);
   std::vector<PopupMenuEntry> entries;
   entries.push_back({"More free games", std::nullopt, [&game] {
-                       const std::string& page = game.settings.text(game.device.isApple ? "developerPageURLiOS"
-                                                                                         : "developerPageURLAndroid");
+                       const std::string& page =
+                           game.settings.text(game.device.isApple ? "developerPageURLiOS" : "developerPageURLAndroid");
                        game.engine.native().openURL(page);
                      }});
   entries.push_back({"Rate the game", std::nullopt, [&game] {

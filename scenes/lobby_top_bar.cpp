@@ -13,7 +13,7 @@ namespace plumora::lobby {
 namespace {
 
 constexpr double kTimerIconScale = 0.7;
-constexpr double kTimerTextGap = 20;   // the countdown starts this far right of the icon's centre
+constexpr double kTimerTextGap = 20;  // the countdown starts this far right of the icon's centre
 
 void buildCoinGroup(Game& game, const eng::GroupRef& topBar) {
   onTap(CoinBalance::build(game, topBar).group, [&game] {

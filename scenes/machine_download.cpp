@@ -105,9 +105,10 @@ void MachineDownloads::request(const std::string& machine, const std::shared_ptr
   for (const std::string& path : attempt->files) {
     helpers_.dirExists(folder + path.substr(0, path.rfind('/')));
     const auto dest = engine_.files().path(folder + path);
-    attempt->requests.push_back(engine_.http().download(urlFor(machine, path), dest, [this, weak](const eng::HttpResult& r) {
-      if (auto a = weak.lock()) arrived(a, r.ok);
-    }));
+    attempt->requests.push_back(
+        engine_.http().download(urlFor(machine, path), dest, [this, weak](const eng::HttpResult& r) {
+          if (auto a = weak.lock()) arrived(a, r.ok);
+        }));
   }
 }
 

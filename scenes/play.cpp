@@ -21,7 +21,7 @@ eng::BaseDir machineDirectory(const Game& game) {
   if (!entry || !entry->filesOnServer.value_or(false)) return eng::BaseDir::resources;
   const auto it = game.gameSave.machines.find(game.selection.selectedSlots);
   return it != game.gameSave.machines.end() && it->second.downloaded == "Y" ? eng::BaseDir::documents
-                                                                             : eng::BaseDir::resources;
+                                                                            : eng::BaseDir::resources;
 }
 
 }  // namespace
@@ -147,8 +147,10 @@ void Play::toggleSpinButton() {
 void Play::changeLines(int step) {
   playPress();
   if (!enabled(step < 0 ? linesCtrl.less : linesCtrl.more)) return;
-  if (step < 0) values.lines = values.lines <= 1 ? setup_.maxLines : values.lines - 1;
-  else values.lines = values.lines >= setup_.maxLines ? 1 : values.lines + 1;
+  if (step < 0)
+    values.lines = values.lines <= 1 ? setup_.maxLines : values.lines - 1;
+  else
+    values.lines = values.lines >= setup_.maxLines ? 1 : values.lines + 1;
   setText(linesCtrl.text, std::to_string(values.lines), 0);
   values.totalBet = values.lines * values.bet;
   showTotal();
@@ -159,8 +161,10 @@ void Play::changeBet(int step) {
   playPress();
   if (!enabled(step < 0 ? betCtrl.less : betCtrl.more) || availableBets.empty()) return;
   const int last = static_cast<int>(availableBets.size());
-  if (step < 0) betPosition = betPosition <= 1 ? last : betPosition - 1;
-  else betPosition = betPosition >= last ? 1 : betPosition + 1;
+  if (step < 0)
+    betPosition = betPosition <= 1 ? last : betPosition - 1;
+  else
+    betPosition = betPosition >= last ? 1 : betPosition + 1;
   values.bet = availableBets[betPosition - 1];
   values.totalBet = values.lines * values.bet;
   showBet();

@@ -47,27 +47,27 @@ struct PlaySpinButton {
 
 /// The per-visit globals of the play scene.
 struct SpinValues {
-  int lines = 0;             ///< paylines played, 1..maxLines
-  int maxLines = 0;          ///< paylines the machine has
-  int64_t bet = 0;           ///< bet per line
-  int64_t totalBet = 0;      ///< lines × bet
-  int64_t winnings = 0;      ///< coins won by the current spin
-  int64_t freespins = 0;     ///< free spins won by the current spin
+  int lines = 0;                                     ///< paylines played, 1..maxLines
+  int maxLines = 0;                                  ///< paylines the machine has
+  int64_t bet = 0;                                   ///< bet per line
+  int64_t totalBet = 0;                              ///< lines × bet
+  int64_t winnings = 0;                              ///< coins won by the current spin
+  int64_t freespins = 0;                             ///< free spins won by the current spin
   eng::BaseDir directory = eng::BaseDir::resources;  ///< where the machine's pictures are
 };
 
 class Play final : public slots::SlotHost, public std::enable_shared_from_this<Play> {
 public:
   static constexpr int kStartBetPosition = 2;
-  static constexpr double kFadeInMs = 500;          ///< background
-  static constexpr double kReelsDelayMs = 1000;     ///< reels slide in after this
+  static constexpr double kFadeInMs = 500;       ///< background
+  static constexpr double kReelsDelayMs = 1000;  ///< reels slide in after this
   static constexpr double kReelsSlideMs = 500;
   static constexpr double kLabelAbove = 25;         ///< label above its value
   static constexpr double kBetFitMargin = 40;       ///< bet value: between its arrows less this
   static constexpr double kReadoutFit = 100;        ///< total and last win
   static constexpr double kLoseOfferDelayMs = 500;  ///< keep-playing offer after a loss
   static constexpr double kBonusFadeMs = 500;
-  static constexpr double kJackpotOnLevelY = 236;   ///< when the theme lacks the lobby's key
+  static constexpr double kJackpotOnLevelY = 236;  ///< when the theme lacks the lobby's key
   static constexpr double kLastWinStepMs = 1000.0 / 60;
   static constexpr int kLastWinSteps = 60;
   static constexpr double kLastWinEndMs = 1010;

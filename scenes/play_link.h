@@ -11,8 +11,8 @@
 namespace plumora {
 
 struct PlaySceneLink {
-  slots::SlotHost* host = nullptr;   ///< the open play scene, or nullptr
-  std::function<void()> refreshBets; ///< `slotM.refreshBets()`: rebuilds the selectable bets
+  slots::SlotHost* host = nullptr;    ///< the open play scene, or nullptr
+  std::function<void()> refreshBets;  ///< `slotM.refreshBets()`: rebuilds the selectable bets
 
   /// True while a play scene has lent its side of the spin.
   bool open() const { return host != nullptr; }

@@ -28,10 +28,10 @@ public:
   static constexpr int kCoinsPerSecond = 30;  ///< shower size: 30 × the count's seconds
 
   struct Def {
-    std::string kind;           ///< "bigWin" or "freeSpins": its record under `ui.dialogs`
-    double target = 0;          ///< the number counted up to
-    double seconds = 1;         ///< count-up time D
-    bool shower = false;        ///< coin-drop sounds and a shower of 30 × D coins
+    std::string kind;               ///< "bigWin" or "freeSpins": its record under `ui.dialogs`
+    double target = 0;              ///< the number counted up to
+    double seconds = 1;             ///< count-up time D
+    bool shower = false;            ///< coin-drop sounds and a shower of 30 × D coins
     std::function<void()> onCount;  ///< when the count starts
     std::function<void()> onGone;   ///< when the overlay picture has gone
   };

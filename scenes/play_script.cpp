@@ -171,9 +171,7 @@ eng::ScriptResult GameScript::runStep(const Step& step, std::optional<double> un
       if (!lobby::openMachine(game_, step.arg)) return fail("no playable machine \"" + step.arg + "\"");
       return {};
     }
-    case Step::Kind::seed:
-      game_.engine.random().reseed(step.seed);
-      return {};
+    case Step::Kind::seed: game_.engine.random().reseed(step.seed); return {};
     case Step::Kind::grid: {
       if (!game_.play) return fail("grid needs an open machine");
       rules::Grid grid;

@@ -83,14 +83,9 @@ json playKeys(const ThemeContext& c) {
   auto overlay = [&](const char* img) {
     json o = picture(img, 860, 320);
     o["y"] = -110;
-    o["text"] = {{"bg", "images/dialogs/win-panel.png"},
-                 {"width", 520},
-                 {"height", 120},
-                 {"font", sub},
-                 {"fontSize", 96},
-                 {"color", themeColor(kWinGold)},
-                 {"y", 130},
-                 {"fitWidth", 460}};
+    o["text"] = {
+        {"bg", "images/dialogs/win-panel.png"}, {"width", 520}, {"height", 120},  {"font", sub}, {"fontSize", 96},
+        {"color", themeColor(kWinGold)},        {"y", 130},     {"fitWidth", 460}};
     return o;
   };
   ui["dialogs"]["bigWin"] = overlay("images/dialogs/big-win.png");

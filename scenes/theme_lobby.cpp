@@ -65,8 +65,8 @@ json lobbyKeys(const ThemeContext& c) {
                          {"fontY", 9},
                          {"textY", 18},
                          {"onLevelY", 236}};
-  machines["lock"] = {{"bg", "images/ui/locked.png"}, {"x", 140}, {"y", 140}, {"font", bold}, {"fontSize", 28},
-                      {"fontY", 10}};
+  machines["lock"] = {
+      {"bg", "images/ui/locked.png"}, {"x", 140}, {"y", 140}, {"font", bold}, {"fontSize", 28}, {"fontY", 10}};
   machines["downloading"] = {{"bg", "images/ui/menu/downloading.png"}, {"x", 0}, {"y", 0}};
   machines["downloading"]["bar"] = picture("images/ui/menu/download-bar.png", 300, 30);
   machines["downloading"]["bar"]["x"] = -150;

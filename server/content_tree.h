@@ -11,34 +11,34 @@
 namespace plumora::server {
 
 enum class LookupStatus {
-    Found,
-    NotFound,
-    BadPath,  ///< a segment that is empty, "." / "..", hidden or holds control characters
-    Outside,  ///< resolves (through a symbolic link) to a place outside the content folder
+  found,
+  notFound,
+  badPath,  ///< a segment that is empty, "." / "..", hidden or holds control characters
+  outside,  ///< resolves (through a symbolic link) to a place outside the content folder
 };
 
 struct Lookup {
-    LookupStatus status = LookupStatus::NotFound;
-    std::filesystem::path file;  ///< canonical path when Found
+  LookupStatus status = LookupStatus::notFound;
+  std::filesystem::path file;  ///< canonical path when Found
 };
 
 class ContentTree {
 public:
-    /// Throws std::runtime_error when `root` is not a directory.
-    explicit ContentTree(const std::filesystem::path& root);
+  /// Throws std::runtime_error when `root` is not a directory.
+  explicit ContentTree(const std::filesystem::path& root);
 
-    /// `relative` is an already percent-decoded path below the root, segments
-    /// separated by "/". Only regular files are Found: directories never are.
-    Lookup resolve(std::string_view relative) const;
+  /// `relative` is an already percent-decoded path below the root, segments
+  /// separated by "/". Only regular files are Found: directories never are.
+  Lookup resolve(std::string_view relative) const;
 
-    /// Like resolve, trying each candidate in order; the first Found wins.
-    /// A candidate list that starts with a bad path is refused as a whole.
-    Lookup resolveFirst(const std::vector<std::string>& candidates) const;
+  /// Like resolve, trying each candidate in order; the first Found wins.
+  /// A candidate list that starts with a bad path is refused as a whole.
+  Lookup resolveFirst(const std::vector<std::string>& candidates) const;
 
-    const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return root_; }
 
 private:
-    std::filesystem::path root_;
+  std::filesystem::path root_;
 };
 
 /// True for a path segment that may name a file or folder of the tree.

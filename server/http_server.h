@@ -14,41 +14,41 @@
 namespace plumora::server {
 
 struct ServerConfig {
-    std::filesystem::path content;  ///< folder holding plumoraslots/get and plumoraslots/machines
-    std::string bind = "127.0.0.1";
-    int port = 0;                   ///< 0 picks a free port
-    std::filesystem::path db;       ///< SQLite file of the records
-    std::size_t threads = 64;       ///< one per open connection at most
-    std::size_t maxBodyBytes = 1024 * 1024;
-    /// Accounts for the social API under /social/; empty = no social API.
-    std::filesystem::path socialAccounts;
-    /// Receives one line per request (no trailing newline); empty = no log.
-    std::function<void(std::string_view)> log;
-    /// Seconds since the epoch for the records; empty = the system clock.
-    std::function<std::int64_t()> clock;
+  std::filesystem::path content;  ///< folder holding plumoraslots/get and plumoraslots/machines
+  std::string bind = "127.0.0.1";
+  int port = 0;              ///< 0 picks a free port
+  std::filesystem::path db;  ///< SQLite file of the records
+  std::size_t threads = 64;  ///< one per open connection at most
+  std::size_t maxBodyBytes = 1024 * 1024;
+  /// Accounts for the social API under /social/; empty = no social API.
+  std::filesystem::path socialAccounts;
+  /// Receives one line per request (no trailing newline); empty = no log.
+  std::function<void(std::string_view)> log;
+  /// Seconds since the epoch for the records; empty = the system clock.
+  std::function<std::int64_t()> clock;
 };
 
 class PlumoraServer {
 public:
-    /// Opens the content folder and the records; throws std::runtime_error
-    /// (or DbError) when either cannot be used.
-    explicit PlumoraServer(ServerConfig config);
-    ~PlumoraServer();
-    PlumoraServer(const PlumoraServer&) = delete;
-    PlumoraServer& operator=(const PlumoraServer&) = delete;
+  /// Opens the content folder and the records; throws std::runtime_error
+  /// (or DbError) when either cannot be used.
+  explicit PlumoraServer(ServerConfig config);
+  ~PlumoraServer();
+  PlumoraServer(const PlumoraServer&) = delete;
+  PlumoraServer& operator=(const PlumoraServer&) = delete;
 
-    /// Binds the listening socket and returns the port; throws on failure.
-    int bind();
-    /// Serves until stop(); call after bind().
-    void run();
-    /// Safe from any thread, also before run() has started.
-    void stop();
+  /// Binds the listening socket and returns the port; throws on failure.
+  int bind();
+  /// Serves until stop(); call after bind().
+  void run();
+  /// Safe from any thread, also before run() has started.
+  void stop();
 
-    int port() const;
+  int port() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 /// Writes each line to stderr whole, so that lines of parallel requests

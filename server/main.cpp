@@ -14,47 +14,46 @@
 namespace {
 
 std::int64_t secondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 int serve(plumora::server::ServerConfig config) {
-    // Signals are taken by one thread with sigwait, so no handler has to
-    // reach the server through a global.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // Signals are taken by one thread with sigwait, so no handler has to
+  // reach the server through a global.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    try {
-        plumora::server::PlumoraServer server(config);
-        const int port = server.bind();
-        std::printf("listening on %s:%d\n", config.bind.c_str(), port);
-        std::fflush(stdout);
+  try {
+    plumora::server::PlumoraServer server(config);
+    const int port = server.bind();
+    std::printf("listening on %s:%d\n", config.bind.c_str(), port);
+    std::fflush(stdout);
 
-        std::thread waiter([&] {
-            int signal = 0;
-            sigwait(&stopSignals, &signal);
-            server.stop();
-        });
-        server.run();
-        // Wakes the waiter when the server ended by itself.
-        pthread_kill(waiter.native_handle(), SIGTERM);
-        waiter.join();
-        std::fprintf(stderr, "plumora-server: stopped\n");
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "plumora-server: %s\n", error.what());
-        return 1;
-    }
+    std::thread waiter([&] {
+      int signal = 0;
+      sigwait(&stopSignals, &signal);
+      server.stop();
+    });
+    server.run();
+    // Wakes the waiter when the server ended by itself.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    std::fprintf(stderr, "plumora-server: stopped\n");
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "plumora-server: %s\n", error.what());
+    return 1;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    auto outcome = plumora::server::runCommand(args, std::cout, std::cerr, secondsNow());
-    if (!outcome.serve) return outcome.exitCode;
-    return serve(std::move(*outcome.serve));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  auto outcome = plumora::server::runCommand(args, std::cout, std::cerr, secondsNow());
+  if (!outcome.serve) return outcome.exitCode;
+  return serve(std::move(*outcome.serve));
 }

@@ -16,24 +16,24 @@ namespace plumora::server {
 
 class PublishError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+  using std::runtime_error::runtime_error;
 };
 
 struct PublishTarget {
-    std::filesystem::path content;
-    std::string platform;  ///< "iOS", "Android"
-    std::string version;   ///< app version, "1.09"
-    std::string group;     ///< "A", "B"; empty = the platform defaults
+  std::filesystem::path content;
+  std::string platform;  ///< "iOS", "Android"
+  std::string version;   ///< app version, "1.09"
+  std::string group;     ///< "A", "B"; empty = the platform defaults
 };
 
 struct Pack {
-    std::int64_t amount = 0;
-    double bonus = 0;  ///< percent
+  std::int64_t amount = 0;
+  double bonus = 0;  ///< percent
 };
 
 struct PublishedData {
-    std::filesystem::path file;
-    std::int64_t dataVersion = 0;
+  std::filesystem::path file;
+  std::int64_t dataVersion = 0;
 };
 
 /// The folder holding a target's type list and data, relative to nothing:
@@ -63,8 +63,8 @@ PublishedData publishData(const PublishTarget& target, const std::string& type, 
 
 /// Writes the notice "title=...,content=...,link=...". Values are refused
 /// when the game could not read them back whole (",", "=", line breaks).
-std::filesystem::path publishNotice(const PublishTarget& target, const std::string& title,
-                                    const std::string& content, const std::string& link);
+std::filesystem::path publishNotice(const PublishTarget& target, const std::string& title, const std::string& content,
+                                    const std::string& link);
 /// Removes the target's own notice; true when there was one.
 bool removeNotice(const PublishTarget& target);
 

@@ -10,19 +10,19 @@
 namespace plumora::server {
 
 struct ReportLine {
-    std::string label;
-    std::int64_t count = 0;
+  std::string label;
+  std::int64_t count = 0;
 };
 
 struct Report {
-    std::int64_t dataSyncs = 0;
-    std::int64_t syncedDevices = 0;
-    std::vector<ReportLine> syncsByData;  ///< "{dataName} {version} group {group}"
-    std::int64_t analyticsBatches = 0;
-    std::int64_t analyticsEvents = 0;
-    std::vector<ReportLine> eventsById;  ///< "{category} {id}"
-    std::int64_t pushTags = 0;
-    std::vector<ReportLine> tagsByName;  ///< "{tag}", counted per device reporting it
+  std::int64_t dataSyncs = 0;
+  std::int64_t syncedDevices = 0;
+  std::vector<ReportLine> syncsByData;  ///< "{dataName} {version} group {group}"
+  std::int64_t analyticsBatches = 0;
+  std::int64_t analyticsEvents = 0;
+  std::vector<ReportLine> eventsById;  ///< "{category} {id}"
+  std::int64_t pushTags = 0;
+  std::vector<ReportLine> tagsByName;  ///< "{tag}", counted per device reporting it
 };
 
 /// Reads the counts from a database the server has written; throws DbError

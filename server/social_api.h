@@ -11,33 +11,33 @@
 namespace plumora::server {
 
 struct SocialAccount {
-    std::string tokenSha256;  ///< lowercase hex digest of the access token
-    std::string id;
-    std::string name;
-    std::string firstName;
-    std::string lastName;
-    std::string email;
-    std::vector<std::string> friends;  ///< ids
+  std::string tokenSha256;  ///< lowercase hex digest of the access token
+  std::string id;
+  std::string name;
+  std::string firstName;
+  std::string lastName;
+  std::string email;
+  std::vector<std::string> friends;  ///< ids
 };
 
 class SocialAccounts {
 public:
-    /// Reads {"accounts": [{"tokenSha256", "id", "name", "first_name",
-    /// "last_name", "email", "friends": [ids]}]}; throws std::runtime_error.
-    static SocialAccounts load(const std::filesystem::path& file);
+  /// Reads {"accounts": [{"tokenSha256", "id", "name", "first_name",
+  /// "last_name", "email", "friends": [ids]}]}; throws std::runtime_error.
+  static SocialAccounts load(const std::filesystem::path& file);
 
-    /// The account whose token this is, comparing digests in constant time.
-    const SocialAccount* byToken(const std::string& token) const;
-    const SocialAccount* byId(const std::string& id) const;
+  /// The account whose token this is, comparing digests in constant time.
+  const SocialAccount* byToken(const std::string& token) const;
+  const SocialAccount* byId(const std::string& id) const;
 
-    /// Profile reply: the requested `fields` (comma-separated) among id,
-    /// name, first_name, last_name and email; "id,name" when empty.
-    std::string profileJson(const SocialAccount& account, const std::string& fields) const;
-    /// Friend-list reply {"data": [{"id", "name"}]}.
-    std::string friendsJson(const SocialAccount& account) const;
+  /// Profile reply: the requested `fields` (comma-separated) among id,
+  /// name, first_name, last_name and email; "id,name" when empty.
+  std::string profileJson(const SocialAccount& account, const std::string& fields) const;
+  /// Friend-list reply {"data": [{"id", "name"}]}.
+  std::string friendsJson(const SocialAccount& account) const;
 
 private:
-    std::vector<SocialAccount> accounts_;
+  std::vector<SocialAccount> accounts_;
 };
 
 std::string sha256Hex(const std::string& text);

@@ -38,18 +38,30 @@ Arguments parseArguments(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
       return args[++i];
     };
-    if (flag == "--machine") a.machine = value();
-    else if (flag == "--all") a.all = true;
-    else if (flag == "--spins") a.spins = number<std::uint64_t>(flag, value());
-    else if (flag == "--lines") a.lines = number<int>(flag, value());
-    else if (flag == "--bet") a.bet = number<std::int64_t>(flag, value());
-    else if (flag == "--seed") a.seed = number<std::uint64_t>(flag, value());
-    else if (flag == "--threads") a.threads = number<unsigned>(flag, value());
-    else if (flag == "--json") a.json = true;
-    else if (flag == "--plain") a.plain = true;
-    else if (flag == "--every-draw") a.everyDraw = true;
-    else if (flag == "--grid") a.grid = value();
-    else throw UsageError("unknown flag \"" + flag + "\"");
+    if (flag == "--machine")
+      a.machine = value();
+    else if (flag == "--all")
+      a.all = true;
+    else if (flag == "--spins")
+      a.spins = number<std::uint64_t>(flag, value());
+    else if (flag == "--lines")
+      a.lines = number<int>(flag, value());
+    else if (flag == "--bet")
+      a.bet = number<std::int64_t>(flag, value());
+    else if (flag == "--seed")
+      a.seed = number<std::uint64_t>(flag, value());
+    else if (flag == "--threads")
+      a.threads = number<unsigned>(flag, value());
+    else if (flag == "--json")
+      a.json = true;
+    else if (flag == "--plain")
+      a.plain = true;
+    else if (flag == "--every-draw")
+      a.everyDraw = true;
+    else if (flag == "--grid")
+      a.grid = value();
+    else
+      throw UsageError("unknown flag \"" + flag + "\"");
   }
   if (a.bet && *a.bet < 1) throw UsageError("--bet must be at least 1");
   if (a.threads && *a.threads < 1) throw UsageError("--threads must be at least 1");

@@ -45,7 +45,8 @@ int evalCommand(const Arguments& args, std::ostream& out) {
   for (const auto& w : result.lineWins) {
     nlohmann::ordered_json cells = nlohmann::ordered_json::array();
     for (const auto& c : w.matchLocations) cells.push_back({c.r, c.t});
-    doc["wins"].push_back({{"line", w.line}, {"type", rules::kindName(w.type)}, {"amount", w.amount}, {"cells", cells}});
+    doc["wins"].push_back(
+        {{"line", w.line}, {"type", rules::kindName(w.type)}, {"amount", w.amount}, {"cells", cells}});
   }
   doc["winnings"] = result.winnings;
   doc["freespins"] = result.freespins;

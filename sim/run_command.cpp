@@ -2,8 +2,8 @@
 #include <thread>
 
 #include "machines/catalogue.h"
-#include "machines/setup_data.h"
 #include "machines/records.h"
+#include "machines/setup_data.h"
 #include "sim/commands.h"
 #include "sim/run_report.h"
 #include "slots/rules/parallel_play.h"
@@ -28,9 +28,9 @@ int runCommand(const Arguments& args, std::ostream& out) {
     options.bet = bet;
     options.spinTime = theme.spinTime;
     options.reelDelay = theme.reelDelay;
-    options.draw = args.plain ? rules::DrawMode::Plain
-                   : args.everyDraw ? rules::DrawMode::EveryTile
-                                    : rules::DrawMode::Reels;
+    options.draw = args.plain       ? rules::DrawMode::plain
+                   : args.everyDraw ? rules::DrawMode::everyTile
+                                    : rules::DrawMode::reels;
     // The machine's catalogue id keeps its streams apart from the other machines'.
     const auto stream = static_cast<std::uint64_t>(machines::findByName(catalogue, name)->id);
     const auto stats = rules::playParallel(machines::setupFor(name), options, *args.spins, threads, args.seed, stream);

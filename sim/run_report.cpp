@@ -40,7 +40,8 @@ RunFigures figures(const std::string& machine, int lines, std::int64_t bet, cons
   f.rtpHi = f.rtp + kZ95 * f.sd / std::sqrt(n);
   f.hitRate = static_cast<double>(s.hits) / n;
   f.freeSpinRate = static_cast<double>(s.freeSpinAwards) / n;
-  f.meanFreeSpins = s.freeSpinAwards ? static_cast<double>(s.freeSpinsAwarded) / static_cast<double>(s.freeSpinAwards) : 0;
+  f.meanFreeSpins =
+      s.freeSpinAwards ? static_cast<double>(s.freeSpinsAwarded) / static_cast<double>(s.freeSpinAwards) : 0;
   f.bonusRate = static_cast<double>(s.bonusTriggers) / n;
   if (s.bonusGames) {
     f.meanBonusPayBets = static_cast<double>(s.bonusGameUnits) / static_cast<double>(s.bonusGames) / l;
@@ -104,21 +105,23 @@ nlohmann::ordered_json toJson(const RunFigures& f) {
 std::string toTable(const std::vector<RunFigures>& rows) {
   std::string out;
   char line[512];
-  std::snprintf(line, sizeof line, "%-18s %5s %7s %11s %8s %19s %7s %7s %6s %7s %9s %7s %10s %7s %7s %7s\n",
-                "machine", "lines", "bet", "spins", "RTP", "RTP 95% CI", "hit", "fs rate", "fs", "bonus",
-                "bonus pay", "sd", "max win", "lines", "free", "bonus");
+  std::snprintf(line, sizeof line, "%-18s %5s %7s %11s %8s %19s %7s %7s %6s %7s %9s %7s %10s %7s %7s %7s\n", "machine",
+                "lines", "bet", "spins", "RTP", "RTP 95% CI", "hit", "fs rate", "fs", "bonus", "bonus pay", "sd",
+                "max win", "lines", "free", "bonus");
   out += line;
   for (const auto& f : rows) {
     std::snprintf(line, sizeof line,
-                  "%-18s %5d %7lld %11llu %7.3f%% [%7.3f%%,%7.3f%%] %6.2f%% %6.3f%% %6.2f %6.3f%% %9.2f %7.3f %10.1f %6.2f%% %6.2f%% %6.2f%%\n",
+                  "%-18s %5d %7lld %11llu %7.3f%% [%7.3f%%,%7.3f%%] %6.2f%% %6.3f%% %6.2f %6.3f%% %9.2f %7.3f %10.1f "
+                  "%6.2f%% %6.2f%% %6.2f%%\n",
                   f.machine.c_str(), f.lines, static_cast<long long>(f.bet), static_cast<unsigned long long>(f.spins),
                   100 * f.rtp, 100 * f.rtpLo, 100 * f.rtpHi, 100 * f.hitRate, 100 * f.freeSpinRate, f.meanFreeSpins,
                   100 * f.bonusRate, f.meanBonusPayBets, f.sd, f.maxWinBets, 100 * f.rtpLines, 100 * f.rtpFreeSpins,
                   100 * f.rtpBonus);
     out += line;
   }
-  out += "(fs: mean free spins per award; bonus pay, sd and max win in total bets; "
-         "last three: RTP from lines, free spins and the bonus game)\n";
+  out +=
+      "(fs: mean free spins per award; bonus pay, sd and max win in total bets; "
+      "last three: RTP from lines, free spins and the bonus game)\n";
   return out;
 }
 

@@ -16,15 +16,15 @@ struct RunFigures {
   std::string machine;
   int lines = 0;
   std::int64_t bet = 0;
-  std::uint64_t spins = 0;              ///< paid spins
+  std::uint64_t spins = 0;  ///< paid spins
   std::uint64_t freeSpinsPlayed = 0;
-  double staked = 0, won = 0;           ///< coins (double: large runs pass 2^63)
-  double rtp = 0, rtpLo = 0, rtpHi = 0; ///< with its 95 % confidence interval
+  double staked = 0, won = 0;            ///< coins (double: large runs pass 2^63)
+  double rtp = 0, rtpLo = 0, rtpHi = 0;  ///< with its 95 % confidence interval
   double hitRate = 0;
   double freeSpinRate = 0, meanFreeSpins = 0;
   double bonusRate = 0, meanBonusPay = 0, meanBonusPayBets = 0;
-  double sd = 0;                        ///< of the round win, in total bets
-  double maxWin = 0, maxWinBets = 0;    ///< coins and total bets
+  double sd = 0;                      ///< of the round win, in total bets
+  double maxWin = 0, maxWinBets = 0;  ///< coins and total bets
   double rtpLines = 0, rtpFreeSpins = 0, rtpBonus = 0;
   double lineRtpLo = 0, lineRtpHi = 0;  ///< 95 % interval of rtpLines
   double freeSpinsPerSpin = 0, freeSpinsPerSpinLo = 0, freeSpinsPerSpinHi = 0;

@@ -11,13 +11,13 @@ namespace plumora::slots {
 
 /// Adapts eng::Random to rules::RandomSource.
 class EngineRandom final : public rules::RandomSource {
- public:
+public:
   /// `random` must outlive this.
   explicit EngineRandom(eng::Random& random) : random_(random) {}
   /// A whole number from m to n inclusive, from the shared generator.
   std::int64_t between(std::int64_t m, std::int64_t n) override;
 
- private:
+private:
   eng::Random& random_;
 };
 

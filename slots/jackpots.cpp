@@ -166,7 +166,8 @@ void Jackpots::replace(size_t position) {
   // The list may have been read back meanwhile: only an expired entry is replaced.
   if (jackpotData[position].time > ctx_.engine.now()) return;
   auto taken = [this](int index) {
-    return std::any_of(jackpotData.begin(), jackpotData.end(), [index](const JackpotEntry& e) { return e.machine == index; });
+    return std::any_of(jackpotData.begin(), jackpotData.end(),
+                       [index](const JackpotEntry& e) { return e.machine == index; });
   };
   // Six entries always leave a machine free; a list read from a tampered file may not.
   bool anyFree = false;

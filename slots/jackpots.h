@@ -23,7 +23,7 @@
 namespace eng {
 class Engine;
 class Text;
-}
+}  // namespace eng
 
 namespace plumora {
 
@@ -32,10 +32,10 @@ struct Colors;
 
 /// One jackpot. `jackpot` 0 marks an expired entry.
 struct JackpotEntry {
-  int machine = 0;        ///< catalogue id, 3..14
-  int64_t time = 0;       ///< expiry, wall-clock seconds
-  int64_t increase = 0;   ///< coins added every frame
-  int64_t jackpot = 0;    ///< current amount in coins
+  int machine = 0;       ///< catalogue id, 3..14
+  int64_t time = 0;      ///< expiry, wall-clock seconds
+  int64_t increase = 0;  ///< coins added every frame
+  int64_t jackpot = 0;   ///< current amount in coins
   bool operator==(const JackpotEntry&) const = default;
 
   nlohmann::json toJson() const;
@@ -50,12 +50,12 @@ struct JackpotBadgeStyle {
   double iconSize = 40;
   std::string font = "BebasNeue";
   double fontSize = 46;
-  double fontY = 9;        ///< the amount's y from the badge centre
-  double margin = 40;      ///< kept free at each end of the badge
-  double gap = 8;          ///< between the coin and the amount
+  double fontY = 9;    ///< the amount's y from the badge centre
+  double margin = 40;  ///< kept free at each end of the badge
+  double gap = 8;      ///< between the coin and the amount
   eng::Color white{1, 1, 1, 1};
   eng::Color red{224 / 255.f, 101 / 255.f, 88 / 255.f, 1};
-  double offAlpha = 0.8;   ///< badge alpha in the play scene while the bet is below the minimum
+  double offAlpha = 0.8;  ///< badge alpha in the play scene while the bet is below the minimum
 
   /// The global theme's values (`ui.menu.machines.jackpot`), white and red from the colours.
   static JackpotBadgeStyle fromTheme(const Theme& theme, const Colors& colors);
@@ -75,9 +75,9 @@ class Jackpots {
 public:
   static constexpr const char* kFile = "jackpotData.json";
   static constexpr int kEntries = 6;
-  static constexpr int kAlwaysOn = 3;            ///< summerBreeze: every first start gives it one
-  static constexpr int kFirstIndex = 3;          ///< lowest catalogue id that can hold a jackpot
-  static constexpr int kReloadEveryFrames = 301; ///< save and read back on this frame
+  static constexpr int kAlwaysOn = 3;             ///< summerBreeze: every first start gives it one
+  static constexpr int kFirstIndex = 3;           ///< lowest catalogue id that can hold a jackpot
+  static constexpr int kReloadEveryFrames = 301;  ///< save and read back on this frame
   static constexpr double kReplaceDelayMs = 10;
   static constexpr int kMinLifeSeconds = 1800, kMaxLifeSeconds = 7200;
   static constexpr int kMinStartFactor = 100, kMaxStartFactor = 150;
@@ -131,7 +131,7 @@ private:
 
   JackpotsContext ctx_;
   eng::ListenerHandle frameListener_;
-  std::vector<bool> replacing_;              ///< a replacement is scheduled for that position
+  std::vector<bool> replacing_;  ///< a replacement is scheduled for that position
   std::vector<eng::TimerHandle> timers_;
   int frames_ = 0;
   /// Badges' listeners hold this weakly, so none outlives the module.

@@ -20,18 +20,18 @@ enum class SpinState { preSpin, normalSpin };
 
 /// One tile: `tileHeight` square, positioned by the y of its container within the reel.
 struct Tile {
-  std::shared_ptr<eng::Container> view;   ///< the clipping container; its y is the tile's y
-  std::shared_ptr<eng::Image> img;        ///< the symbol picture
-  const rules::Symbol* tile = nullptr;    ///< the symbol record shown
-  int id = 0;                             ///< its id
-  std::string name;                       ///< its name ("", "scatter", "wild", "bonus")
-  rules::SymbolType type = rules::SymbolType::Regular;  ///< type of the first symbol (not read)
-  int pos = 0;                            ///< creation position 1..rows + 2
-  int reelID = 0;                         ///< the reel's number, 1-based
+  std::shared_ptr<eng::Container> view;                 ///< the clipping container; its y is the tile's y
+  std::shared_ptr<eng::Image> img;                      ///< the symbol picture
+  const rules::Symbol* tile = nullptr;                  ///< the symbol record shown
+  int id = 0;                                           ///< its id
+  std::string name;                                     ///< its name ("", "scatter", "wild", "bonus")
+  rules::SymbolType type = rules::SymbolType::regular;  ///< type of the first symbol (not read)
+  int pos = 0;                                          ///< creation position 1..rows + 2
+  int reelID = 0;                                       ///< the reel's number, 1-based
 
   int remainingSpins = 0;
   SpinState spinState = SpinState::preSpin;
-  eng::TweenHandle lastTransition;        ///< the running move
+  eng::TweenHandle lastTransition;  ///< the running move
 
   /// Vertical offset within the reel; at rest a whole multiple of `tileHeight`.
   double y() const { return view->y; }
@@ -39,10 +39,10 @@ struct Tile {
 
 /// One column of tiles, one hidden above and one below the window.
 struct Reel {
-  eng::GroupRef view;                          ///< the reel's group, at x = (r − 1) × tileHeight
-  std::vector<std::shared_ptr<Tile>> tiles;    ///< rows + 2 tiles in creation order
-  rules::ReelFeed feed;                        ///< draws against `lastTiles`
-  bool isSpinning = false;                     ///< set when a spin starts (not read)
+  eng::GroupRef view;                        ///< the reel's group, at x = (r − 1) × tileHeight
+  std::vector<std::shared_ptr<Tile>> tiles;  ///< rows + 2 tiles in creation order
+  rules::ReelFeed feed;                      ///< draws against `lastTiles`
+  bool isSpinning = false;                   ///< set when a spin starts (not read)
 
   explicit Reel(int rows) : feed(rows) {}
   /// Ids drawn on this reel since the list was last emptied; kept across spins.

@@ -39,7 +39,7 @@ void applyEnabled(eng::DisplayObject& control, bool enabled);
 
 /// Implemented by the play scene (and by test hosts).
 class SlotHost {
- public:
+public:
   virtual ~SlotHost() = default;
 
   // Per-visit values.

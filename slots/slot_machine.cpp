@@ -44,8 +44,7 @@ SlotMachine::~SlotMachine() {
 std::shared_ptr<SlotMachine> SlotMachine::create(const SlotBinding& binding, const eng::GroupRef& parent, int reels,
                                                  int rows, const rules::Setup& setup,
                                                  const machines::MachineTheme& theme) {
-  if (reels != kReels || rows != kRows)
-    throw std::invalid_argument("a reel set has 5 reels of 3 visible rows");
+  if (reels != kReels || rows != kRows) throw std::invalid_argument("a reel set has 5 reels of 3 visible rows");
   if (!binding.rng.built()) throw std::logic_error("the symbol draw's table is not built");
   std::shared_ptr<SlotMachine> set(new SlotMachine(binding, setup, theme));
   set->build(parent, reels, rows);

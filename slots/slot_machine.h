@@ -40,24 +40,24 @@ namespace plumora::slots {
 /// What the module `slotMachine` is bound to when a machine is opened. All must outlive the
 /// reel sets built from it.
 struct SlotBinding {
-  Game& game;                      ///< engine, records, sound, registries, statistics
-  SlotHost& host;                  ///< the play scene
-  const rules::SymbolDraw& rng;    ///< the `rng` current when the module was loaded (table built)
-  rules::RandomSource& source;     ///< numbers for the draws: EngineRandom, or a scripted source in tests
+  Game& game;                              ///< engine, records, sound, registries, statistics
+  SlotHost& host;                          ///< the play scene
+  const rules::SymbolDraw& rng;            ///< the `rng` current when the module was loaded (table built)
+  rules::RandomSource& source;             ///< numbers for the draws: EngineRandom, or a scripted source in tests
   std::string machine = "cupcakeCarnage";  ///< `selectedSlots`; names the machine's files
 };
 
 /// A line win with the tiles that form it (the rules' LineWin holds cells).
 struct TileLineWin {
-  int line = 0;                                     ///< line number
-  rules::WinKind type = rules::WinKind::Coins;      ///< "coins" or "free spins"
-  std::int64_t amount = 0;                          ///< coins, or free spins
+  int line = 0;                                       ///< line number
+  rules::WinKind type = rules::WinKind::coins;        ///< "coins" or "free spins"
+  std::int64_t amount = 0;                            ///< coins, or free spins
   std::vector<std::shared_ptr<Tile>> matchLocations;  ///< in reel order from reel 1
 };
 
 /// One reel set. Built by create (the module's `new`); owned by the play scene as `slotM`.
 class SlotMachine : public std::enable_shared_from_this<SlotMachine> {
- public:
+public:
   /// Reels and visible rows a reel set supports (every machine's geometry).
   static constexpr int kReels = rules::kReels;
   static constexpr int kRows = rules::kRows;
@@ -76,8 +76,7 @@ class SlotMachine : public std::enable_shared_from_this<SlotMachine> {
   /// std::invalid_argument) in `parent` from the setup and theme records. The display group is
   /// `group`; the play scene re-inserts it where it wants it.
   static std::shared_ptr<SlotMachine> create(const SlotBinding& binding, const eng::GroupRef& parent, int reels,
-                                             int rows, const rules::Setup& setup,
-                                             const machines::MachineTheme& theme);
+                                             int rows, const rules::Setup& setup, const machines::MachineTheme& theme);
   ~SlotMachine();
   SlotMachine(const SlotMachine&) = delete;
   SlotMachine& operator=(const SlotMachine&) = delete;
@@ -116,15 +115,15 @@ class SlotMachine : public std::enable_shared_from_this<SlotMachine> {
   /// True while the win or bonus presentation runs (its watcher is installed).
   bool presenting() const { return static_cast<bool>(watcher_); }
 
-  eng::GroupRef group;                        ///< the reel set's display group
-  std::vector<Reel> reels;                    ///< left to right
-  bool isSpinning = false;                    ///< from spin() until the last tile rests
-  bool cancelWinningLines = false;            ///< stops a running win presentation
-  std::shared_ptr<eng::Image> bg;             ///< the reel window's background
-  eng::GroupRef lines;                        ///< the payline graphics, above the reels
-  std::vector<eng::GroupRef> line;            ///< line[i - 1]: the graphic of line i (50)
-  int spinCount = 0;                          ///< spins started on this reel set
-  int stoppedCount = 0;                       ///< tiles at rest in the current spin
+  eng::GroupRef group;              ///< the reel set's display group
+  std::vector<Reel> reels;          ///< left to right
+  bool isSpinning = false;          ///< from spin() until the last tile rests
+  bool cancelWinningLines = false;  ///< stops a running win presentation
+  std::shared_ptr<eng::Image> bg;   ///< the reel window's background
+  eng::GroupRef lines;              ///< the payline graphics, above the reels
+  std::vector<eng::GroupRef> line;  ///< line[i - 1]: the graphic of line i (50)
+  int spinCount = 0;                ///< spins started on this reel set
+  int stoppedCount = 0;             ///< tiles at rest in the current spin
   /// Per reel (index reel − 1), the tiles at rest keyed by position; after trimming by row.
   std::vector<std::map<int, std::shared_ptr<Tile>>> resultGrid;
   /// Per line (index line − 1), its cells in reel order.
@@ -135,7 +134,7 @@ class SlotMachine : public std::enable_shared_from_this<SlotMachine> {
   std::vector<eng::TweenHandle> presentationTweens;
   std::vector<eng::TimerHandle> presentationTimers;
 
- private:
+private:
   SlotMachine(const SlotBinding& binding, const rules::Setup& setup, const machines::MachineTheme& theme);
   void build(const eng::GroupRef& parent, int reels, int rows);
   void buildLines();

@@ -105,9 +105,9 @@ void SlotMachine::showLineWin(std::size_t index) {
   for (const auto& tile : win.matchLocations) {
     ++i;
     const double stagger = kStaggerMs * i;
-    auto selector = display.newRoundedRect(group, (tile->reelID - 1) * double(theme_.tileWidth), tile->y(),
-                                           kSelectorScale * theme_.tileWidth, kSelectorScale * theme_.tileHeight,
-                                           kSelectorRadius);
+    auto selector =
+        display.newRoundedRect(group, (tile->reelID - 1) * double(theme_.tileWidth), tile->y(),
+                               kSelectorScale * theme_.tileWidth, kSelectorScale * theme_.tileHeight, kSelectorRadius);
     selector->name = "selector";
     selector->setFillColor(0, 0, 0, 0);
     selector->strokeWidth = kSelectorStroke;
@@ -119,10 +119,7 @@ void SlotMachine::showLineWin(std::size_t index) {
     presentationTween(selector, {.time = 100, .delay = 150 + stagger, .alpha = 0.0});
     presentationTween(selector, {.time = 150, .delay = 250 + stagger, .alpha = kSelectorAlpha});
     std::weak_ptr<eng::DisplayObject> weakSelector = selector;
-    presentationTween(selector, {.time = 50,
-                                 .delay = kLineShowMs,
-                                 .alpha = 0.0,
-                                 .onComplete = [weakSelector] {
+    presentationTween(selector, {.time = 50, .delay = kLineShowMs, .alpha = 0.0, .onComplete = [weakSelector] {
                                    if (auto s = weakSelector.lock()) s->removeSelf();
                                  }});
     wiggle(tile->img, i);
@@ -145,7 +142,8 @@ void SlotMachine::wiggle(const std::shared_ptr<eng::Image>& img, int index) {
   presentationTween(img, {.time = 100, .delay = start + 200, .ease = eng::easing::inOutExpo, .rotation = 10.0});
   presentationTween(img, {.time = 150, .delay = start + 300, .ease = eng::easing::inOutExpo, .rotation = -20.0});
   presentationTween(img, {.time = 100, .delay = start + 450, .ease = eng::easing::inOutExpo, .rotation = 0.0});
-  presentationTween(img, {.time = 100, .delay = start + 550, .ease = eng::easing::outQuad, .xScale = 1.0, .yScale = 1.0});
+  presentationTween(img,
+                    {.time = 100, .delay = start + 550, .ease = eng::easing::outQuad, .xScale = 1.0, .yScale = 1.0});
 }
 
 void SlotMachine::highlightBonuses() {
@@ -166,14 +164,13 @@ void SlotMachine::highlightBonuses() {
 void SlotMachine::watch() {
   if (watcher_) return;
   std::weak_ptr<SlotMachine> self = weak_from_this();
-  watcher_ = game_.engine.runtime().addEnterFrame(
-      [self] {
-        auto set = self.lock();
-        if (!set) return;
-        // A change of lines ends the win presentation; the bonus one runs until the next spin.
-        const bool cancelled = set->cancelWinningLines && !set->bonusShowing_;
-        if (set->isSpinning || cancelled || set->group->isRemoved()) set->stopPresentation();
-      });
+  watcher_ = game_.engine.runtime().addEnterFrame([self] {
+    auto set = self.lock();
+    if (!set) return;
+    // A change of lines ends the win presentation; the bonus one runs until the next spin.
+    const bool cancelled = set->cancelWinningLines && !set->bonusShowing_;
+    if (set->isSpinning || cancelled || set->group->isRemoved()) set->stopPresentation();
+  });
 }
 
 void SlotMachine::stopPresentation() {

@@ -12,263 +12,269 @@ namespace {
 bool readable(const std::string& f) { return !f.empty() && access(f.c_str(), R_OK) == 0; }
 
 std::string with2x(const std::string& file) {
-    const auto slash = file.find_last_of('/');
-    const auto dot = file.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
-    return file.substr(0, dot) + "@2x" + file.substr(dot);
+  const auto slash = file.find_last_of('/');
+  const auto dot = file.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
+  return file.substr(0, dot) + "@2x" + file.substr(dot);
 }
 
 /// Loads a picture file converted to ARGB8888 (the renderer's own format: fast copies).
 SDL_Surface* loadArgb(const std::string& file) {
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    if (!raw) return nullptr;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    return s;
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  return s;
 }
 
 bool allOpaque(SDL_Surface* s) {
-    SDL_LockSurface(s);
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xFF) { opaque = false; break; }
-    }
-    SDL_UnlockSurface(s);
-    return opaque;
+  SDL_LockSurface(s);
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
 }
 }  // namespace
 
 Assets::Assets(std::string resourceDir, std::string documentsDir, std::string temporaryDir)
-    : resourceDir_(std::move(resourceDir)), documentsDir_(std::move(documentsDir)),
+    : resourceDir_(std::move(resourceDir)),
+      documentsDir_(std::move(documentsDir)),
       temporaryDir_(std::move(temporaryDir)) {
-    const std::string candidates[] = {
+  const std::string candidates[] = {
 #ifdef PLUMORA_FALLBACK_FONT
-        PLUMORA_FALLBACK_FONT,
+      PLUMORA_FALLBACK_FONT,
 #endif
-        resourceDir_ + "/fonts/BebasNeue.ttf",
-        resourceDir_ + "/fonts/BebasNeue.otf",
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf",
-    };
-    for (const auto& c : candidates)
-        if (readable(c)) { defaultFontFile_ = c; break; }
+      resourceDir_ + "/fonts/BebasNeue.ttf",
+      resourceDir_ + "/fonts/BebasNeue.otf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf",
+  };
+  for (const auto& c : candidates)
+    if (readable(c)) {
+      defaultFontFile_ = c;
+      break;
+    }
 }
 
 Assets::~Assets() { shutdown(); }
 
 void Assets::setRenderer(SDL_Renderer* r, double contentScale) {
-    // Textures of the old renderer die with it; pictures reload lazily.
-    ++generation_;
-    renderer_ = r;
-    if (std::abs(contentScale - scale_) > 1e-9) {
-        scale_ = contentScale;
-        pictures_.clear();  // "@2x" choice may change
-        lru_.clear();
-        lruPos_.clear();
-        bytes_ = 0;
-    }
-    for (auto& [k, p] : pictures_) p->tex = nullptr;
-}
-
-void Assets::shutdown() {
-    flush();
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
-    fonts_.clear();
-    renderer_ = nullptr;
-    ++generation_;
-}
-
-void Assets::flush() {
-    for (auto& [k, p] : pictures_) release(p->tex, p->generation);
-    pictures_.clear();
+  // Textures of the old renderer die with it; pictures reload lazily.
+  ++generation_;
+  renderer_ = r;
+  if (std::abs(contentScale - scale_) > 1e-9) {
+    scale_ = contentScale;
+    pictures_.clear();  // "@2x" choice may change
     lru_.clear();
     lruPos_.clear();
     bytes_ = 0;
+  }
+  for (auto& [k, p] : pictures_) p->tex = nullptr;
+}
+
+void Assets::shutdown() {
+  flush();
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+  renderer_ = nullptr;
+  ++generation_;
+}
+
+void Assets::flush() {
+  for (auto& [k, p] : pictures_) release(p->tex, p->generation);
+  pictures_.clear();
+  lru_.clear();
+  lruPos_.clear();
+  bytes_ = 0;
 }
 
 void Assets::release(SDL_Texture*& tex, uint64_t generation) {
-    if (tex && renderer_ && generation == generation_) SDL_DestroyTexture(tex);
-    tex = nullptr;
+  if (tex && renderer_ && generation == generation_) SDL_DestroyTexture(tex);
+  tex = nullptr;
 }
 
 std::string Assets::resolve(const std::string& path, BaseDir base) const {
-    if (!path.empty() && path[0] == '/') return path;
-    const std::string& dir = base == BaseDir::documents ? documentsDir_
-                             : base == BaseDir::temporary ? temporaryDir_
-                                                          : resourceDir_;
-    if (dir.empty()) return path;
-    return dir + "/" + path;
+  if (!path.empty() && path[0] == '/') return path;
+  const std::string& dir = base == BaseDir::documents   ? documentsDir_
+                           : base == BaseDir::temporary ? temporaryDir_
+                                                        : resourceDir_;
+  if (dir.empty()) return path;
+  return dir + "/" + path;
 }
 
 std::shared_ptr<Picture> Assets::picture(const std::string& path, BaseDir base) {
-    const std::string resolved = resolve(path, base);
-    auto it = pictures_.find(resolved);
-    if (it != pictures_.end()) {
-        lru_.splice(lru_.end(), lru_, lruPos_[resolved]);
-        return it->second;
-    }
-    auto p = std::make_shared<Picture>();
-    p->path = path;
-    p->base = base;
-    if (scale_ >= 1.5 && readable(with2x(resolved))) {
-        p->file = with2x(resolved);
-        p->density = 2;
-    } else if (readable(resolved)) {
-        p->file = resolved;
-    }
-    if (!p->file.empty() && ensureTexture(*p)) {
-        bytes_ += p->bytes();
-    } else {
-        p->file.clear();
-        p->loaded = false;
-    }
-    pictures_[resolved] = p;
-    lru_.push_back(resolved);
-    lruPos_[resolved] = std::prev(lru_.end());
-    trim();
-    return p;
+  const std::string resolved = resolve(path, base);
+  auto it = pictures_.find(resolved);
+  if (it != pictures_.end()) {
+    lru_.splice(lru_.end(), lru_, lruPos_[resolved]);
+    return it->second;
+  }
+  auto p = std::make_shared<Picture>();
+  p->path = path;
+  p->base = base;
+  if (scale_ >= 1.5 && readable(with2x(resolved))) {
+    p->file = with2x(resolved);
+    p->density = 2;
+  } else if (readable(resolved)) {
+    p->file = resolved;
+  }
+  if (!p->file.empty() && ensureTexture(*p)) {
+    bytes_ += p->bytes();
+  } else {
+    p->file.clear();
+    p->loaded = false;
+  }
+  pictures_[resolved] = p;
+  lru_.push_back(resolved);
+  lruPos_[resolved] = std::prev(lru_.end());
+  trim();
+  return p;
 }
 
 bool Assets::ensureTexture(Picture& p) {
-    if (p.tex && p.generation == generation_) return true;
-    p.tex = nullptr;
-    if (p.file.empty() || !renderer_) return false;
-    SDL_Surface* s = loadArgb(p.file);
-    if (!s) return false;
-    p.pw = s->w;
-    p.ph = s->h;
-    p.opaque = allOpaque(s);
-    p.tex = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    p.generation = generation_;
-    p.loaded = p.tex != nullptr;
-    return p.loaded;
+  if (p.tex && p.generation == generation_) return true;
+  p.tex = nullptr;
+  if (p.file.empty() || !renderer_) return false;
+  SDL_Surface* s = loadArgb(p.file);
+  if (!s) return false;
+  p.pw = s->w;
+  p.ph = s->h;
+  p.opaque = allOpaque(s);
+  p.tex = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  p.generation = generation_;
+  p.loaded = p.tex != nullptr;
+  return p.loaded;
 }
 
 void Assets::trim() {
-    for (auto it = lru_.begin(); bytes_ > budget && it != lru_.end();) {
-        auto pic = pictures_.find(*it);
-        if (pic != pictures_.end() && pic->second.use_count() == 1) {
-            bytes_ -= std::min(bytes_, pic->second->bytes());
-            release(pic->second->tex, pic->second->generation);
-            pictures_.erase(pic);
-            lruPos_.erase(*it);
-            it = lru_.erase(it);
-        } else {
-            ++it;
-        }
+  for (auto it = lru_.begin(); bytes_ > budget && it != lru_.end();) {
+    auto pic = pictures_.find(*it);
+    if (pic != pictures_.end() && pic->second.use_count() == 1) {
+      bytes_ -= std::min(bytes_, pic->second->bytes());
+      release(pic->second->tex, pic->second->generation);
+      pictures_.erase(pic);
+      lruPos_.erase(*it);
+      it = lru_.erase(it);
+    } else {
+      ++it;
     }
+  }
 }
 
 void Assets::loadMask(MaskData& m) {
-    m.loaded = false;
-    const std::string resolved = resolve(m.path, m.base);
-    std::string file;
-    m.density = 1;
-    if (scale_ >= 1.5 && readable(with2x(resolved))) {
-        file = with2x(resolved);
-        m.density = 2;
-    } else if (readable(resolved)) {
-        file = resolved;
+  m.loaded = false;
+  const std::string resolved = resolve(m.path, m.base);
+  std::string file;
+  m.density = 1;
+  if (scale_ >= 1.5 && readable(with2x(resolved))) {
+    file = with2x(resolved);
+    m.density = 2;
+  } else if (readable(resolved)) {
+    file = resolved;
+  }
+  if (file.empty()) return;
+  SDL_Surface* s = loadArgb(file);
+  if (!s) return;
+  m.pw = s->w;
+  m.ph = s->h;
+  m.coverage.resize(size_t(m.pw) * m.ph);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t px = row[x];
+      const unsigned a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+      const unsigned lum = (r * 77 + g * 150 + b * 29) >> 8;
+      m.coverage[size_t(y) * m.pw + x] = uint8_t(lum * a / 255);
     }
-    if (file.empty()) return;
-    SDL_Surface* s = loadArgb(file);
-    if (!s) return;
-    m.pw = s->w;
-    m.ph = s->h;
-    m.coverage.resize(size_t(m.pw) * m.ph);
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const uint32_t px = row[x];
-            const unsigned a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
-            const unsigned lum = (r * 77 + g * 150 + b * 29) >> 8;
-            m.coverage[size_t(y) * m.pw + x] = uint8_t(lum * a / 255);
-        }
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    m.loaded = true;
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  m.loaded = true;
 }
 
 std::string Assets::fontFile(const std::string& name) const {
-    // A font is a name in the fonts folder, never a path.
-    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return {};
-    for (const char* ext : {".ttf", ".otf", ".woff", ".woff2"}) {
-        const std::string f = resourceDir_ + "/fonts/" + name + ext;
-        if (readable(f)) return f;
-    }
-    return {};
+  // A font is a name in the fonts folder, never a path.
+  if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return {};
+  for (const char* ext : {".ttf", ".otf", ".woff", ".woff2"}) {
+    const std::string f = resourceDir_ + "/fonts/" + name + ext;
+    if (readable(f)) return f;
+  }
+  return {};
 }
 
 TTF_Font* Assets::font(const std::string& name, int pixelSize, bool& found) {
-    if (pixelSize < 1) pixelSize = 1;
-    auto ff = fontFiles_.find(name);
-    if (ff == fontFiles_.end()) ff = fontFiles_.emplace(name, fontFile(name)).first;
-    found = !ff->second.empty();
-    auto open = [&](const std::string& file) -> TTF_Font* {
-        const std::string key = file + "#" + std::to_string(pixelSize);
-        auto it = fonts_.find(key);
-        if (it != fonts_.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
-        fonts_[key] = f;
-        return f;
-    };
-    TTF_Font* f = found ? open(ff->second) : nullptr;
-    if (!f) {
-        found = false;
-        if (!defaultFontFile_.empty()) f = open(defaultFontFile_);
-    }
+  if (pixelSize < 1) pixelSize = 1;
+  auto ff = fontFiles_.find(name);
+  if (ff == fontFiles_.end()) ff = fontFiles_.emplace(name, fontFile(name)).first;
+  found = !ff->second.empty();
+  auto open = [&](const std::string& file) -> TTF_Font* {
+    const std::string key = file + "#" + std::to_string(pixelSize);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    fonts_[key] = f;
     return f;
+  };
+  TTF_Font* f = found ? open(ff->second) : nullptr;
+  if (!f) {
+    found = false;
+    if (!defaultFontFile_.empty()) f = open(defaultFontFile_);
+  }
+  return f;
 }
 
 SDL_Surface* Assets::renderText(TTF_Font* f, const std::string& text, TextAlign align, double wrapPx) {
-    const SDL_Color white{255, 255, 255, 255};
-    if (wrapPx > 0 || text.find('\n') != std::string::npos) {
-        TTF_SetFontWrappedAlign(f, align == TextAlign::center  ? TTF_WRAPPED_ALIGN_CENTER
-                                   : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                               : TTF_WRAPPED_ALIGN_LEFT);
-        return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, uint32_t(std::max(0.0, wrapPx)));
-    }
-    return TTF_RenderUTF8_Blended(f, text.c_str(), white);
+  const SDL_Color white{255, 255, 255, 255};
+  if (wrapPx > 0 || text.find('\n') != std::string::npos) {
+    TTF_SetFontWrappedAlign(f, align == TextAlign::center  ? TTF_WRAPPED_ALIGN_CENTER
+                               : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_LEFT);
+    return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, uint32_t(std::max(0.0, wrapPx)));
+  }
+  return TTF_RenderUTF8_Blended(f, text.c_str(), white);
 }
 
-void Assets::layoutText(TextCache& c, const std::string& text, const std::string& font, double size,
-                        TextAlign align, double wrap) {
-    const std::string key = text + '\x1f' + font + '\x1f' + std::to_string(size) + '\x1f' +
-                            std::to_string(wrap) + '\x1f' + std::to_string(int(align)) + '\x1f' +
-                            std::to_string(scale_);
-    if (key == c.key && c.generation == generation_) return;
-    release(c.tex, c.generation);
-    c.key = key;
-    c.generation = generation_;
-    c.w = c.h = 0;
-    c.pw = c.ph = 0;
-    const int px = int(std::lround(size * scale_));
-    TTF_Font* f = this->font(font, px, c.fontFound);
-    if (!f) return;
-    if (text.empty()) {
-        c.h = TTF_FontHeight(f) / scale_;
-        return;
-    }
-    SDL_Surface* s = renderText(f, text, align, wrap * scale_);
-    if (!s) return;
-    c.pw = s->w;
-    c.ph = s->h;
-    c.w = s->w / scale_;
-    c.h = s->h / scale_;
-    if (renderer_) c.tex = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
+void Assets::layoutText(TextCache& c, const std::string& text, const std::string& font, double size, TextAlign align,
+                        double wrap) {
+  const std::string key = text + '\x1f' + font + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(wrap) +
+                          '\x1f' + std::to_string(int(align)) + '\x1f' + std::to_string(scale_);
+  if (key == c.key && c.generation == generation_) return;
+  release(c.tex, c.generation);
+  c.key = key;
+  c.generation = generation_;
+  c.w = c.h = 0;
+  c.pw = c.ph = 0;
+  const int px = int(std::lround(size * scale_));
+  TTF_Font* f = this->font(font, px, c.fontFound);
+  if (!f) return;
+  if (text.empty()) {
+    c.h = TTF_FontHeight(f) / scale_;
+    return;
+  }
+  SDL_Surface* s = renderText(f, text, align, wrap * scale_);
+  if (!s) return;
+  c.pw = s->w;
+  c.ph = s->h;
+  c.w = s->w / scale_;
+  c.h = s->h / scale_;
+  if (renderer_) c.tex = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
 }
 
 bool Assets::ensureTextTexture(TextCache& c, const std::string& text, const std::string& font, double size,
                                TextAlign align, double wrap) {
-    layoutText(c, text, font, size, align, wrap);
-    return c.tex != nullptr;
+  layoutText(c, text, font, size, align, wrap);
+  return c.tex != nullptr;
 }
 
 }  // namespace eng::detail

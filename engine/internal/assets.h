@@ -18,95 +18,95 @@ namespace eng::detail {
 
 /// A picture file and its texture (ARGB8888, converted once at load).
 struct Picture {
-    std::string path;      ///< as asked
-    BaseDir base = BaseDir::resources;
-    std::string file;      ///< resolved file in use ("" when missing)
-    bool loaded = false;
-    bool opaque = false;   ///< every pixel has alpha 255: drawn without blending
-    int pw = 0, ph = 0;    ///< pixels
-    double density = 1;    ///< pixels per content unit of the file (2 for "@2x")
-    SDL_Texture* tex = nullptr;
-    uint64_t generation = 0;
-    size_t bytes() const { return size_t(pw) * size_t(ph) * 4; }
+  std::string path;  ///< as asked
+  BaseDir base = BaseDir::resources;
+  std::string file;  ///< resolved file in use ("" when missing)
+  bool loaded = false;
+  bool opaque = false;  ///< every pixel has alpha 255: drawn without blending
+  int pw = 0, ph = 0;   ///< pixels
+  double density = 1;   ///< pixels per content unit of the file (2 for "@2x")
+  SDL_Texture* tex = nullptr;
+  uint64_t generation = 0;
+  size_t bytes() const { return size_t(pw) * size_t(ph) * 4; }
 };
 
 /// A text's rendered texture and measured size.
 struct TextCache {
-    std::string key;       ///< what was rendered: text, font, size, wrap, align, scale
-    double w = 0, h = 0;   ///< content units
-    bool fontFound = false;
-    SDL_Texture* tex = nullptr;
-    int pw = 0, ph = 0;
-    uint64_t generation = 0;
+  std::string key;      ///< what was rendered: text, font, size, wrap, align, scale
+  double w = 0, h = 0;  ///< content units
+  bool fontFound = false;
+  SDL_Texture* tex = nullptr;
+  int pw = 0, ph = 0;
+  uint64_t generation = 0;
 };
 
 /// A mask picture kept in memory (its alpha is luminance × alpha) and scratch textures.
 struct MaskData {
-    std::string path;
-    BaseDir base = BaseDir::resources;
-    bool loaded = false;
-    double density = 1;
-    int pw = 0, ph = 0;
-    std::vector<uint8_t> coverage;  ///< pw × ph, 0..255
-    SDL_Texture* target = nullptr;
-    SDL_Texture* stream = nullptr;
-    int tw = 0, th = 0;
-    uint64_t generation = 0;
-    std::vector<uint32_t> pixels;
+  std::string path;
+  BaseDir base = BaseDir::resources;
+  bool loaded = false;
+  double density = 1;
+  int pw = 0, ph = 0;
+  std::vector<uint8_t> coverage;  ///< pw × ph, 0..255
+  SDL_Texture* target = nullptr;
+  SDL_Texture* stream = nullptr;
+  int tw = 0, th = 0;
+  uint64_t generation = 0;
+  std::vector<uint32_t> pixels;
 };
 
 /// Loads and caches what the display draws.
 class Assets {
 public:
-    Assets(std::string resourceDir, std::string documentsDir, std::string temporaryDir);
-    ~Assets();
+  Assets(std::string resourceDir, std::string documentsDir, std::string temporaryDir);
+  ~Assets();
 
-    /// Binds to a renderer (nullptr: none); drops every texture of the previous one.
-    void setRenderer(SDL_Renderer* r, double contentScale);
-    SDL_Renderer* renderer() const { return renderer_; }
-    double contentScale() const { return scale_; }
-    uint64_t generation() const { return generation_; }
-    /// Releases every texture and font; the assets stay usable without drawing.
-    void shutdown();
-    void flush();
+  /// Binds to a renderer (nullptr: none); drops every texture of the previous one.
+  void setRenderer(SDL_Renderer* r, double contentScale);
+  SDL_Renderer* renderer() const { return renderer_; }
+  double contentScale() const { return scale_; }
+  uint64_t generation() const { return generation_; }
+  /// Releases every texture and font; the assets stay usable without drawing.
+  void shutdown();
+  void flush();
 
-    std::string resolve(const std::string& path, BaseDir base) const;
-    /// The cached picture for path (loading it, choosing "@2x" on dense screens).
-    std::shared_ptr<Picture> picture(const std::string& path, BaseDir base);
-    /// Makes sure the picture has a texture of the current renderer; false when missing.
-    bool ensureTexture(Picture& p);
-    /// Loads a mask's coverage (luminance × alpha) from a picture file.
-    void loadMask(MaskData& m);
+  std::string resolve(const std::string& path, BaseDir base) const;
+  /// The cached picture for path (loading it, choosing "@2x" on dense screens).
+  std::shared_ptr<Picture> picture(const std::string& path, BaseDir base);
+  /// Makes sure the picture has a texture of the current renderer; false when missing.
+  bool ensureTexture(Picture& p);
+  /// Loads a mask's coverage (luminance × alpha) from a picture file.
+  void loadMask(MaskData& m);
 
-    /// Font for a name at a pixel size; found = false when the default font stands in.
-    TTF_Font* font(const std::string& name, int pixelSize, bool& found);
-    /// Renders / re-renders a text when its key changed; updates the measured size.
-    void layoutText(TextCache& c, const std::string& text, const std::string& font, double size,
-                    TextAlign align, double wrap);
-    /// Makes sure the text has a texture; false when there is nothing to draw.
-    bool ensureTextTexture(TextCache& c, const std::string& text, const std::string& font,
-                           double size, TextAlign align, double wrap);
-    /// Frees a texture if it belongs to the current renderer.
-    void release(SDL_Texture*& tex, uint64_t generation);
+  /// Font for a name at a pixel size; found = false when the default font stands in.
+  TTF_Font* font(const std::string& name, int pixelSize, bool& found);
+  /// Renders / re-renders a text when its key changed; updates the measured size.
+  void layoutText(TextCache& c, const std::string& text, const std::string& font, double size, TextAlign align,
+                  double wrap);
+  /// Makes sure the text has a texture; false when there is nothing to draw.
+  bool ensureTextTexture(TextCache& c, const std::string& text, const std::string& font, double size, TextAlign align,
+                         double wrap);
+  /// Frees a texture if it belongs to the current renderer.
+  void release(SDL_Texture*& tex, uint64_t generation);
 
-    /// Byte budget of cached pictures; unused ones are dropped, oldest first, beyond it.
-    size_t budget = size_t(256) << 20;
+  /// Byte budget of cached pictures; unused ones are dropped, oldest first, beyond it.
+  size_t budget = size_t(256) << 20;
 
 private:
-    SDL_Surface* renderText(TTF_Font* f, const std::string& text, TextAlign align, double wrapPx);
-    std::string fontFile(const std::string& name) const;
-    void trim();
-    std::string resourceDir_, documentsDir_, temporaryDir_;
-    SDL_Renderer* renderer_ = nullptr;
-    double scale_ = 1;
-    uint64_t generation_ = 1;
-    std::map<std::string, std::shared_ptr<Picture>> pictures_;
-    std::list<std::string> lru_;
-    std::map<std::string, std::list<std::string>::iterator> lruPos_;
-    size_t bytes_ = 0;
-    std::map<std::string, TTF_Font*> fonts_;
-    std::map<std::string, std::string> fontFiles_;  // name -> file ("" = not found)
-    std::string defaultFontFile_;
+  SDL_Surface* renderText(TTF_Font* f, const std::string& text, TextAlign align, double wrapPx);
+  std::string fontFile(const std::string& name) const;
+  void trim();
+  std::string resourceDir_, documentsDir_, temporaryDir_;
+  SDL_Renderer* renderer_ = nullptr;
+  double scale_ = 1;
+  uint64_t generation_ = 1;
+  std::map<std::string, std::shared_ptr<Picture>> pictures_;
+  std::list<std::string> lru_;
+  std::map<std::string, std::list<std::string>::iterator> lruPos_;
+  size_t bytes_ = 0;
+  std::map<std::string, TTF_Font*> fonts_;
+  std::map<std::string, std::string> fontFiles_;  // name -> file ("" = not found)
+  std::string defaultFontFile_;
 };
 
 }  // namespace eng::detail

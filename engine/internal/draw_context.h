@@ -10,38 +10,38 @@
 namespace eng::detail {
 
 struct DrawContext {
-    SDL_Renderer* r = nullptr;
-    Assets* assets = nullptr;
-    int viewW = 0, viewH = 0;   ///< target size in pixels
-    SDL_Rect clip{0, 0, 0, 0};  ///< current clip (the whole target when none)
-    int drawn = 0, skipped = 0;
+  SDL_Renderer* r = nullptr;
+  Assets* assets = nullptr;
+  int viewW = 0, viewH = 0;   ///< target size in pixels
+  SDL_Rect clip{0, 0, 0, 0};  ///< current clip (the whole target when none)
+  int drawn = 0, skipped = 0;
 
-    /// Pixel bounding box of a local rectangle under m.
-    static Bounds pixelBox(const Affine& m, const Bounds& local);
-    /// True when box misses the clip (nothing to draw).
-    bool culled(const Bounds& box) const;
-    /// Sets the clip rectangle (intersected by the caller); restores with the returned old one.
-    SDL_Rect pushClip(const SDL_Rect& c);
-    void popClip(const SDL_Rect& old);
+  /// Pixel bounding box of a local rectangle under m.
+  static Bounds pixelBox(const Affine& m, const Bounds& local);
+  /// True when box misses the clip (nothing to draw).
+  bool culled(const Bounds& box) const;
+  /// Sets the clip rectangle (intersected by the caller); restores with the returned old one.
+  SDL_Rect pushClip(const SDL_Rect& c);
+  void popClip(const SDL_Rect& old);
 
-    /// Draws a texture stretched over a local rectangle.
-    void texture(SDL_Texture* t, const Affine& m, const Bounds& local, Color tint, float alpha, BlendMode mode,
-                 bool opaque);
-    /// Fills a local rectangle.
-    void rect(const Affine& m, const Bounds& local, Color c, float alpha, BlendMode mode);
-    /// Fills a convex polygon given in local units (triangle fan from the first point).
-    void polygon(const Affine& m, const std::vector<Point>& pts, Color c, float alpha, BlendMode mode);
-    /// Fills the ring between two closed paths with the same number of points.
-    void ring(const Affine& m, const std::vector<Point>& outer, const std::vector<Point>& inner, Color c,
-              float alpha, BlendMode mode);
-    /// A polyline of width w (local units).
-    void polyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float alpha, BlendMode mode);
+  /// Draws a texture stretched over a local rectangle.
+  void texture(SDL_Texture* t, const Affine& m, const Bounds& local, Color tint, float alpha, BlendMode mode,
+               bool opaque);
+  /// Fills a local rectangle.
+  void rect(const Affine& m, const Bounds& local, Color c, float alpha, BlendMode mode);
+  /// Fills a convex polygon given in local units (triangle fan from the first point).
+  void polygon(const Affine& m, const std::vector<Point>& pts, Color c, float alpha, BlendMode mode);
+  /// Fills the ring between two closed paths with the same number of points.
+  void ring(const Affine& m, const std::vector<Point>& outer, const std::vector<Point>& inner, Color c, float alpha,
+            BlendMode mode);
+  /// A polyline of width w (local units).
+  void polyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float alpha, BlendMode mode);
 
 private:
-    void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend);
-    std::vector<SDL_Vertex> verts_;
-    std::vector<int> idx_;
-    std::vector<int> reordered_;
+  void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend);
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> idx_;
+  std::vector<int> reordered_;
 };
 
 /// Blend mode for SDL from ours; normal becomes "none" for opaque, fully visible draws.

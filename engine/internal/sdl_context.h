@@ -7,15 +7,15 @@ namespace eng::detail {
 /// with video also the video subsystem. Thread-safe counting.
 class SdlRef {
 public:
-    explicit SdlRef(bool video);
-    ~SdlRef();
-    SdlRef(const SdlRef&) = delete;
-    SdlRef& operator=(const SdlRef&) = delete;
-    bool ok() const { return ok_; }
+  explicit SdlRef(bool video);
+  ~SdlRef();
+  SdlRef(const SdlRef&) = delete;
+  SdlRef& operator=(const SdlRef&) = delete;
+  bool ok() const { return ok_; }
 
 private:
-    bool video_;
-    bool ok_ = false;
+  bool video_;
+  bool ok_ = false;
 };
 
 }  // namespace eng::detail

@@ -21,11 +21,7 @@ const PayColumn kPays{{
 }};
 
 const SetupData kSetup{
-    "At the Movies",
-    {100, 110, 120, 130, 120, 110, 100, 90, 10, 30, 40, 38},
-    &kPays,
-    30, 13, 17,
-    "Winning Ticket",
+    "At the Movies", {100, 110, 120, 130, 120, 110, 100, 90, 10, 30, 40, 38}, &kPays, 30, 13, 17, "Winning Ticket",
 };
 
 }  // namespace

@@ -5,10 +5,7 @@ namespace plumora::machines::autumnAdventures {
 namespace {
 
 const SetupData kSetup{
-    "Autumn Adventures",
-    {100, 100, 100, 100, 100, 100, 100, 100, 10, 30, 38, 40},
-    &standardPays,
-    50, 33, 37,
+    "Autumn Adventures",      {100, 100, 100, 100, 100, 100, 100, 100, 10, 30, 38, 40}, &standardPays, 50, 33, 37,
     "'Furry Forest Friends'",
 };
 

@@ -8,7 +8,9 @@ const SetupData kSetup{
     "Culinary Creations",
     {100, 100, 100, 100, 100, 100, 100, 100, 10, 30, 35, 40},
     &standardPays,
-    50, 25, 30,
+    50,
+    25,
+    30,
     "'What's Under the Chef's Hat?'",
 };
 

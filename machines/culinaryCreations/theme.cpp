@@ -5,9 +5,9 @@ namespace plumora::machines::culinaryCreations {
 
 ThemeChoice theme() {
   return {
-    .musicLooped = true,
-    .reelDelay = 2,
-    .bonusColor = std::nullopt,
+      .musicLooped = true,
+      .reelDelay = 2,
+      .bonusColor = std::nullopt,
   };
 }
 

@@ -21,11 +21,7 @@ const PayColumn kPays{{
 }};
 
 const SetupData kSetup{
-    "Doggy Dreams",
-    {100, 100, 100, 100, 100, 100, 100, 100, 10, 50, 30, 40},
-    &kPays,
-    25, 12, 16,
-    "Give the Dog a Bone",
+    "Doggy Dreams", {100, 100, 100, 100, 100, 100, 100, 100, 10, 50, 30, 40}, &kPays, 25, 12, 16, "Give the Dog a Bone",
 };
 
 }  // namespace

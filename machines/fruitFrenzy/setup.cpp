@@ -8,7 +8,9 @@ const SetupData kSetup{
     "Fruit Frenzy",
     {100, 100, 100, 100, 100, 100, 100, 100, 10, 30, 35, 40},
     &standardPays,
-    50, 28, 34,
+    50,
+    28,
+    34,
     "'Find the Forbidden Fruit'",
 };
 

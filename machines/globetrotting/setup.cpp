@@ -5,10 +5,7 @@ namespace plumora::machines::globetrotting {
 namespace {
 
 const SetupData kSetup{
-    "Globetrotting",
-    {100, 100, 100, 100, 100, 100, 100, 100, 10, 30, 28, 50},
-    &standardPays,
-    50, 19, 23,
+    "Globetrotting",         {100, 100, 100, 100, 100, 100, 100, 100, 10, 30, 28, 50}, &standardPays, 50, 19, 23,
     "'What's in the Case?'",
 };
 

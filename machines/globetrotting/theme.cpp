@@ -5,9 +5,9 @@ namespace plumora::machines::globetrotting {
 
 ThemeChoice theme() {
   return {
-    .musicLooped = std::nullopt,
-    .reelDelay = 2,
-    .bonusColor = std::nullopt,
+      .musicLooped = std::nullopt,
+      .reelDelay = 2,
+      .bonusColor = std::nullopt,
   };
 }
 

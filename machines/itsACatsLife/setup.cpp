@@ -21,11 +21,7 @@ const PayColumn kPays{{
 }};
 
 const SetupData kSetup{
-    "It's a Cat's Life",
-    {100, 100, 100, 90, 80, 70, 60, 50, 10, 30, 28, 30},
-    &kPays,
-    50, 22, 26,
-    "'Scaredy Cat'",
+    "It's a Cat's Life", {100, 100, 100, 90, 80, 70, 60, 50, 10, 30, 28, 30}, &kPays, 50, 22, 26, "'Scaredy Cat'",
 };
 
 }  // namespace

@@ -21,11 +21,7 @@ const PayColumn kPays{{
 }};
 
 const SetupData kSetup{
-    "Jungle Japes",
-    {120, 100, 80, 70, 60, 130, 110, 80, 10, 30, 22, 25},
-    &kPays,
-    50, 17, 20,
-    "Find the Monkey's Mates",
+    "Jungle Japes", {120, 100, 80, 70, 60, 130, 110, 80, 10, 30, 22, 25}, &kPays, 50, 17, 20, "Find the Monkey's Mates",
 };
 
 }  // namespace

@@ -21,11 +21,7 @@ const PayColumn kPays{{
 }};
 
 const SetupData kSetup{
-    "Musical Treasures",
-    {80, 90, 100, 110, 100, 90, 80, 70, 10, 30, 20, 50},
-    &kPays,
-    45, 15, 19,
-    "Guitar",
+    "Musical Treasures", {80, 90, 100, 110, 100, 90, 80, 70, 10, 30, 20, 50}, &kPays, 45, 15, 19, "Guitar",
 };
 
 }  // namespace

@@ -5,9 +5,9 @@ namespace plumora::machines::musicalTreasures {
 
 ThemeChoice theme() {
   return {
-    .musicLooped = true,
-    .reelDelay = 2,
-    .bonusColor = std::nullopt,
+      .musicLooped = true,
+      .reelDelay = 2,
+      .bonusColor = std::nullopt,
   };
 }
 

@@ -21,11 +21,7 @@ const PayColumn kPays{{
 }};
 
 const SetupData kSetup{
-    "On the Farm",
-    {100, 90, 95, 90, 90, 85, 80, 80, 10, 30, 18, 40},
-    &kPays,
-    20, 10, 13,
-    "Pick-a-Chicken",
+    "On the Farm", {100, 90, 95, 90, 90, 85, 80, 80, 10, 30, 18, 40}, &kPays, 20, 10, 13, "Pick-a-Chicken",
 };
 
 }  // namespace

@@ -5,9 +5,9 @@ namespace plumora::machines::onTheFarm {
 
 ThemeChoice theme() {
   return {
-    .musicLooped = std::nullopt,
-    .reelDelay = 3,
-    .bonusColor = std::nullopt,
+      .musicLooped = std::nullopt,
+      .reelDelay = 3,
+      .bonusColor = std::nullopt,
   };
 }
 

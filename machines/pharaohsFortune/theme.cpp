@@ -5,9 +5,9 @@ namespace plumora::machines::pharaohsFortune {
 
 ThemeChoice theme() {
   return {
-    .musicLooped = true,
-    .reelDelay = 2,
-    .bonusColor = black,
+      .musicLooped = true,
+      .reelDelay = 2,
+      .bonusColor = black,
   };
 }
 

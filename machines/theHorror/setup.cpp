@@ -8,7 +8,9 @@ const SetupData kSetup{
     "The Horror!",
     {100, 100, 100, 100, 100, 100, 100, 100, 10, 30, 35, 40},
     &standardPays,
-    50, 10, 37,
+    50,
+    10,
+    37,
     "'What's Under the Chef's Hat?'",
 };
 

@@ -24,8 +24,9 @@ struct Bonuses {
 /// The table itself.
 inline constexpr Bonuses bonuses{
     {"hiddenItem", "wheel"},
-    {10, 5,
-     {Prize::coins(8), Prize::coins(25), Prize::coins(33), Prize::coins(75), Prize::coins(100),
-      Prize::coins(250), Prize::ends(), Prize::ends(), Prize::ends(), Prize::all()}}};
+    {10,
+     5,
+     {Prize::coins(8), Prize::coins(25), Prize::coins(33), Prize::coins(75), Prize::coins(100), Prize::coins(250),
+      Prize::ends(), Prize::ends(), Prize::ends(), Prize::all()}}};
 
 }  // namespace plumora::rules

@@ -5,14 +5,14 @@
 
 namespace plumora::rules {
 
-const char* kindName(WinKind kind) { return kind == WinKind::FreeSpins ? "free spins" : "coins"; }
+const char* kindName(WinKind kind) { return kind == WinKind::freeSpins ? "free spins" : "coins"; }
 
 const char* handoverName(Handover handover) {
   switch (handover) {
-    case Handover::WinCoins: return "win(\"coins\")";
-    case Handover::WinFreeSpins: return "win(\"free spins\")";
-    case Handover::Bonus: return "showBonusRound()";
-    case Handover::Lose: break;
+    case Handover::winCoins: return "win(\"coins\")";
+    case Handover::winFreeSpins: return "win(\"free spins\")";
+    case Handover::bonus: return "showBonusRound()";
+    case Handover::lose: break;
   }
   return "lose()";
 }
@@ -40,15 +40,17 @@ SpinResult checkLines(const PayRules& rules, const Grid& grid, int lines, std::i
     if (coins <= 0 && spins <= 0) continue;
     LineWin win;
     win.line = line;
-    win.type = spins > 0 ? WinKind::FreeSpins : WinKind::Coins;
+    win.type = spins > 0 ? WinKind::freeSpins : WinKind::coins;
     win.amount = spins > 0 ? spins : bet * coins;
     for (int r = 1; r <= run.count; ++r) win.matchLocations.push_back({lineRow(line, r), r});
     result.lineWins.push_back(std::move(win));
   }
   for (const auto& win : result.lineWins)
-    (win.type == WinKind::Coins ? result.winnings : result.freespins) += win.amount;
-  if (result.lineWins.empty()) result.handover = Handover::Lose;
-  else result.handover = result.freespins == 0 ? Handover::WinCoins : Handover::WinFreeSpins;
+    (win.type == WinKind::coins ? result.winnings : result.freespins) += win.amount;
+  if (result.lineWins.empty())
+    result.handover = Handover::lose;
+  else
+    result.handover = result.freespins == 0 ? Handover::winCoins : Handover::winFreeSpins;
   return result;
 }
 
@@ -58,7 +60,7 @@ SpinResult checkBonus(const PayRules& rules, const Grid& grid, int lines, std::i
     SpinResult result;
     result.bonus = true;
     result.bonusMatches = std::move(found);
-    result.handover = Handover::Bonus;
+    result.handover = Handover::bonus;
     return result;
   }
   return checkLines(rules, grid, lines, bet);

@@ -12,17 +12,17 @@
 namespace plumora::rules {
 
 /// Kind of a line win: coins, or a number of free spins (the scatter).
-enum class WinKind : std::uint8_t { Coins, FreeSpins };
+enum class WinKind : std::uint8_t { coins, freeSpins };
 
 /// The kind's own spelling: "coins" or "free spins".
 const char* kindName(WinKind kind);
 
 /// What the reel set hands the play scene after a spin.
 enum class Handover : std::uint8_t {
-  WinCoins,      ///< win("coins"): coin wins only
-  WinFreeSpins,  ///< win("free spins"): free spins won (coins may come too)
-  Lose,          ///< lose(): no line recorded
-  Bonus,         ///< showBonusRound() after the bonus presentation; lines not paid
+  winCoins,      ///< win("coins"): coin wins only
+  winFreeSpins,  ///< win("free spins"): free spins won (coins may come too)
+  lose,          ///< lose(): no line recorded
+  bonus,         ///< showBonusRound() after the bonus presentation; lines not paid
 };
 
 /// The hand-over's call as the play scene names it, e.g. "win(\"coins\")".
@@ -31,19 +31,19 @@ const char* handoverName(Handover handover);
 /// One element of `lineWins`.
 struct LineWin {
   int line = 0;                              ///< line number, 1-based
-  WinKind type = WinKind::Coins;             ///< coins or free spins
+  WinKind type = WinKind::coins;             ///< coins or free spins
   std::int64_t amount = 0;                   ///< coins (bet × pay) or free spins (pay)
   std::vector<LinePosition> matchLocations;  ///< matched cells in reel order from reel 1
 };
 
 /// Outcome of evaluating one visible grid.
 struct SpinResult {
-  std::vector<LineWin> lineWins;             ///< recorded line wins, in line order
-  std::int64_t winnings = 0;                 ///< sum of the coin wins
-  std::int64_t freespins = 0;                ///< sum of the free-spin wins
-  bool bonus = false;                        ///< three or more bonus symbols: the pick game opens
-  std::vector<LinePosition> bonusMatches;    ///< the bonus cells when triggered, else empty
-  Handover handover = Handover::Lose;        ///< which call follows
+  std::vector<LineWin> lineWins;           ///< recorded line wins, in line order
+  std::int64_t winnings = 0;               ///< sum of the coin wins
+  std::int64_t freespins = 0;              ///< sum of the free-spin wins
+  bool bonus = false;                      ///< three or more bonus symbols: the pick game opens
+  std::vector<LinePosition> bonusMatches;  ///< the bonus cells when triggered, else empty
+  Handover handover = Handover::lose;      ///< which call follows
 };
 
 /// Bonus symbols needed anywhere on the grid to open the bonus game.

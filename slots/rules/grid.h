@@ -13,8 +13,8 @@ namespace plumora::rules {
 
 /// Visible symbols, stored reel by reel; unset cells hold 0.
 struct Grid {
-  int reels = kReels;  ///< number of reels (at most 5)
-  int rows = kRows;    ///< visible rows (at most 3)
+  int reels = kReels;                              ///< number of reels (at most 5)
+  int rows = kRows;                                ///< visible rows (at most 3)
   std::array<std::uint8_t, kReels * kRows> ids{};  ///< index (reel-1)*3 + (row-1)
 
   /// Index into `ids` of a 1-based cell.

@@ -15,7 +15,7 @@ namespace plumora::rules {
 
 /// The cells of a 5 × 3 grid, for matching whole grids against one id at a time.
 class GridLanes {
- public:
+public:
   explicit GridLanes(const Grid& grid) {
 #if defined(__SSE2__)
     // Two 8-byte loads cover ids 0..14 without reading past the array; the second, shifted,
@@ -32,8 +32,7 @@ class GridLanes {
   /// Bit i set where ids[i] (index (reel − 1) × 3 + row − 1) equals `id`.
   std::uint32_t cellsOf(int id) const {
 #if defined(__SSE2__)
-    return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(cells_, _mm_set1_epi8(static_cast<char>(id)))));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells_, _mm_set1_epi8(static_cast<char>(id)))));
 #else
     std::uint32_t bits = 0;
     for (int i = 0; i < kReels * kRows; ++i) bits |= static_cast<std::uint32_t>(cells_[i] == id) << i;
@@ -41,7 +40,7 @@ class GridLanes {
 #endif
   }
 
- private:
+private:
 #if defined(__SSE2__)
   __m128i cells_;
 #else

@@ -9,18 +9,16 @@ PickOutcome HiddenItemGame::pick(int cell) {
   const Prize& prize = cells_[cell];
   PickOutcome outcome;
   switch (prize.kind) {
-    case Prize::Kind::Coins:
-      outcome = {PickOutcome::Kind::Coins, prize.amount};
-      break;
-    case Prize::Kind::Ends:
+    case Prize::Kind::coins: outcome = {PickOutcome::Kind::coins, prize.amount}; break;
+    case Prize::Kind::ends:
       // The rest is shown but nothing more counts.
-      outcome = {PickOutcome::Kind::Ends, 0};
+      outcome = {PickOutcome::Kind::ends, 0};
       over_ = true;
       break;
-    case Prize::Kind::All:
-      outcome.kind = PickOutcome::Kind::All;
+    case Prize::Kind::all:
+      outcome.kind = PickOutcome::Kind::all;
       for (int i = 0; i < size_; ++i)
-        if (!done_[i] && cells_[i].kind == Prize::Kind::Coins) outcome.added += cells_[i].amount;
+        if (!done_[i] && cells_[i].kind == Prize::Kind::coins) outcome.added += cells_[i].amount;
       over_ = true;
       break;
   }

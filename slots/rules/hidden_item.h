@@ -24,18 +24,18 @@ void shuffleInPlace(std::span<T> list, Source& source) {
 /// What one pick did.
 struct PickOutcome {
   enum class Kind : std::uint8_t {
-    Ignored,  ///< cell already uncovered, out of range, or the game is over
-    Coins,    ///< a coin prize, added to the total
-    Ends,     ///< the game closes with what was collected
-    All,      ///< every coin prize still covered is added; the game closes
+    ignored,  ///< cell already uncovered, out of range, or the game is over
+    coins,    ///< a coin prize, added to the total
+    ends,     ///< the game closes with what was collected
+    all,      ///< every coin prize still covered is added; the game closes
   };
-  Kind kind = Kind::Ignored;  ///< what the cell held
+  Kind kind = Kind::ignored;  ///< what the cell held
   std::int64_t added = 0;     ///< coins this pick added to the total
 };
 
 /// One pick game: cells in grid order (rows of `columns`, left to right).
 class HiddenItemGame {
- public:
+public:
   /// Most cells a prize list may have.
   static constexpr int kMaxCells = 16;
 
@@ -47,7 +47,7 @@ class HiddenItemGame {
     for (int i = 0; i < size_; ++i) cells_[i] = table.contents[i];
     shuffleInPlace(std::span<Prize>(cells_.data(), size_), source);
     for (int i = 0; i < size_; ++i)
-      if (cells_[i].kind == Prize::Kind::Coins) cells_[i].amount *= bet;
+      if (cells_[i].kind == Prize::Kind::coins) cells_[i].amount *= bet;
   }
 
   /// The player's pick of cell `cell` (0-based, grid order).
@@ -71,7 +71,7 @@ class HiddenItemGame {
   /// The `k`-th covered cell (0-based, grid order); -1 when there is none.
   int coveredCell(int k) const;
 
- private:
+private:
   int columns_;
   int size_;
   std::array<Prize, kMaxCells> cells_{};

@@ -23,7 +23,7 @@ struct LineTotals {
 
 /// Scores lines 1..`lines` of a 5 × 3 grid against fixed pay rules.
 class LineScorer {
- public:
+public:
   /// `rules` must outlive the scorer; `lines` is clamped to 0..50.
   LineScorer(const PayRules& rules, int lines);
 
@@ -58,7 +58,7 @@ class LineScorer {
   /// Number of active lines.
   int lines() const { return lines_; }
 
- private:
+private:
   static constexpr int kGroups = kRows * kRows;
   static constexpr int kTailPatterns = 1 << (3 * kRows);  // matches among the 9 cells of reels 3..5
 
@@ -73,7 +73,7 @@ class LineScorer {
   }
 
   int lines_;
-  unsigned groupRows_ = 0;                    // bit row1 × 3 + row2: the group has active lines
+  unsigned groupRows_ = 0;  // bit row1 × 3 + row2: the group has active lines
   int wildCount_ = 0;
   std::array<std::uint8_t, 16> wildIds_{};
   std::array<bool, 16> scatter_{};            // pays free spins, not coins

@@ -15,8 +15,8 @@ std::uint64_t threadSeed(std::uint64_t seed, std::uint64_t stream, unsigned thre
   return splitMix64(state);
 }
 
-PlayStats playParallel(const Setup& setup, const PlayOptions& options, std::uint64_t paidSpins,
-                       unsigned threads, std::uint64_t seed, std::uint64_t stream) {
+PlayStats playParallel(const Setup& setup, const PlayOptions& options, std::uint64_t paidSpins, unsigned threads,
+                       std::uint64_t seed, std::uint64_t stream) {
   if (threads == 0) threads = 1;
   // Bad options throw here, on the calling thread.
   { PlaySession check(setup, options, 0); }

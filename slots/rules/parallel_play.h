@@ -13,7 +13,7 @@ namespace plumora::rules {
 std::uint64_t threadSeed(std::uint64_t seed, std::uint64_t stream, unsigned thread);
 
 /// Plays `paidSpins` paid spins of `setup` on `threads` threads (at least 1) and merges the sums.
-PlayStats playParallel(const Setup& setup, const PlayOptions& options, std::uint64_t paidSpins,
-                       unsigned threads, std::uint64_t seed, std::uint64_t stream);
+PlayStats playParallel(const Setup& setup, const PlayOptions& options, std::uint64_t paidSpins, unsigned threads,
+                       std::uint64_t seed, std::uint64_t stream);
 
 }  // namespace plumora::rules

@@ -18,7 +18,7 @@ struct LineRun {
 
 /// Lookup tables built once per setup; ids index them directly (0 is unused).
 class PayRules {
- public:
+public:
   /// Builds the tables; throws std::invalid_argument for more than 15 symbols.
   explicit PayRules(const Setup& setup);
 
@@ -50,7 +50,7 @@ class PayRules {
   /// True when the id's symbol is named "bonus" (the trigger counts by name).
   bool isBonus(int id) const { return bonus_[id]; }
 
- private:
+private:
   std::array<std::uint16_t, 16> mask_{};
   std::array<bool, 16> wild_{};
   std::array<bool, 16> bonus_{};

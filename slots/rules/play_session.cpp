@@ -44,13 +44,13 @@ PlaySession::PlaySession(const Setup& setup, const PlayOptions& options, std::ui
     wraps_[r - 1] = wrapsPerSpin(options.spinTime, options.reelDelay, r);
     if (wraps_[r - 1] < kRows + 1) throw std::invalid_argument("spinTime and reelDelay leave too few moves");
   }
-  if (options.draw == DrawMode::Reels && ReelWindows::covers(draw_, wraps_)) windows_.emplace(draw_, wraps_);
+  if (options.draw == DrawMode::reels && ReelWindows::covers(draw_, wraps_)) windows_.emplace(draw_, wraps_);
 }
 
 void PlaySession::drawGrid(Grid& grid) {
   std::uint8_t* cells = grid.ids.data();
   switch (options_.draw) {
-    case DrawMode::Reels: {
+    case DrawMode::reels: {
       if (windows_) {
         windows_->draw(random_, cells);
         break;
@@ -62,10 +62,10 @@ void PlaySession::drawGrid(Grid& grid) {
       random_ = random;
       break;
     }
-    case DrawMode::EveryTile:
+    case DrawMode::everyTile:
       for (int r = 0; r < kReels; ++r) feeds_[r].spin(draw_, random_, wraps_[r], cells + r * kRows);
       break;
-    case DrawMode::Plain:
+    case DrawMode::plain:
       for (int i = 0; i < kReels * kRows; ++i) cells[i] = static_cast<std::uint8_t>(draw_.drawId(random_));
       break;
   }

@@ -22,38 +22,38 @@ namespace plumora::rules {
 
 /// How the grids are drawn.
 enum class DrawMode : std::uint8_t {
-  Reels,      ///< as the reels draw: tiles wrap one at a time, each reel's lastTiles carried on
-  EveryTile,  ///< the same, drawing every wrapping tile (slower; for checking Reels)
-  Plain,      ///< every cell an independent plain draw (what the exact figures assume)
+  reels,      ///< as the reels draw: tiles wrap one at a time, each reel's lastTiles carried on
+  everyTile,  ///< the same, drawing every wrapping tile (slower; for checking Reels)
+  plain,      ///< every cell an independent plain draw (what the exact figures assume)
 };
 
 /// Settings of a play session.
 struct PlayOptions {
-  int lines = 0;                 ///< active lines 1..lines
-  std::int64_t bet = 1000;       ///< line bet in coins
-  int spinTime = 20;             ///< theme's base number of steps
-  int reelDelay = 2;             ///< theme's per-reel extra steps
-  DrawMode draw = DrawMode::Reels;  ///< grid draw
+  int lines = 0;                    ///< active lines 1..lines
+  std::int64_t bet = 1000;          ///< line bet in coins
+  int spinTime = 20;                ///< theme's base number of steps
+  int reelDelay = 2;                ///< theme's per-reel extra steps
+  DrawMode draw = DrawMode::reels;  ///< grid draw
 };
 
 /// Sums over paid spins; a paid spin's "round" includes the free spins it leads to.
 /// Amounts are in line bets (every pay is a multiple of the line bet).
 struct PlayStats {
-  std::uint64_t paidSpins = 0;          ///< spins that took the total bet
-  std::uint64_t freeSpinsPlayed = 0;    ///< free spins played, retriggers included
-  std::int64_t lineUnits = 0;           ///< line pays on paid spins
-  std::int64_t freeSpinUnits = 0;       ///< everything won on free spins (lines and bonus games)
-  std::int64_t bonusUnits = 0;          ///< pick-game pays on paid spins
-  unsigned __int128 roundSquares = 0;   ///< sum of squared round wins
-  unsigned __int128 lineSquares = 0;    ///< sum of squared line pays of paid spins
-  std::uint64_t freeSpinSquares = 0;    ///< sum of squared free spins awarded on paid spins
-  std::uint64_t hits = 0;               ///< paid spins with a recorded line or a paying pick game
-  std::uint64_t freeSpinAwards = 0;     ///< paid spins that won free spins
-  std::uint64_t freeSpinsAwarded = 0;   ///< free spins won on paid spins
-  std::uint64_t bonusTriggers = 0;      ///< paid spins that opened the pick game
-  std::uint64_t bonusGames = 0;         ///< pick games played, on free spins too
-  std::int64_t bonusGameUnits = 0;      ///< pays of all pick games
-  std::int64_t maxRoundUnits = 0;       ///< largest round win
+  std::uint64_t paidSpins = 0;         ///< spins that took the total bet
+  std::uint64_t freeSpinsPlayed = 0;   ///< free spins played, retriggers included
+  std::int64_t lineUnits = 0;          ///< line pays on paid spins
+  std::int64_t freeSpinUnits = 0;      ///< everything won on free spins (lines and bonus games)
+  std::int64_t bonusUnits = 0;         ///< pick-game pays on paid spins
+  unsigned __int128 roundSquares = 0;  ///< sum of squared round wins
+  unsigned __int128 lineSquares = 0;   ///< sum of squared line pays of paid spins
+  std::uint64_t freeSpinSquares = 0;   ///< sum of squared free spins awarded on paid spins
+  std::uint64_t hits = 0;              ///< paid spins with a recorded line or a paying pick game
+  std::uint64_t freeSpinAwards = 0;    ///< paid spins that won free spins
+  std::uint64_t freeSpinsAwarded = 0;  ///< free spins won on paid spins
+  std::uint64_t bonusTriggers = 0;     ///< paid spins that opened the pick game
+  std::uint64_t bonusGames = 0;        ///< pick games played, on free spins too
+  std::int64_t bonusGameUnits = 0;     ///< pays of all pick games
+  std::int64_t maxRoundUnits = 0;      ///< largest round win
 
   /// Adds another session's sums (merge in a fixed order for reproducible figures).
   void add(const PlayStats& other);
@@ -63,7 +63,7 @@ struct PlayStats {
 
 /// One thread's machine: its generator, its reels' draw state and its scorer.
 class PlaySession {
- public:
+public:
   /// `setup` must outlive the session; throws std::invalid_argument for bad options.
   PlaySession(const Setup& setup, const PlayOptions& options, std::uint64_t seed);
   // The reel draw points into this session's own symbol table.
@@ -76,7 +76,7 @@ class PlaySession {
   /// Draws the next grid as the options say (exposed for tests and benchmarks).
   void drawGrid(Grid& grid);
 
- private:
+private:
   struct SpinOutcome {
     std::int64_t units;
     std::int64_t freeSpins;
@@ -92,7 +92,7 @@ class PlaySession {
   FastRandom random_;
   std::array<ReelFeed, kReels> feeds_;
   std::array<int, kReels> wraps_{};
-  std::vector<std::uint8_t> bonusIds_;   // ids named "bonus" (one in every setup)
+  std::vector<std::uint8_t> bonusIds_;  // ids named "bonus" (one in every setup)
   std::optional<ReelWindows> windows_;  // the Reels draw when it applies (every theme's case)
 };
 

@@ -8,16 +8,16 @@ namespace plumora::rules {
 
 /// One covered cell's content in the pick game.
 struct Prize {
-  enum class Kind : std::uint8_t { Coins, Ends, All };
-  Kind kind = Kind::Coins;     ///< what the cell holds
-  std::int64_t amount = 0;     ///< coins (or a multiple of the line bet, see the table that holds it)
+  enum class Kind : std::uint8_t { coins, ends, all };
+  Kind kind = Kind::coins;  ///< what the cell holds
+  std::int64_t amount = 0;  ///< coins (or a multiple of the line bet, see the table that holds it)
 
   /// A coin prize of `amount`.
-  static constexpr Prize coins(std::int64_t amount) { return {Kind::Coins, amount}; }
+  static constexpr Prize coins(std::int64_t amount) { return {Kind::coins, amount}; }
   /// The "ends" cell.
-  static constexpr Prize ends() { return {Kind::Ends, 0}; }
+  static constexpr Prize ends() { return {Kind::ends, 0}; }
   /// The "all" cell.
-  static constexpr Prize all() { return {Kind::All, 0}; }
+  static constexpr Prize all() { return {Kind::all, 0}; }
 
   bool operator==(const Prize&) const = default;
 };

@@ -17,7 +17,7 @@ namespace plumora::rules {
 
 /// Source of uniformly distributed whole numbers.
 class RandomSource {
- public:
+public:
   virtual ~RandomSource() = default;
   /// A whole number from m to n inclusive (m <= n).
   virtual std::int64_t between(std::int64_t m, std::int64_t n) = 0;
@@ -28,7 +28,7 @@ class RandomSource {
 
 /// Small fast generator (wyrand, seeded through splitmix64); deterministic for a seed.
 class FastRandom final : public RandomSource {
- public:
+public:
   /// Seeds the state from `seed` through splitmix64.
   explicit FastRandom(std::uint64_t seed = 0x9E3779B97F4A7C15ull);
 
@@ -72,7 +72,7 @@ class FastRandom final : public RandomSource {
 
   void startDraw() override {}
 
- private:
+private:
   std::uint64_t state_;
 };
 

@@ -20,7 +20,7 @@ constexpr int wrapsPerSpin(int spinTime, int reelDelay, int reel) { return spinT
 
 /// Draw state of one reel: its `lastTiles`.
 class ReelFeed {
- public:
+public:
   /// Most visible rows a reel may have.
   static constexpr int kMaxRows = 8;
 
@@ -53,8 +53,10 @@ class ReelFeed {
   PLUMORA_HOT int wrap(const SymbolDraw& draw, Source& source) {
     if (owed_) settle(draw, source);
     const int id = draw.drawId(source, lastTiles());
-    if (size_ >= rows_) size_ = 0;
-    else last_[size_++] = id;
+    if (size_ >= rows_)
+      size_ = 0;
+    else
+      last_[size_++] = id;
     return id;
   }
 
@@ -89,8 +91,10 @@ class ReelFeed {
   PLUMORA_HOT void spinShort(const SymbolDraw& draw, Source& source, int wraps, std::uint8_t* visible) {
     if (wraps != plannedWraps_) plan(wraps);
     const int start = startBySize_[size_];
-    if (start > 1) owed_ = false;  // emptied before anything reads it
-    else settle(draw, source);
+    if (start > 1)
+      owed_ = false;  // emptied before anything reads it
+    else
+      settle(draw, source);
     if (start > 1 && rows_ == 3) {
       // The common case, unrolled: the list starts empty and holds at most three ids, so it
       // lives in registers and every avoid walk has a fixed length.
@@ -105,7 +109,7 @@ class ReelFeed {
     }
   }
 
- private:
+private:
   // The draws of a 3-row reel from an empty list, n = 4..7 of them: the list holds the
   // draws since it was emptied, so the fourth draw avoids three and empties it. The last
   // draw is the hidden top row and the three before it are rows 1..3, latest first. The last

@@ -23,7 +23,8 @@ ReelWindows::ReelWindows(const SymbolDraw& draw, const Wraps& wraps)
   if (!covers(draw, wraps)) throw std::invalid_argument("these reels need the general reel feed");
   for (int r = 0; r < kReels; ++r)
     for (int size = 0; size <= kRows; ++size)
-      extra_[r][size] = static_cast<std::uint8_t>(wraps[r] - ReelFeed::shortStart(kRows, wraps[r], size) + 1 - (kRows + 1));
+      extra_[r][size] =
+          static_cast<std::uint8_t>(wraps[r] - ReelFeed::shortStart(kRows, wraps[r], size) + 1 - (kRows + 1));
 }
 
 void ReelWindows::draw(FastRandom& random, std::uint8_t* cells) {

@@ -16,7 +16,7 @@ namespace plumora::rules {
 
 /// Draws whole grids as five 3-row ReelFeeds drawing with spinShort would.
 class ReelWindows {
- public:
+public:
   /// Tiles wrapping into each reel per spin, reel 1 first.
   using Wraps = std::array<int, kReels>;
 
@@ -31,7 +31,7 @@ class ReelWindows {
   /// The next grid into cells[0..14], reel by reel, rows top to bottom.
   void draw(FastRandom& random, std::uint8_t* cells);
 
- private:
+private:
   const std::uint8_t* byUnit_;
   std::uint64_t units_;
   // Per reel and list length at the start of a spin: draws beyond four, which is also the

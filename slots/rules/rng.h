@@ -18,7 +18,7 @@ namespace plumora::rules {
 
 /// Weighted symbol draw bound to one setup; build the table once, then draw.
 class SymbolDraw {
- public:
+public:
   /// Most symbols a setup may have (ids fit one 16-bit mask elsewhere).
   static constexpr int kMaxSymbols = 15;
 
@@ -84,7 +84,7 @@ class SymbolDraw {
   /// Throws std::logic_error before buildTable.
   const Symbol& returnRandomTile(RandomSource& source, std::span<const int> avoid = {}) const;
 
- private:
+private:
   template <class Source>
   PLUMORA_HOT int plainId(Source& source) const {
     assert(built());
@@ -104,8 +104,8 @@ class SymbolDraw {
   Lanes narrowWalk_[kPadded / 4] = {};
 #endif
   bool narrow_ = false;
-  std::uint64_t units_ = 0;              // totalWeight / multiplier
-  std::vector<std::uint8_t> byUnit_;     // symbol id of each unit 0..units_-1, when small enough
+  std::uint64_t units_ = 0;           // totalWeight / multiplier
+  std::vector<std::uint8_t> byUnit_;  // symbol id of each unit 0..units_-1, when small enough
   const Setup* setup_;
   std::vector<std::int64_t> cumulativeTable_;
   std::int64_t totalWeight_ = 0;

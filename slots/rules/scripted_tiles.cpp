@@ -5,8 +5,7 @@
 
 namespace plumora::rules {
 
-ScriptedTiles::ScriptedTiles(const SymbolDraw& draw, RandomSource& fallback)
-    : draw_(draw), fallback_(fallback) {}
+ScriptedTiles::ScriptedTiles(const SymbolDraw& draw, RandomSource& fallback) : draw_(draw), fallback_(fallback) {}
 
 void ScriptedTiles::queue(std::span<const int> ids) {
   for (int id : ids) queue(id);

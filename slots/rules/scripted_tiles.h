@@ -12,7 +12,7 @@ namespace plumora::rules {
 
 /// Scripted draws: queued symbol ids, then the fallback source (the weighted draw).
 class ScriptedTiles final : public RandomSource {
- public:
+public:
   /// `draw` maps ids to numbers; `fallback` answers everything not scripted. Both must outlive this.
   ScriptedTiles(const SymbolDraw& draw, RandomSource& fallback);
 
@@ -28,7 +28,7 @@ class ScriptedTiles final : public RandomSource {
   /// Takes the next queued id (if any) for the draw that starts.
   void startDraw() override;
 
- private:
+private:
   const SymbolDraw& draw_;
   RandomSource& fallback_;
   std::deque<int> queued_;

@@ -13,16 +13,17 @@ namespace plumora {
 namespace {
 
 TEST(ContentArea, ShortSide768FromAspectOneAndAHalf) {
-  struct Case { int w, h, cw, ch; };
+  struct Case {
+    int w, h, cw, ch;
+  };
   const std::vector<Case> cases = {
-      {1920, 1080, 1365, 768},  // 16:9
-      {2880, 1920, 1152, 768},  // exactly 1.5 takes the first rule
-      {1024, 768, 1024, 768},   // 4:3
-      {2048, 1536, 1024, 768},
-      {1280, 800, 1229, 768},   // 16:10
-      {1136, 640, 1363, 768},   // 71:40 phone
-      {1200, 1000, 1024, 853},  // squarer than 4:3: long side 1024
-      {1080, 1920, 1365, 768},  // portrait screen: still landscape content
+      {1920, 1080, 1365, 768},                          // 16:9
+      {2880, 1920, 1152, 768},                          // exactly 1.5 takes the first rule
+      {1024, 768, 1024, 768},                           // 4:3
+      {2048, 1536, 1024, 768}, {1280, 800, 1229, 768},  // 16:10
+      {1136, 640, 1363, 768},                           // 71:40 phone
+      {1200, 1000, 1024, 853},                          // squarer than 4:3: long side 1024
+      {1080, 1920, 1365, 768},                          // portrait screen: still landscape content
       {1365, 768, 1365, 768},
   };
   for (const auto& c : cases) {
@@ -95,7 +96,7 @@ TEST(DeviceFlags, FromModelAndEnvironment) {
       {"BNRV200", false, true, false, true, false},
       {"Nexus 5", false, true, false, false, true},
       {"", false, true, false, false, true},
-      {"ipad", false, true, false, false, true},          // case matters
+      {"ipad", false, true, false, false, true},            // case matters
       {"Kindle Fire HD", false, true, false, false, true},  // only the exact name
       {"XiPhone", false, true, false, false, true},
   };

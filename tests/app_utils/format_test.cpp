@@ -14,8 +14,14 @@ namespace {
 
 TEST(AddThous, GroupsDigitsInThrees) {
   const std::vector<std::pair<int64_t, std::string>> cases = {
-      {0, "0"},           {100, "100"},         {999, "999"},           {1000, "1,000"},
-      {100000, "100,000"}, {1000000, "1,000,000"}, {12345678, "12,345,678"}, {25000000, "25,000,000"},
+      {0, "0"},
+      {100, "100"},
+      {999, "999"},
+      {1000, "1,000"},
+      {100000, "100,000"},
+      {1000000, "1,000,000"},
+      {12345678, "12,345,678"},
+      {25000000, "25,000,000"},
       {-1234, "-1,234"},
   };
   for (const auto& [n, text] : cases) {
@@ -35,8 +41,9 @@ TEST(AddThous, RoundsFractionsAndWritesNoExponent) {
 TEST(ReturnTimer, HoursOnlyFromAnHourOn) {
   const int64_t now = 1443870000;
   const std::vector<std::pair<int64_t, std::string>> cases = {
-      {3600, "1:00:00"}, {3599, "59:59"}, {3660, "1:01:00"}, {61, "01:01"}, {7, "00:07"},
-      {3600 + 5 * 60 + 9, "1:05:09"}, {30 * 3600, "30:00:00"}, {0, "00:00"},
+      {3600, "1:00:00"},       {3599, "59:59"}, {3660, "1:01:00"},
+      {61, "01:01"},           {7, "00:07"},    {3600 + 5 * 60 + 9, "1:05:09"},
+      {30 * 3600, "30:00:00"}, {0, "00:00"},
   };
   for (const auto& [ahead, text] : cases) EXPECT_EQ(Helpers::returnTimer(now + ahead, now), text) << ahead;
 }
@@ -90,8 +97,7 @@ TEST(Shuffle, KeepsEveryElementAndReachesEveryPosition) {
   }
   for (int pos = 0; pos < 5; ++pos)
     for (int v = 0; v < 5; ++v)
-      EXPECT_NE(std::find(seenAt[pos].begin(), seenAt[pos].end(), v), seenAt[pos].end())
-          << v << " never at " << pos;
+      EXPECT_NE(std::find(seenAt[pos].begin(), seenAt[pos].end(), v), seenAt[pos].end()) << v << " never at " << pos;
 }
 
 }  // namespace

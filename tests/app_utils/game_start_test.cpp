@@ -64,7 +64,10 @@ TEST_F(StartTest, SplashWithTurningSpinnerThenTheMenuAfterItsFade) {
 TEST_F(StartTest, SpinnerSwallowsTapsBelowIt) {
   int below = 0;
   auto target = te->display().newRect(nullptr, game.screen.centerX, game.screen.centerY + 220, 400, 400);
-  target->addTapListener([&](eng::TapEvent&) { ++below; return true; });
+  target->addTapListener([&](eng::TapEvent&) {
+    ++below;
+    return true;
+  });
   te->display().stage()->findByName("splashSpinner")->toFront();
   te.driver.advance(500);
   ASSERT_TRUE(te.driver.tapAt(game.screen.centerX, game.screen.centerY + 220));
@@ -123,8 +126,8 @@ TEST(Program, ScriptWithAMissingObjectFailsTheRun) {
   eng::testing::TempDir tmp;
   const fs::path script = tmp.file("s.txt"), log = tmp.file("log.txt");
   std::ofstream(script) << "wait 100\ntap noSuchButton\n";
-  const int rc = runGame("--headless --data-dir \"" + tmp.file("docs") + "\" --script \"" + script.string() + "\"",
-                         log);
+  const int rc =
+      runGame("--headless --data-dir \"" + tmp.file("docs") + "\" --script \"" + script.string() + "\"", log);
   EXPECT_NE(rc, 0);
   EXPECT_NE(slurp(log).find("noSuchButton"), std::string::npos) << slurp(log);
 }

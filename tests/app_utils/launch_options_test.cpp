@@ -15,9 +15,10 @@ ParsedLaunch parse(std::vector<std::string> args) {
 }
 
 TEST(LaunchOptions, EveryFlag) {
-  const auto p = parse({"--headless", "--realtime", "--data-dir", "D", "--resources", "R", "--settings", "S.json",
-                        "--run-ms", "2300", "--screenshot-dir", "shots", "--screenshot-at", "100,2200", "--seed",
-                        "42", "--clock-start", "1443870000", "--device-model", "Kindle Fire", "--script", "x.txt"});
+  const auto p = parse({"--headless",      "--realtime",  "--data-dir", "D",    "--resources",      "R",
+                        "--settings",      "S.json",      "--run-ms",   "2300", "--screenshot-dir", "shots",
+                        "--screenshot-at", "100,2200",    "--seed",     "42",   "--clock-start",    "1443870000",
+                        "--device-model",  "Kindle Fire", "--script",   "x.txt"});
   ASSERT_TRUE(p.ok()) << p.error;
   const LaunchOptions& o = p.options;
   EXPECT_TRUE(o.headless);

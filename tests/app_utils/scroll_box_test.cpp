@@ -20,7 +20,10 @@ struct ScrollTest : ::testing::Test {
   void build(double stripWidth, double extra = 0) {
     // Something under the window that would see any touch the scroller lets through.
     auto under = te->display().newRect(nullptr, 500, 300, 1000, 600);
-    under->addTouchListener([this](eng::TouchEvent&) { ++behind; return true; });
+    under->addTouchListener([this](eng::TouchEvent&) {
+      ++behind;
+      return true;
+    });
     box = te->display().newContainer(nullptr, 400, 200);
     box->x = 500;
     box->y = 300;

@@ -17,7 +17,7 @@ TEST(BonusInPlay, AllPaysThroughTheBigWinAndTheRateRequestFollows) {
   auto* bonus = dynamic_cast<HiddenItemBonus*>(rig.engine().scenes().scene(HiddenItemBonus::kName));
   ASSERT_NE(bonus, nullptr);
   size_t all = 0;
-  while (bonus->cells()[all].contents.kind != rules::Prize::Kind::All) ++all;
+  while (bonus->cells()[all].contents.kind != rules::Prize::Kind::all) ++all;
   game.gameSave.lastBonus = game.engine.now() - 1000;
   ASSERT_TRUE(rig.driver().tap("bonus.cell." + std::to_string(all + 1)).ok);
   rig.driver().advance(1000 + 3000 + 400);

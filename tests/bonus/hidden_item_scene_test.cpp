@@ -15,8 +15,7 @@ using Kind = rules::Prize::Kind;
 
 class Bonus {
 public:
-  Bonus(int64_t bet, int64_t totalBet, const std::string& machine = "cupcakeCarnage")
-      : play(f.game(), bet, totalBet) {
+  Bonus(int64_t bet, int64_t totalBet, const std::string& machine = "cupcakeCarnage") : play(f.game(), bet, totalBet) {
     Game& game = f.game();
     game.gameSave.coins = 5000000;
     EXPECT_TRUE(game.selection.select(game.machines, machine));
@@ -27,9 +26,7 @@ public:
     f.advance(1600);  // faded in, every cell grown in
   }
 
-  HiddenItemBonus* scene() {
-    return dynamic_cast<HiddenItemBonus*>(f.engine().scenes().scene(HiddenItemBonus::kName));
-  }
+  HiddenItemBonus* scene() { return dynamic_cast<HiddenItemBonus*>(f.engine().scenes().scene(HiddenItemBonus::kName)); }
   /// Index of the n-th cell (grid order) holding that kind of prize.
   size_t cell(Kind kind, int n = 0) {
     const auto& cells = scene()->cells();
@@ -57,9 +54,9 @@ TEST(HiddenItemBonus, PrizesAreTheTableShuffledInMultiplesOfTheLineBet) {
   std::multiset<int64_t> coins;
   int ends = 0, all = 0;
   for (const auto& cell : b.scene()->cells()) {
-    if (cell.contents.kind == Kind::Coins) coins.insert(cell.contents.amount);
-    ends += cell.contents.kind == Kind::Ends;
-    all += cell.contents.kind == Kind::All;
+    if (cell.contents.kind == Kind::coins) coins.insert(cell.contents.amount);
+    ends += cell.contents.kind == Kind::ends;
+    all += cell.contents.kind == Kind::all;
   }
   EXPECT_EQ(coins, (std::multiset<int64_t>{8000, 25000, 33000, 75000, 100000, 250000}));
   EXPECT_EQ(ends, 3);
@@ -72,7 +69,7 @@ TEST(HiddenItemBonus, PrizesAreTheTableShuffledInMultiplesOfTheLineBet) {
 TEST(HiddenItemBonus, FirstPickEndsShowsTheRestPaysNothingAndSendsLose) {
   Bonus b(1000, 15000);
   Game& game = b.f.game();
-  b.pickAndWait(b.cell(Kind::Ends));
+  b.pickAndWait(b.cell(Kind::ends));
   EXPECT_FALSE(b.scene()->pickAllowed());
   b.f.advance(1000 + 1000);  // the other nine, one every 100 ms, each shown in 1 s
   for (const auto& cell : b.scene()->cells()) EXPECT_TRUE(cell.done);
@@ -93,12 +90,12 @@ TEST(HiddenItemBonus, AllAddsEveryCoinPrizeOnceWhateverWasPickedBefore) {
     Game& game = b.f.game();
     int64_t before = 0;
     for (int n = 0; n < coinPicks; ++n) {
-      const size_t c = b.cell(Kind::Coins, n);
+      const size_t c = b.cell(Kind::coins, n);
       b.pickAndWait(c);
       before += b.amountOf(c);
       EXPECT_EQ(b.scene()->bonusAmount(), before);
     }
-    b.pickAndWait(b.cell(Kind::All));
+    b.pickAndWait(b.cell(Kind::all));
     if (coinPicks == 1) {
       b.f.advance(2100);  // every cell shown
       b.f.shot("bonus-all.png");
@@ -119,15 +116,15 @@ TEST(HiddenItemBonus, AllAddsEveryCoinPrizeOnceWhateverWasPickedBefore) {
 
 TEST(HiddenItemBonus, TapsWhileACellUncoversAndOnUncoveredCellsAreIgnored) {
   Bonus b(1000, 15000);
-  const size_t first = b.cell(Kind::Coins, 0);
-  const size_t second = b.cell(Kind::Coins, 1);
+  const size_t first = b.cell(Kind::coins, 0);
+  const size_t second = b.cell(Kind::coins, 1);
   b.pick(first);
-  b.pick(second);                    // 2 frames into the 1 s uncovering
-  b.pick(b.cell(Kind::Ends));        // likewise
+  b.pick(second);              // 2 frames into the 1 s uncovering
+  b.pick(b.cell(Kind::ends));  // likewise
   b.f.advance(1050);
   EXPECT_FALSE(b.scene()->cells()[second].done);
   EXPECT_TRUE(b.scene()->pickAllowed());
-  b.pickAndWait(first);              // already uncovered
+  b.pickAndWait(first);  // already uncovered
   EXPECT_TRUE(b.scene()->pickAllowed());
   EXPECT_EQ(b.scene()->bonusAmount(), b.amountOf(first));
   b.pickAndWait(second);
@@ -138,19 +135,16 @@ TEST(HiddenItemBonus, RateRequestAboveTwiceTheTotalBetAtMostOncePer300Seconds) {
   struct Case {
     const char* name;
     int64_t totalBet;
-    bool pickAll;        // else the 8 × bet prize, then an "ends"
+    bool pickAll;          // else the 8 × bet prize, then an "ends"
     int64_t lastBonusAgo;  // seconds before the end; -1: never set
     const char* rated;
     bool raised;
   };
   // With a line bet of 1 the "all" pays 491 and the smallest prize 8.
   const Case cases[] = {
-      {"exactly twice", 4, false, 1000, "N", false},
-      {"one coin more", 245, true, 1000, "N", true},
-      {"requested 300 s ago", 10, true, 300, "N", false},
-      {"requested 301 s ago", 10, true, 301, "N", true},
-      {"already rated", 10, true, 1000, "Y", false},
-      {"never requested", 10, true, -1, "N", true},
+      {"exactly twice", 4, false, 1000, "N", false},      {"one coin more", 245, true, 1000, "N", true},
+      {"requested 300 s ago", 10, true, 300, "N", false}, {"requested 301 s ago", 10, true, 301, "N", true},
+      {"already rated", 10, true, 1000, "Y", false},      {"never requested", 10, true, -1, "N", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,14 +152,14 @@ TEST(HiddenItemBonus, RateRequestAboveTwiceTheTotalBetAtMostOncePer300Seconds) {
     Game& game = b.f.game();
     game.gameSave.rated = c.rated;
     if (c.pickAll) {
-      b.pickAndWait(b.cell(Kind::All));
+      b.pickAndWait(b.cell(Kind::all));
     } else {
       const size_t eight = [&] {
         for (int n = 0;; ++n)
-          if (b.amountOf(b.cell(Kind::Coins, n)) == 8) return b.cell(Kind::Coins, n);
+          if (b.amountOf(b.cell(Kind::coins, n)) == 8) return b.cell(Kind::coins, n);
       }();
       b.pickAndWait(eight);
-      b.pickAndWait(b.cell(Kind::Ends));
+      b.pickAndWait(b.cell(Kind::ends));
     }
     // The rule looks at the clock when the game ends, 3000 ms after the closing pick.
     const int64_t end = game.engine.now() + 3;

@@ -5,8 +5,8 @@
 #include "dialogs/templates.h"
 #include "engine/files.h"
 #include "engine/native.h"
-#include "slots/rules/bets.h"
 #include "engine/text.h"
+#include "slots/rules/bets.h"
 #include "tests/dialogs/game_fixture.h"
 #include "tests/dialogs/stub_play.h"
 

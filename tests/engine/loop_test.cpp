@@ -16,61 +16,60 @@ namespace {
 /// A loopback server that answers one request after a delay.
 class SlowServer {
 public:
-    explicit SlowServer(int delayMs) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 1);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this, delayMs] {
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            char buf[2048];
-            (void)!read(c, buf, sizeof buf);
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            (void)!write(c, reply, sizeof reply - 1);
-            close(c);
-        });
-    }
-    ~SlowServer() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
+  explicit SlowServer(int delayMs) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 1);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this, delayMs] {
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[2048];
+      (void)!read(c, buf, sizeof buf);
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+      (void)!write(c, reply, sizeof reply - 1);
+      close(c);
+    });
+  }
+  ~SlowServer() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
 
 private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
 };
 
 TEST(Loop, HeadlessGameTimeWaitsForTransfersInFlight) {
-    SlowServer server(300);
-    eng::testing::TestEngine t;
-    t.driver.frames(1);
-    double deliveredAt = -1;
-    std::string body;
-    t->http().get(server.url(), [&](const eng::HttpResult& r) {
-        deliveredAt = t->gameMs();
-        body = r.body;
-    });
-    const auto wall0 = std::chrono::steady_clock::now();
-    t.driver.advance(3000);
-    const double wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
-    // The reply came within the run, at about the game time the server took in real time...
-    EXPECT_EQ(body, "ok");
-    EXPECT_GE(deliveredAt, 250);
-    EXPECT_LT(deliveredAt, 2000);
-    EXPECT_GE(wallMs, 250);
-    // ...and once nothing was in flight the rest ran unpaced.
-    EXPECT_LT(wallMs, 2500);
+  SlowServer server(300);
+  eng::testing::TestEngine t;
+  t.driver.frames(1);
+  double deliveredAt = -1;
+  std::string body;
+  t->http().get(server.url(), [&](const eng::HttpResult& r) {
+    deliveredAt = t->gameMs();
+    body = r.body;
+  });
+  const auto wall0 = std::chrono::steady_clock::now();
+  t.driver.advance(3000);
+  const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+  // The reply came within the run, at about the game time the server took in real time...
+  EXPECT_EQ(body, "ok");
+  EXPECT_GE(deliveredAt, 250);
+  EXPECT_LT(deliveredAt, 2000);
+  EXPECT_GE(wallMs, 250);
+  // ...and once nothing was in flight the rest ran unpaced.
+  EXPECT_LT(wallMs, 2500);
 }
 
 }  // namespace

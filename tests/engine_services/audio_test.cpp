@@ -22,9 +22,18 @@ void writeWav(const std::filesystem::path& p, int rate, double ms) {
   std::ofstream f(p, std::ios::binary);
   auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  f.write("RIFF", 4); u32(36 + dataBytes); f.write("WAVEfmt ", 8);
-  u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-  f.write("data", 4); u32(dataBytes);
+  f.write("RIFF", 4);
+  u32(36 + dataBytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(dataBytes);
   for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(int16_t(1000 * std::sin(i * 0.05))));
 }
 
@@ -62,8 +71,7 @@ TEST_F(AudioTest, CompressedFormatsLoad) {
     SCOPED_TRACE(ext);
     std::string out = (res / (std::string("tone.") + ext)).string();
     std::string in = (res / "ambience.wav").string();
-    std::string cmd = std::string(ext) == "mp3" ? "lame --quiet " + in + " " + out
-                                                : "sox -R -q " + in + " " + out;
+    std::string cmd = std::string(ext) == "mp3" ? "lame --quiet " + in + " " + out : "sox -R -q " + in + " " + out;
     if (std::system((cmd + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no encoder for " << ext;
     auto sound = audio.loadSound(std::string("tone.") + ext);
     ASSERT_TRUE(sound);

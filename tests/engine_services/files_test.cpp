@@ -17,9 +17,7 @@ namespace {
 using nlohmann::json;
 using testing::TempDir;
 
-void writeRaw(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+void writeRaw(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
@@ -72,7 +70,9 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
   EXPECT_EQ(files.list(), std::vector<std::string>{"gameSave.json"});
 
   // A string that is not UTF-8 still saves the rest of the record.
-  json bad = {{"name", std::string("a\xff" "b")}, {"coins", 7}};
+  json bad = {{"name", std::string("a\xff"
+                                   "b")},
+              {"coins", 7}};
   ASSERT_TRUE(files.writeJsonAtomic("gameSave.json", bad));
   EXPECT_EQ(files.readJson("gameSave.json")->at("coins"), 7);
 }
@@ -132,8 +132,7 @@ TEST_F(FilesTest, ReadOnlyFolderRefusesWritesWithoutDamage) {
   // Root ignores permissions, so the write is tried as an unprivileged user.
   int status = inChild([&] {
     if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
-    bool wrote = files.writeJsonAtomic("locked/r.json", json{{"coins", 0}}) ||
-                 files.writeText("locked/new.txt", "x");
+    bool wrote = files.writeJsonAtomic("locked/r.json", json{{"coins", 0}}) || files.writeText("locked/new.txt", "x");
     _exit(wrote ? 1 : 0);
   });
   ASSERT_TRUE(WIFEXITED(status));

@@ -33,7 +33,8 @@ bool pumpUntil(Http& http, Pred done) {
 
 std::optional<HttpResult> fetch(Http& http, const std::string& url, const HttpOptions& options) {
   std::optional<HttpResult> got;
-  http.get(url, [&](const HttpResult& r) { got = r; }, options);
+  http.get(
+      url, [&](const HttpResult& r) { got = r; }, options);
   pumpUntil(http, [&] { return got.has_value(); });
   return got;
 }
@@ -146,8 +147,7 @@ TEST_F(HttpTest, RepliesArriveOnlyFromPumpNeverInsideACallback) {
 
 TEST_F(HttpTest, PostSendsBodyAndType) {
   std::optional<HttpResult> got;
-  http.post(server.url("/echo"), R"({"events":[1]})", "application/json",
-            [&](const HttpResult& r) { got = r; });
+  http.post(server.url("/echo"), R"({"events":[1]})", "application/json", [&](const HttpResult& r) { got = r; });
   ASSERT_TRUE(pumpUntil(http, [&] { return got.has_value(); }));
   EXPECT_TRUE(got->ok);
   EXPECT_EQ(got->body, R"(application/json|{"events":[1]})");

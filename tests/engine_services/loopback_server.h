@@ -49,9 +49,8 @@ public:
       });
     });
     server_.Get("/to-file", [](const Request&, Response& res) { res.set_redirect("file:///etc/passwd"); });
-    server_.Get("/file", [](const Request&, Response& res) {
-      res.set_content("machine art", "application/octet-stream");
-    });
+    server_.Get("/file",
+                [](const Request&, Response& res) { res.set_content("machine art", "application/octet-stream"); });
     server_.Post("/echo", [](const Request& req, Response& res) {
       res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
     });
@@ -70,9 +69,7 @@ public:
     thread_.join();
   }
 
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
 private:
   httplib::Server server_;

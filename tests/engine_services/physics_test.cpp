@@ -18,11 +18,15 @@ struct Pose {
 TEST(PhysicsTest, GravityMovesBodiesAndEveryStepReportsThePose) {
   Physics world({.gravityX = 0, .gravityY = 12});
   std::vector<Pose> poses;
-  BodyId coin = world.addBody({.x = 100, .y = 50, .radius = 20, .density = 0.1f,
-                               .onPose = [&](float x, float y, float r) { poses.push_back({x, y, r}); }});
+  BodyId coin =
+      world.addBody({.x = 100, .y = 50, .radius = 20, .density = 0.1f, .onPose = [&](float x, float y, float r) {
+                       poses.push_back({x, y, r});
+                     }});
   int staticCalls = 0;
-  world.addBody({.type = BodyType::Static, .x = 0, .y = 5000, .width = 10, .height = 10,
-                 .onPose = [&](float, float, float) { ++staticCalls; }});
+  world.addBody(
+      {.type = BodyType::staticBody, .x = 0, .y = 5000, .width = 10, .height = 10, .onPose = [&](float, float, float) {
+         ++staticCalls;
+       }});
   for (int i = 0; i < 60; ++i) world.step();
 
   ASSERT_EQ(poses.size(), 60u);
@@ -89,7 +93,7 @@ TEST(PhysicsTest, TorqueAndImpulsesUseMetresAndDegrees) {
 
 TEST(PhysicsTest, PivotHoldsABodyThatStillTurns) {
   Physics world({.gravityX = 0, .gravityY = 12});
-  BodyId base = world.addBody({.type = BodyType::Static, .x = 300, .y = 300, .width = 4, .height = 4});
+  BodyId base = world.addBody({.type = BodyType::staticBody, .x = 300, .y = 300, .width = 4, .height = 4});
   BodyId wheel = world.addBody({.x = 300, .y = 300, .radius = 100, .density = 0.1f});
   JointId pin = world.addPivotJoint(base, wheel, 300, 300);
   ASSERT_TRUE(world.isValid(pin));

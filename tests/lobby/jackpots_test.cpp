@@ -32,7 +32,9 @@ struct Fixture {
   std::optional<int64_t> totalBet;
 };
 
-int64_t minimumBet(const std::vector<machines::CatalogueEntry>& c, int id) { return *c[size_t(id - 1)].minimumJackpotBet; }
+int64_t minimumBet(const std::vector<machines::CatalogueEntry>& c, int id) {
+  return *c[size_t(id - 1)].minimumJackpotBet;
+}
 
 TEST(Jackpots, FirstStartGivesFiveRandomMachinesAndSummerBreeze) {
   std::set<int> seen;

@@ -74,9 +74,17 @@ TEST(MachineFiles, ThemeListThenTwoPicturesPerSymbolAllInsideTheFolder) {
     bool ok;
   };
   const Case cases[] = {
-      {"/images/tiles/wild@2x.png", true}, {"/music/spin.wav", true}, {"images/a.png", false},
-      {"/", false},  {"/images//a.png", false},  {"/images/../a.png", false},  {"/./a.png", false},
-      {"/a\\b.png", false}, {"/a b.png", false}, {"/a%2e%2e/b.png", false}, {"/images/a.png/", false},
+      {"/images/tiles/wild@2x.png", true},
+      {"/music/spin.wav", true},
+      {"images/a.png", false},
+      {"/", false},
+      {"/images//a.png", false},
+      {"/images/../a.png", false},
+      {"/./a.png", false},
+      {"/a\\b.png", false},
+      {"/a b.png", false},
+      {"/a%2e%2e/b.png", false},
+      {"/images/a.png/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isMachineFilePath(c.path), c.ok) << c.path;
   EXPECT_TRUE(isMachineName("theHorror"));

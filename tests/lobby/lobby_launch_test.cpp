@@ -34,7 +34,8 @@ TileLook look(Game& game, const std::string& name) {
   if (!tile) return {};
   TileLook l{tile->locked, "", bool(tile->download.lock())};
   if (auto lock = std::dynamic_pointer_cast<eng::Group>(tile->lock.lock())) {
-    if (auto text = std::dynamic_pointer_cast<eng::Text>(lock->findByName("tile.lock.level"))) l.levelText = text->text();
+    if (auto text = std::dynamic_pointer_cast<eng::Text>(lock->findByName("tile.lock.level")))
+      l.levelText = text->text();
   }
   return l;
 }
@@ -61,9 +62,9 @@ TEST(LobbyLaunch, FirstLaunchShowsEveryTileWithItsLockOrDownloadBadge) {
     TileLook expected;
   };
   const Case cases[] = {
-      {"cupcakeCarnage", {false, "", false}},  {"onTheFarm", {true, "3", false}},
-      {"summerBreeze", {true, "5", false}},    {"theHorror", {false, "", true}},
-      {"doggyDreams", {true, "8", false}},     {"atTheMovies", {true, "12", false}},
+      {"cupcakeCarnage", {false, "", false}},    {"onTheFarm", {true, "3", false}},
+      {"summerBreeze", {true, "5", false}},      {"theHorror", {false, "", true}},
+      {"doggyDreams", {true, "8", false}},       {"atTheMovies", {true, "12", false}},
       {"autumnAdventures", {true, "60", false}}, {"comingSoon", {true, "", false}},
   };
   for (const auto& c : cases) {

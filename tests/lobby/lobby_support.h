@@ -49,8 +49,8 @@ public:
       ::close(out[0]);
       ::close(out[1]);
       if (std::FILE* devnull = std::fopen("/dev/null", "w")) ::dup2(::fileno(devnull), 2);
-      ::execl(PLUMORA_SERVER_BIN, PLUMORA_SERVER_BIN, "--content", contentDir.c_str(), "--db", dbFile.c_str(),
-              "--bind", "127.0.0.1", "--port", "0", "--threads", "8", static_cast<char*>(nullptr));
+      ::execl(PLUMORA_SERVER_BIN, PLUMORA_SERVER_BIN, "--content", contentDir.c_str(), "--db", dbFile.c_str(), "--bind",
+              "127.0.0.1", "--port", "0", "--threads", "8", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);

@@ -19,8 +19,8 @@ struct MenuFixture {
                                   bool blocker = true) {
     auto ui = launch.game->menu.ui.lock();
     const double height = 50.0 * static_cast<double>(entries.size());
-    auto menu = launch.game->dialog2.newPopupMenu(ui, 300, height, ArrowSide::top, 35, {1, 1, 1, 1},
-                                                  std::move(entries), 50, fontSize, blocker);
+    auto menu = launch.game->dialog2.newPopupMenu(ui, 300, height, ArrowSide::top, 35, {1, 1, 1, 1}, std::move(entries),
+                                                  50, fontSize, blocker);
     ui->insert(menu->group());
     menu->group()->x = 400;
     menu->group()->y = 200;
@@ -48,8 +48,8 @@ TEST(PopupMenu, RowsSeparatorsIconsAndLabels) {
   }
   f.launch.driver.advance(300);
   {
-    auto menu = f.open({{"One", "images/icons/coin.png", {}}, {"Two", std::nullopt, {}}, {"Three", std::nullopt, {}}},
-                       26);
+    auto menu =
+        f.open({{"One", "images/icons/coin.png", {}}, {"Two", std::nullopt, {}}, {"Three", std::nullopt, {}}}, 26);
     int separators = 0;
     for (const char* l : {"One", "Two", "Three"}) separators += bool(row(menu, l)->findByName("popupMenuSeparator"));
     EXPECT_EQ(separators, 2) << "every row but the last";
@@ -145,7 +145,8 @@ TEST(LobbyMenu, FeedbackMailCarriesTheRecordsWithoutTheAccessToken) {
   EXPECT_NE(message.find("To: support@quenfield.example\n"), std::string::npos) << message;
   EXPECT_NE(message.find("Subject: Plumora Slots Feedback\n"), std::string::npos);
   EXPECT_NE(message.find("text/html"), std::string::npos);
-  EXPECT_NE(message.find("<i>Version: 1.09" + game.gameSave.group + "</i><br/><i>Device: iPhone</i><br/><br/><br/>"
+  EXPECT_NE(message.find("<i>Version: 1.09" + game.gameSave.group +
+                         "</i><br/><i>Device: iPhone</i><br/><br/><br/>"
                          "<b>Please provide your feedback:</b>"),
             std::string::npos)
       << message;

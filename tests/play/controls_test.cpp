@@ -40,12 +40,10 @@ TEST(PlayControls, LinesAndBetWrapBothWays) {
   };
   // From 15 lines at the second of two bets (500, 1000).
   const Case cases[] = {
-      {"linesCtrl.more", 1, 1, 1000},   // the last line wraps to 1
-      {"linesCtrl.less", 1, 14, 1000},
-      {"linesCtrl.less", 15, 15, 1000},  // down through 1 and round to the last
-      {"betCtrl.more", 1, 15, 500},     // the highest bet wraps to the first
-      {"betCtrl.less", 1, 15, 500},
-      {"betCtrl.less", 2, 15, 1000},    // the first bet wraps to the highest
+      {"linesCtrl.more", 1, 1, 1000},                                     // the last line wraps to 1
+      {"linesCtrl.less", 1, 14, 1000}, {"linesCtrl.less", 15, 15, 1000},  // down through 1 and round to the last
+      {"betCtrl.more", 1, 15, 500},                                       // the highest bet wraps to the first
+      {"betCtrl.less", 1, 15, 500},    {"betCtrl.less", 2, 15, 1000},     // the first bet wraps to the highest
   };
   for (const Case& c : cases) {
     PlayRig rig;

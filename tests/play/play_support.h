@@ -37,9 +37,7 @@ inline rules::Grid smallWinGrid() { return grid({2, 1, 3, 4, 1, 5, 2, 1, 3, 4, 5
 /// Line 1 shows five 9s (750 × bet); line 10 adds two 9s (7 × bet).
 inline rules::Grid bigWinGrid() { return grid({2, 9, 3, 4, 9, 5, 2, 9, 3, 4, 9, 5, 2, 9, 3}); }
 /// Line 1 shows three scatters (5 free spins) and line 2 three 9s (40 × bet).
-inline rules::Grid freeSpinGrid() {
-  return grid({9, kScatter, 3, 9, kScatter, 5, 9, kScatter, 3, 4, 5, 4, 2, 3, 2});
-}
+inline rules::Grid freeSpinGrid() { return grid({9, kScatter, 3, 9, kScatter, 5, 9, kScatter, 3, 4, 5, 4, 2, 3, 2}); }
 /// Three bonus symbols on reels 1, 3 and 5 open the pick game.
 inline rules::Grid bonusGrid() { return grid({1, kBonus, 3, 4, 5, 4, 1, kBonus, 3, 4, 5, 4, 1, kBonus, 3}); }
 

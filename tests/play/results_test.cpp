@@ -135,7 +135,7 @@ TEST(PlayResults, ALossOffersCoinsHalfASecondLaterOnlyWhenTheNextSpinIsOutOfReac
   const Case cases[] = {
       {30000, 0, false},  // exactly one total bet left: the queue goes on
       {29999, 0, true},
-      {14000, 1, true},   // free spins in hand do not hold the offer back
+      {14000, 1, true},  // free spins in hand do not hold the offer back
   };
   for (const Case& c : cases) {
     PlayRig rig({.coins = c.coins, .freeSpins = c.freeSpins});

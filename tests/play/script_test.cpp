@@ -11,12 +11,13 @@ namespace {
 TEST(GameScript, OpensAMachineAndLandsTheScriptedGrid) {
   PlayRig rig({.open = false, .scripted = false});
   GameScript script(*rig.game);
-  ASSERT_TRUE(script.parse("# a spin\n"
-                           "open cupcakeCarnage\n"
-                           "wait 1600\n"
-                           "grid 9,scatter,3, 9,scatter,5, 9,scatter,3, 4,5,4, wild,3,bonus\n"
-                           "tap spinButton\n"
-                           "wait 2500\n"))
+  ASSERT_TRUE(
+      script.parse("# a spin\n"
+                   "open cupcakeCarnage\n"
+                   "wait 1600\n"
+                   "grid 9,scatter,3, 9,scatter,5, 9,scatter,3, 4,5,4, wild,3,bonus\n"
+                   "tap spinButton\n"
+                   "wait 2500\n"))
       << script.error();
   EXPECT_TRUE(script.scriptsSpins());
   EXPECT_TRUE(rig.game->scriptedDraws);

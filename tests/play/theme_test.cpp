@@ -16,25 +16,62 @@ TEST(GlobalTheme, HasAGroupForEveryScreen) {
   PlayRig rig({.open = false});
   const Theme& theme = rig.game->theme;
   const char* groups[] = {
-      "mainFont.bold", "mainFont.regular", "colors",
+      "mainFont.bold",
+      "mainFont.regular",
+      "colors",
       // lobby
-      "ui.menu.bg", "ui.menu.topBar", "ui.menu.bottomBar.mainBonus", "ui.menu.bottomBar.dailyBonus",
-      "ui.menu.bottomBar.banners.fbConnect", "ui.menu.bottomBar.banners.fbInvites", "ui.menu.machines.jackpot",
-      "ui.menu.machines.lock", "ui.menu.machines.downloading.bar", "ui.menu.machines.downloading.text",
-      "ui.menu.machines.downloading.download", "ui.menu.firstBonus.timer",
+      "ui.menu.bg",
+      "ui.menu.topBar",
+      "ui.menu.bottomBar.mainBonus",
+      "ui.menu.bottomBar.dailyBonus",
+      "ui.menu.bottomBar.banners.fbConnect",
+      "ui.menu.bottomBar.banners.fbInvites",
+      "ui.menu.machines.jackpot",
+      "ui.menu.machines.lock",
+      "ui.menu.machines.downloading.bar",
+      "ui.menu.machines.downloading.text",
+      "ui.menu.machines.downloading.download",
+      "ui.menu.firstBonus.timer",
       // top bars
-      "ui.coinGroup.bg", "ui.coinGroup.icon", "ui.coinGroup.button", "ui.coinGroup.text", "ui.levelGroup.bg",
-      "ui.levelGroup.bar", "ui.levelGroup.mask", "ui.levelGroup.text", "ui.piggy.bg", "ui.menuBtn.bg",
+      "ui.coinGroup.bg",
+      "ui.coinGroup.icon",
+      "ui.coinGroup.button",
+      "ui.coinGroup.text",
+      "ui.levelGroup.bg",
+      "ui.levelGroup.bar",
+      "ui.levelGroup.mask",
+      "ui.levelGroup.text",
+      "ui.piggy.bg",
+      "ui.menuBtn.bg",
       // play scene
-      "ui.payTableButton", "ui.controls.img", "ui.controls.dirButtons.btnX", "ui.controls.lines.btnX",
-      "ui.controls.bet.labelSize", "ui.controls.total.textFont", "ui.controls.win.textSize", "ui.spinButton.text",
-      "ui.spinButton.freeTextTitle", "ui.spinButton.freeTextNum", "ui.maxLinesButton",
+      "ui.payTableButton",
+      "ui.controls.img",
+      "ui.controls.dirButtons.btnX",
+      "ui.controls.lines.btnX",
+      "ui.controls.bet.labelSize",
+      "ui.controls.total.textFont",
+      "ui.controls.win.textSize",
+      "ui.spinButton.text",
+      "ui.spinButton.freeTextTitle",
+      "ui.spinButton.freeTextNum",
+      "ui.maxLinesButton",
       "ui.menu.machines.jackpot.onLevelY",
       // overlays and dialogs
-      "ui.dialogs.bigWin.text.bg", "ui.dialogs.freeSpins.text.fontSize", "ui.dialogs.piggy.intro.text",
-      "ui.payTable.tiles.jackpot", "ui.dialogs.levelUp", "ui.dialogs.newGame", "ui.dialogs.keepPlaying",
-      "ui.dialogs.minimumBet", "ui.dialogs.rate", "ui.dialogs.first", "ui.dialogs.purchase", "ui.dialogs.fbLogin",
-      "ui.dialogs.dailySpin.intro", "ui.dialogs.dailySpin.outro", "store.bg",
+      "ui.dialogs.bigWin.text.bg",
+      "ui.dialogs.freeSpins.text.fontSize",
+      "ui.dialogs.piggy.intro.text",
+      "ui.payTable.tiles.jackpot",
+      "ui.dialogs.levelUp",
+      "ui.dialogs.newGame",
+      "ui.dialogs.keepPlaying",
+      "ui.dialogs.minimumBet",
+      "ui.dialogs.rate",
+      "ui.dialogs.first",
+      "ui.dialogs.purchase",
+      "ui.dialogs.fbLogin",
+      "ui.dialogs.dailySpin.intro",
+      "ui.dialogs.dailySpin.outro",
+      "store.bg",
   };
   for (const char* path : groups) EXPECT_TRUE(theme.has(path)) << path;
 }
@@ -47,12 +84,14 @@ TEST(GlobalTheme, KeepsTheFixedValues) {
     double value;
   };
   const Number numbers[] = {
-      {"ui.coinGroup.x", 457.5},        {"ui.coinGroup.y", 0},          {"ui.coinGroup.bg.width", 400},
-      {"ui.coinGroup.bg.height", 60},   {"ui.coinGroup.icon.width", 60}, {"ui.coinGroup.icon.x", 170},
-      {"ui.coinGroup.button.width", 95}, {"ui.coinGroup.button.height", 63}, {"ui.coinGroup.button.x", -155},
-      {"ui.coinGroup.text.fontSize", 36}, {"ui.coinGroup.text.x", 40},  {"ui.menu.machines.jackpot.onLevelY", 236},
-      {"ui.menu.bg.width", 1365},       {"ui.menu.topBar.height", 120},  {"ui.menu.bottomBar.height", 118},
-      {"ui.menu.bottomBar.alpha", 0},
+      {"ui.coinGroup.x", 457.5},         {"ui.coinGroup.y", 0},
+      {"ui.coinGroup.bg.width", 400},    {"ui.coinGroup.bg.height", 60},
+      {"ui.coinGroup.icon.width", 60},   {"ui.coinGroup.icon.x", 170},
+      {"ui.coinGroup.button.width", 95}, {"ui.coinGroup.button.height", 63},
+      {"ui.coinGroup.button.x", -155},   {"ui.coinGroup.text.fontSize", 36},
+      {"ui.coinGroup.text.x", 40},       {"ui.menu.machines.jackpot.onLevelY", 236},
+      {"ui.menu.bg.width", 1365},        {"ui.menu.topBar.height", 120},
+      {"ui.menu.bottomBar.height", 118}, {"ui.menu.bottomBar.alpha", 0},
   };
   for (const Number& n : numbers) EXPECT_EQ(theme.number(n.path), n.value) << n.path;
   EXPECT_EQ(theme.string("ui.coinGroup.bg.img"), "images/ui/buy-bg.png");
@@ -69,7 +108,7 @@ TEST(GlobalTheme, EveryPictureItNamesShipsWithTheGame) {
   const std::filesystem::path resources = PLUMORA_TEST_RESOURCES;
   int pictures = 0;
   std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
-                                                                           const std::string& path) {
+                                                                            const std::string& path) {
     if (j.is_string()) {
       const auto s = j.get<std::string>();
       if (s.size() > 4 && s.ends_with(".png")) {

@@ -77,9 +77,9 @@ TEST(Handover, ThreeBonusSymbolsOnOneReelOpenTheBonusAfter2000msAndPayNoLine) {
     EXPECT_EQ(tile->reelID, 3);
   }
   EXPECT_FALSE(rig.host.enabled[slots::Control::spinButton]);
-  for (auto c : {slots::Control::menuBtn, slots::Control::maxLinesButton, slots::Control::payTableButton,
-                 slots::Control::linesLess, slots::Control::linesMore, slots::Control::betLess,
-                 slots::Control::betMore})
+  for (auto c :
+       {slots::Control::menuBtn, slots::Control::maxLinesButton, slots::Control::payTableButton,
+        slots::Control::linesLess, slots::Control::linesMore, slots::Control::betLess, slots::Control::betMore})
     EXPECT_TRUE(rig.host.enabled[c]) << slots::controlName(c) << " at once";
   auto wiggling = [&] {
     bool any = false;

@@ -26,7 +26,7 @@ namespace plumora::testing {
 
 /// The play scene's side, recorded. Balance changes go to the save record like the real one.
 class RecordingHost final : public slots::SlotHost {
- public:
+public:
   explicit RecordingHost(Game& game) : game(game), analytics(game.engine) {}
 
   int lines() const override { return lineCount; }
@@ -86,7 +86,7 @@ class RecordingHost final : public slots::SlotHost {
   double piggy = 0;
   std::map<slots::Control, bool> enabled;
 
- private:
+private:
   void log(const std::string& call) {
     calls.push_back(call);
     callMs.push_back(game.engine.gameMs());

@@ -14,8 +14,8 @@ TEST(ReelSetPicture, CupcakeCarnageAtRestWithItsLines) {
   eng::Display& display = rig.engine().display();
   const auto& theme = rig.theme;
   // As the play scene lays it out: background, reel set centred at slotY, frame over it.
-  auto background = display.newImageRect(nullptr, theme.background.img, theme.background.width,
-                                         theme.background.height);
+  auto background =
+      display.newImageRect(nullptr, theme.background.img, theme.background.width, theme.background.height);
   background->x = rig.game.screen.centerX;
   background->y = rig.game.screen.centerY;
   background->toBack();

@@ -275,7 +275,8 @@ TEST(Paylines, GraphicsFollowTheShapesWithDrawnColoursAndShiftsAndShowOnlyUpToMa
       EXPECT_NEAR(c * 100, std::round(c * 100), 1e-3) << "a multiple of 0.01";
     }
     const double shift = graphic->y;
-    if (i <= 3) EXPECT_EQ(shift, 0) << "line " << i;
+    if (i <= 3)
+      EXPECT_EQ(shift, 0) << "line " << i;
     else {
       EXPECT_GE(shift, -30);
       EXPECT_LE(shift, 30);

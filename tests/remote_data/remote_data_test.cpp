@@ -8,11 +8,11 @@
 namespace plumora {
 namespace {
 
+using nlohmann::json;
 using testing::Install;
 using testing::Launch;
 using testing::MakerServer;
 using testing::Sync;
-using nlohmann::json;
 
 struct VersionCase {
   int version;
@@ -46,13 +46,14 @@ TEST_P(ArrivingCopy, IsUsedInItsRunAndAtLaterLaunchesOnlyAboveTheThreshold) {
     game.remoteData.requireFiles();
     ASSERT_TRUE(game.products);
     EXPECT_EQ(*game.products, table);
-    EXPECT_EQ(server.syncs(), (std::vector<Sync>{{"products", game.gameSave.deviceID, "", std::to_string(version), group}}));
+    EXPECT_EQ(server.syncs(),
+              (std::vector<Sync>{{"products", game.gameSave.deviceID, "", std::to_string(version), group}}));
   }
   const auto written = install.written("products.json");
   {
     Launch second(install, server.gameURL());
-    EXPECT_EQ(second.decisions(), (std::map<std::string, std::string>{
-                                      {"products", usedLater ? "remote" : "static"}, {"remoteSale", "static"}}));
+    EXPECT_EQ(second.decisions(), (std::map<std::string, std::string>{{"products", usedLater ? "remote" : "static"},
+                                                                      {"remoteSale", "static"}}));
     EXPECT_EQ(second.game->products.has_value(), usedLater);
     if (usedLater) {
       EXPECT_EQ(*second.game->products, table);
@@ -152,7 +153,8 @@ TEST_P(BrokenTypeList, DeletesBothCopiesAndTheBuiltInDataFollowsAtTheNextLaunch)
 INSTANTIATE_TEST_SUITE_P(
     RemoteData, BrokenTypeList,
     ::testing::Values(
-        BrokenList{"NotFoundPage", [](const MakerServer& s) { std::filesystem::remove(s.defaults() / "dataTypes.json"); }},
+        BrokenList{"NotFoundPage",
+                   [](const MakerServer& s) { std::filesystem::remove(s.defaults() / "dataTypes.json"); }},
         BrokenList{"HtmlErrorPage",
                    [](const MakerServer& s) {
                      testing::writeFile(s.defaults() / "dataTypes.json", "<html><body>502 Bad Gateway</body></html>");
@@ -171,10 +173,10 @@ TEST(RemoteData, SyncLogValuesAndListedNamesStayWhatTheyAre) {
   Install install;
   const std::string deviceID = "dev&group=Z&dataName=forged#x";
   const std::string openudid = "o d+%26&version=9";
-  testing::writeFile(install.docs / "gameSave.json",
-                     json{{"group", "B"}, {"deviceID", deviceID}, {"openudid", openudid}, {"coins", 1000000},
-                          {"base", 1000000}}
-                         .dump());
+  testing::writeFile(
+      install.docs / "gameSave.json",
+      json{{"group", "B"}, {"deviceID", deviceID}, {"openudid", openudid}, {"coins", 1000000}, {"base", 1000000}}
+          .dump());
   Launch launch(install, server.gameURL());
   launch.settle();
   EXPECT_EQ(server.syncs(), (std::vector<Sync>{{"products", deviceID, openudid, "1091", "B"}}));

@@ -148,10 +148,10 @@ class MakerServer {
 public:
   MakerServer() {
     fs::create_directories(content());
-    process_ = std::make_unique<Process>(std::vector<std::string>{PLUMORA_SERVER_BIN, "--content", content().string(),
-                                                                  "--bind", "127.0.0.1", "--port", "0", "--db",
-                                                                  db().string(), "--threads", "8"},
-                                         dir_ / "server.log");
+    process_ = std::make_unique<Process>(
+        std::vector<std::string>{PLUMORA_SERVER_BIN, "--content", content().string(), "--bind", "127.0.0.1", "--port",
+                                 "0", "--db", db().string(), "--threads", "8"},
+        dir_ / "server.log");
     const std::string line = process_->readLine(std::chrono::seconds(10));
     std::smatch m;
     if (!std::regex_match(line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
@@ -169,8 +169,8 @@ public:
 
   /// `plumora-server publish WHAT` for the iOS 1.09 platform defaults; the printed line.
   std::string publish(const std::string& what, const std::vector<std::string>& more) {
-    std::vector<std::string> args{PLUMORA_SERVER_BIN, "publish", what, "--content", content().string(),
-                                  "--platform", "iOS", "--version", "1.09"};
+    std::vector<std::string> args{PLUMORA_SERVER_BIN, "publish", what,        "--content", content().string(),
+                                  "--platform",       "iOS",     "--version", "1.09"};
     args.insert(args.end(), more.begin(), more.end());
     Process run(args, dir_ / "publish.log");
     std::string out = run.readAll();
@@ -193,17 +193,19 @@ public:
 
   /// Every data sync recorded so far, oldest first.
   std::vector<Sync> syncs() const {
-    plumora::server::Database records(db(), plumora::server::Database::Mode::ReadOnly);
+    plumora::server::Database records(db(), plumora::server::Database::Mode::readOnly);
     auto q = records.prepare("SELECT data_name, device_id, openudid, version, grp FROM data_syncs ORDER BY rowid");
     std::vector<Sync> rows;
-    while (q.step()) rows.push_back({q.columnText(0), q.columnText(1), q.columnText(2), q.columnText(3), q.columnText(4)});
+    while (q.step())
+      rows.push_back({q.columnText(0), q.columnText(1), q.columnText(2), q.columnText(3), q.columnText(4)});
     return rows;
   }
   /// How many requests the log shows for a path (query strings are not logged).
   int requests(const std::string& path) const {
     const std::string log = readFile(dir_ / "server.log");
     int n = 0;
-    for (size_t at = log.find(" GET " + path + " "); at != std::string::npos; at = log.find(" GET " + path + " ", at + 1))
+    for (size_t at = log.find(" GET " + path + " "); at != std::string::npos;
+         at = log.find(" GET " + path + " ", at + 1))
       ++n;
     return n;
   }
@@ -263,7 +265,8 @@ private:
         head.append(buf, static_cast<size_t>(got));
       }
       if (mode_ == Mode::cut) {
-        const std::string part = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"dataTypes\":[";
+        const std::string part =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"dataTypes\":[";
         ::send(c, part.data(), part.size(), MSG_NOSIGNAL);
       }
       ::close(c);

@@ -11,11 +11,11 @@
 namespace plumora {
 namespace {
 
+using nlohmann::json;
 using testing::BadListener;
 using testing::Install;
 using testing::Launch;
 using testing::MakerServer;
-using nlohmann::json;
 
 TEST(RemoteData, ServerThatHangsOrDropsLeavesTheGameRunningAndTheDataAlone) {
   MakerServer server;
@@ -68,7 +68,8 @@ TEST(RemoteData, ServerThatHangsOrDropsLeavesTheGameRunningAndTheDataAlone) {
     EXPECT_EQ(install.read("remoteSale.json"), sale);
     EXPECT_EQ(install.written("products.json"), written);
     EXPECT_EQ(install.read("gameSave.json").at("get"), versions);
-    EXPECT_EQ(launch.decisions(), (std::map<std::string, std::string>{{"products", "remote"}, {"remoteSale", "remote"}}));
+    EXPECT_EQ(launch.decisions(),
+              (std::map<std::string, std::string>{{"products", "remote"}, {"remoteSale", "remote"}}));
     ASSERT_TRUE(launch.game->products);
     EXPECT_EQ(*launch.game->products, products);
     ASSERT_TRUE(launch.game->remoteSale);

@@ -20,8 +20,8 @@ struct NoticeCase {
   std::optional<std::string> title;  ///< nothing: no alert
   std::string message;
   std::string press;
-  std::string opened;                ///< the URL the press opens ("" for none)
-  size_t items;                      ///< entries of `updateData`
+  std::string opened;  ///< the URL the press opens ("" for none)
+  size_t items;        ///< entries of `updateData`
 };
 
 void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "title=Version 1.10=beta,content=Two new machines=soon=now,link=https://example.invalid/app=1",
                    "Version 1.10", "Two new machines", "OK", "https://example.invalid/app", 3},
         NoticeCase{"CommaSplitsAValue",
-                   "title=Spring, at last,content=Coins, coins and coins,link=https://example.invalid/sale\n",
-                   "Spring", "Coins", "No thanks", "", 3},
+                   "title=Spring, at last,content=Coins, coins and coins,link=https://example.invalid/sale\n", "Spring",
+                   "Coins", "No thanks", "", 3},
         NoticeCase{"NoTitleShowsNothing", "content=Nothing to see,link=https://example.invalid/", std::nullopt, "", "",
                    "", 2}),
     [](const auto& info) { return std::string(info.param.name); });

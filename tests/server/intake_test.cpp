@@ -15,178 +15,180 @@ constexpr std::int64_t kNow = 1700000000;
 
 class Intake : public ::testing::Test {
 protected:
-    fs::path db() const { return scratch_ / "records.db"; }
+  fs::path db() const { return scratch_ / "records.db"; }
 
-    std::vector<std::vector<std::string>> rows(const char* sql) {
-        Database database(db(), Database::Mode::ReadOnly);
-        auto statement = database.prepare(sql);
-        std::vector<std::vector<std::string>> result;
-        while (statement.step()) {
-            std::vector<std::string> row;
-            for (int column = 0; column < 6; ++column) row.push_back(statement.columnText(column));
-            result.push_back(row);
-        }
-        return result;
+  std::vector<std::vector<std::string>> rows(const char* sql) {
+    Database database(db(), Database::Mode::readOnly);
+    auto statement = database.prepare(sql);
+    std::vector<std::vector<std::string>> result;
+    while (statement.step()) {
+      std::vector<std::string> row;
+      for (int column = 0; column < 6; ++column) row.push_back(statement.columnText(column));
+      result.push_back(row);
     }
+    return result;
+  }
 
-    httplib::Result post(const std::string& path, const std::string& body) {
-        return server_.client().Post(path.c_str(), body, "application/json");
-    }
+  httplib::Result post(const std::string& path, const std::string& body) {
+    return server_.client().Post(path.c_str(), body, "application/json");
+  }
 
-    ScratchDir scratch_;
-    RunningServer server_{[this] {
-        fs::create_directories(scratch_ / "content");
-        ServerConfig config;
-        config.content = scratch_ / "content";
-        config.db = db();
-        config.maxBodyBytes = 64 * 1024;
-        config.clock = [] { return kNow; };
-        return config;
-    }()};
+  ScratchDir scratch_;
+  RunningServer server_{[this] {
+    fs::create_directories(scratch_ / "content");
+    ServerConfig config;
+    config.content = scratch_ / "content";
+    config.db = db();
+    config.maxBodyBytes = 64 * 1024;
+    config.clock = [] { return kNow; };
+    return config;
+  }()};
 };
 
 TEST_F(Intake, DataSyncIsRecordedWithEveryValueAsSent) {
-    auto client = server_.client();
-    // As the game sends it, and a value crafted to break string-built SQL.
-    auto first = client.Get("/plumoraslots/req/logDataSync.php?dataName=products&deviceID=dev-1&openudid="
-                            "&version=1091&group=A");
-    auto second = client.Get("/plumoraslots/req/logDataSync.php?dataName=remoteSale&deviceID=x%27%29%3B%20DROP%20"
-                             "TABLE%20data_syncs%3B--&openudid=u%20d&version=1092&group=B");
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->status, 200);
-    EXPECT_EQ(second->status, 200);
+  auto client = server_.client();
+  // As the game sends it, and a value crafted to break string-built SQL.
+  auto first = client.Get(
+      "/plumoraslots/req/logDataSync.php?dataName=products&deviceID=dev-1&openudid="
+      "&version=1091&group=A");
+  auto second = client.Get(
+      "/plumoraslots/req/logDataSync.php?dataName=remoteSale&deviceID=x%27%29%3B%20DROP%20"
+      "TABLE%20data_syncs%3B--&openudid=u%20d&version=1092&group=B");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(second->status, 200);
 
-    const auto stored =
-        rows("SELECT data_name, device_id, openudid, version, grp, received_at FROM data_syncs ORDER BY id");
-    ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[0], (std::vector<std::string>{"products", "dev-1", "", "1091", "A", "1700000000"}));
-    EXPECT_EQ(stored[1],
-              (std::vector<std::string>{"remoteSale", "x'); DROP TABLE data_syncs;--", "u d", "1092", "B",
-                                        "1700000000"}));
+  const auto stored =
+      rows("SELECT data_name, device_id, openudid, version, grp, received_at FROM data_syncs ORDER BY id");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0], (std::vector<std::string>{"products", "dev-1", "", "1091", "A", "1700000000"}));
+  EXPECT_EQ(stored[1], (std::vector<std::string>{"remoteSale", "x'); DROP TABLE data_syncs;--", "u d", "1092", "B",
+                                                 "1700000000"}));
 }
 
 TEST_F(Intake, DataSyncWithoutNameOrWithOverlongValuesIsRefused) {
-    auto client = server_.client();
-    for (const std::string& query : std::vector<std::string>{"deviceID=d&version=1091&group=A", "dataName=&deviceID=d", "dataName=products&deviceID=" + std::string(300, 'x')}) {
-        SCOPED_TRACE(query);
-        auto reply = client.Get("/plumoraslots/req/logDataSync.php?" + query);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 400);
-    }
-    EXPECT_TRUE(rows("SELECT * FROM data_syncs").empty());
+  auto client = server_.client();
+  for (const std::string& query : std::vector<std::string>{"deviceID=d&version=1091&group=A", "dataName=&deviceID=d",
+                                                           "dataName=products&deviceID=" + std::string(300, 'x')}) {
+    SCOPED_TRACE(query);
+    auto reply = client.Get("/plumoraslots/req/logDataSync.php?" + query);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+  }
+  EXPECT_TRUE(rows("SELECT * FROM data_syncs").empty());
 }
 
 TEST_F(Intake, AnalyticsBatchesAreStoredWhole) {
-    const auto object = post("/plumoraslots/req/analytics", R"({"deviceID":"dev-1","events":[
+  const auto object = post("/plumoraslots/req/analytics", R"({"deviceID":"dev-1","events":[
         {"category":"design","id":"slots:bet","value":500},
         {"category":"design","id":"Machines:theHorror:spins"},
         {"category":"business","currency":"USD","amount":99}]})");
-    const auto bare = post("/plumoraslots/req/analytics", R"([{"id":"slots:bet"}])");
-    ASSERT_TRUE(object && bare);
-    EXPECT_EQ(object->status, 200);
-    EXPECT_EQ(object->body, R"({"stored":3})");
-    EXPECT_EQ(bare->status, 200);
+  const auto bare = post("/plumoraslots/req/analytics", R"([{"id":"slots:bet"}])");
+  ASSERT_TRUE(object && bare);
+  EXPECT_EQ(object->status, 200);
+  EXPECT_EQ(object->body, R"({"stored":3})");
+  EXPECT_EQ(bare->status, 200);
 
-    const auto events = rows(
-        "SELECT b.device_id, e.category, e.event_id, e.body, b.received_at, '' FROM analytics_events e "
-        "JOIN analytics_batches b ON b.id = e.batch_id ORDER BY e.id");
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0][0], "dev-1");
-    EXPECT_EQ(events[0][2], "slots:bet");
-    EXPECT_EQ(nlohmann::json::parse(events[0][3]).at("value"), 500);
-    EXPECT_EQ(events[0][4], "1700000000");
-    EXPECT_EQ(events[2][1], "business");
-    EXPECT_EQ(events[2][2], "");
-    EXPECT_EQ(events[3][0], "");
-    EXPECT_EQ(events[3][1], "design");
+  const auto events = rows(
+      "SELECT b.device_id, e.category, e.event_id, e.body, b.received_at, '' FROM analytics_events e "
+      "JOIN analytics_batches b ON b.id = e.batch_id ORDER BY e.id");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0][0], "dev-1");
+  EXPECT_EQ(events[0][2], "slots:bet");
+  EXPECT_EQ(nlohmann::json::parse(events[0][3]).at("value"), 500);
+  EXPECT_EQ(events[0][4], "1700000000");
+  EXPECT_EQ(events[2][1], "business");
+  EXPECT_EQ(events[2][2], "");
+  EXPECT_EQ(events[3][0], "");
+  EXPECT_EQ(events[3][1], "design");
 }
 
 TEST_F(Intake, PushTagsAreStoredPerDevice) {
-    const auto reply = post("/plumoraslots/req/pushTags",
-                            R"({"deviceID":"dev-1","tags":{"Group":"A","Platform":"iOS","Coins":1500000,"Level":7}})");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 200);
-    EXPECT_EQ(reply->body, R"({"stored":4})");
-    const auto tags = rows("SELECT device_id, tag, value, received_at, '', '' FROM push_tags ORDER BY tag");
-    ASSERT_EQ(tags.size(), 4u);
-    EXPECT_EQ(tags[0], (std::vector<std::string>{"dev-1", "Coins", "1500000", "1700000000", "", ""}));
-    EXPECT_EQ(tags[1][1], "Group");
-    EXPECT_EQ(tags[1][2], "A");
-    EXPECT_EQ(tags[2][2], "7");
+  const auto reply = post("/plumoraslots/req/pushTags",
+                          R"({"deviceID":"dev-1","tags":{"Group":"A","Platform":"iOS","Coins":1500000,"Level":7}})");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->body, R"({"stored":4})");
+  const auto tags = rows("SELECT device_id, tag, value, received_at, '', '' FROM push_tags ORDER BY tag");
+  ASSERT_EQ(tags.size(), 4u);
+  EXPECT_EQ(tags[0], (std::vector<std::string>{"dev-1", "Coins", "1500000", "1700000000", "", ""}));
+  EXPECT_EQ(tags[1][1], "Group");
+  EXPECT_EQ(tags[1][2], "A");
+  EXPECT_EQ(tags[2][2], "7");
 }
 
 TEST_F(Intake, BadBodiesAreRefusedAndStoreNothing) {
-    std::string manyEvents = "[";
-    for (int i = 0; i < 1001; ++i) manyEvents += std::string(i ? "," : "") + R"({"id":"e"})";
-    manyEvents += "]";
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"/plumoraslots/req/analytics", "not json"},
-        {"/plumoraslots/req/analytics", ""},
-        {"/plumoraslots/req/analytics", R"({"events":5})"},
-        {"/plumoraslots/req/analytics", R"({"deviceID":"d"})"},
-        {"/plumoraslots/req/analytics", R"([{"id":"ok"}, 2])"},
-        {"/plumoraslots/req/analytics", R"([{"id":7}])"},
-        {"/plumoraslots/req/analytics", R"([{"id":"x","category":""}])"},
-        {"/plumoraslots/req/analytics", std::string(5000, '[') + std::string(5000, ']')},
-        {"/plumoraslots/req/analytics", manyEvents},
-        {"/plumoraslots/req/pushTags", R"({"tags":{"Group":"A"}})"},
-        {"/plumoraslots/req/pushTags", R"({"deviceID":"d","tags":["Group"]})"},
-        {"/plumoraslots/req/pushTags", R"({"deviceID":"d","tags":{}})"},
-        {"/plumoraslots/req/pushTags", R"({"deviceID":"d","tags":{"Group":{"x":1}}})"},
-        {"/plumoraslots/req/pushTags", R"({"deviceID":"d","tags":{"Group":")" + std::string(300, 'x') + R"("}})"},
-    };
-    for (const auto& [path, body] : cases) {
-        SCOPED_TRACE(path + " " + body.substr(0, 60));
-        const auto reply = post(path, body);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 400);
-    }
-    EXPECT_TRUE(rows("SELECT * FROM analytics_events").empty());
-    EXPECT_TRUE(rows("SELECT * FROM push_tags").empty());
+  std::string manyEvents = "[";
+  for (int i = 0; i < 1001; ++i) manyEvents += std::string(i ? "," : "") + R"({"id":"e"})";
+  manyEvents += "]";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"/plumoraslots/req/analytics", "not json"},
+      {"/plumoraslots/req/analytics", ""},
+      {"/plumoraslots/req/analytics", R"({"events":5})"},
+      {"/plumoraslots/req/analytics", R"({"deviceID":"d"})"},
+      {"/plumoraslots/req/analytics", R"([{"id":"ok"}, 2])"},
+      {"/plumoraslots/req/analytics", R"([{"id":7}])"},
+      {"/plumoraslots/req/analytics", R"([{"id":"x","category":""}])"},
+      {"/plumoraslots/req/analytics", std::string(5000, '[') + std::string(5000, ']')},
+      {"/plumoraslots/req/analytics", manyEvents},
+      {"/plumoraslots/req/pushTags", R"({"tags":{"Group":"A"}})"},
+      {"/plumoraslots/req/pushTags", R"({"deviceID":"d","tags":["Group"]})"},
+      {"/plumoraslots/req/pushTags", R"({"deviceID":"d","tags":{}})"},
+      {"/plumoraslots/req/pushTags", R"({"deviceID":"d","tags":{"Group":{"x":1}}})"},
+      {"/plumoraslots/req/pushTags", R"({"deviceID":"d","tags":{"Group":")" + std::string(300, 'x') + R"("}})"},
+  };
+  for (const auto& [path, body] : cases) {
+    SCOPED_TRACE(path + " " + body.substr(0, 60));
+    const auto reply = post(path, body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+  }
+  EXPECT_TRUE(rows("SELECT * FROM analytics_events").empty());
+  EXPECT_TRUE(rows("SELECT * FROM push_tags").empty());
 }
 
 TEST_F(Intake, RequestsOverTheSizeLimitAreRefused) {
-    const std::string big = "[" + std::string(70 * 1024, ' ') + "]";
-    const auto reply = post("/plumoraslots/req/analytics", big);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 413);
+  const std::string big = "[" + std::string(70 * 1024, ' ') + "]";
+  const auto reply = post("/plumoraslots/req/analytics", big);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 413);
 
-    const std::string longTarget = "/plumoraslots/req/logDataSync.php?dataName=" + std::string(9000, 'x');
-    EXPECT_EQ(rawGetStatus(server_.port(), longTarget), 414);
-    EXPECT_TRUE(rows("SELECT * FROM data_syncs").empty());
+  const std::string longTarget = "/plumoraslots/req/logDataSync.php?dataName=" + std::string(9000, 'x');
+  EXPECT_EQ(rawGetStatus(server_.port(), longTarget), 414);
+  EXPECT_TRUE(rows("SELECT * FROM data_syncs").empty());
 }
 
 TEST_F(Intake, ReportCountsSyncsEventsAndTags) {
-    auto client = server_.client();
-    for (const std::string query : {"dataName=products&deviceID=d1&version=1091&group=A",
-                                    "dataName=products&deviceID=d2&version=1091&group=A",
-                                    "dataName=remoteSale&deviceID=d1&version=1092&group=B"})
-        ASSERT_EQ(client.Get("/plumoraslots/req/logDataSync.php?" + query)->status, 200);
-    ASSERT_EQ(post("/plumoraslots/req/analytics", R"([{"id":"slots:bet"},{"id":"slots:bet"},{"id":"Push:Opened"}])")
-                  ->status,
-              200);
-    ASSERT_EQ(post("/plumoraslots/req/pushTags", R"({"deviceID":"d1","tags":{"Group":"A","Coins":5}})")->status, 200);
-    ASSERT_EQ(post("/plumoraslots/req/pushTags", R"({"deviceID":"d2","tags":{"Group":"B"}})")->status, 200);
+  auto client = server_.client();
+  for (const std::string query :
+       {"dataName=products&deviceID=d1&version=1091&group=A", "dataName=products&deviceID=d2&version=1091&group=A",
+        "dataName=remoteSale&deviceID=d1&version=1092&group=B"})
+    ASSERT_EQ(client.Get("/plumoraslots/req/logDataSync.php?" + query)->status, 200);
+  ASSERT_EQ(
+      post("/plumoraslots/req/analytics", R"([{"id":"slots:bet"},{"id":"slots:bet"},{"id":"Push:Opened"}])")->status,
+      200);
+  ASSERT_EQ(post("/plumoraslots/req/pushTags", R"({"deviceID":"d1","tags":{"Group":"A","Coins":5}})")->status, 200);
+  ASSERT_EQ(post("/plumoraslots/req/pushTags", R"({"deviceID":"d2","tags":{"Group":"B"}})")->status, 200);
 
-    EXPECT_EQ(formatReport(readReport(db())),
-              "data syncs: 3\n"
-              "synced devices: 2\n"
-              "  products 1091 group A: 2\n"
-              "  remoteSale 1092 group B: 1\n"
-              "analytics batches: 1\n"
-              "analytics events: 3\n"
-              "  design Push:Opened: 1\n"
-              "  design slots:bet: 2\n"
-              "push tags: 3\n"
-              "push tag devices:\n"
-              "  Coins: 1\n"
-              "  Group: 2\n");
+  EXPECT_EQ(formatReport(readReport(db())),
+            "data syncs: 3\n"
+            "synced devices: 2\n"
+            "  products 1091 group A: 2\n"
+            "  remoteSale 1092 group B: 1\n"
+            "analytics batches: 1\n"
+            "analytics events: 3\n"
+            "  design Push:Opened: 1\n"
+            "  design slots:bet: 2\n"
+            "push tags: 3\n"
+            "push tag devices:\n"
+            "  Coins: 1\n"
+            "  Group: 2\n");
 }
 
 TEST(JsonDepth, BracketsInsideStringsDoNotCount) {
-    EXPECT_TRUE(jsonDepthWithin(R"({"a":"[[[[[[[[","b":[1,[2]]})", 3));
-    EXPECT_FALSE(jsonDepthWithin(R"({"a":[[1]]})", 2));
-    EXPECT_TRUE(jsonDepthWithin(R"({"a":"\"[[[[","b":1})", 1));
+  EXPECT_TRUE(jsonDepthWithin(R"({"a":"[[[[[[[[","b":[1,[2]]})", 3));
+  EXPECT_FALSE(jsonDepthWithin(R"({"a":[[1]]})", 2));
+  EXPECT_TRUE(jsonDepthWithin(R"({"a":"\"[[[[","b":1})", 1));
 }
 
 }  // namespace

@@ -12,75 +12,78 @@ namespace {
 using nlohmann::json;
 
 TEST(SocialTokens, DigestIsSha256InHex) {
-    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 class SocialApi : public ::testing::Test {
 protected:
-    ScratchDir scratch_;
-    LogLines log_;
-    RunningServer server_{[this] {
-        fs::create_directories(scratch_ / "content");
-        const json accounts{{"accounts",
-                             {{{"tokenSha256", sha256Hex("token-ada")},
-                               {"id", "100001"},
-                               {"name", "Ada Quill"},
-                               {"first_name", "Ada"},
-                               {"last_name", "Quill"},
-                               {"email", "ada@example.invalid"},
-                               {"friends", {"100002", "100009"}}},
-                              {{"tokenSha256", sha256Hex("token-bo")}, {"id", "100002"}, {"name", "Bo Finch"}}}}};
-        writeFile(scratch_ / "social.json", accounts.dump());
-        ServerConfig config;
-        config.content = scratch_ / "content";
-        config.db = scratch_ / "records.db";
-        config.socialAccounts = scratch_ / "social.json";
-        config.log = log_.sink();
-        return config;
-    }()};
+  ScratchDir scratch_;
+  LogLines log_;
+  RunningServer server_{[this] {
+    fs::create_directories(scratch_ / "content");
+    const json accounts{{"accounts",
+                         {{{"tokenSha256", sha256Hex("token-ada")},
+                           {"id", "100001"},
+                           {"name", "Ada Quill"},
+                           {"first_name", "Ada"},
+                           {"last_name", "Quill"},
+                           {"email", "ada@example.invalid"},
+                           {"friends", {"100002", "100009"}}},
+                          {{"tokenSha256", sha256Hex("token-bo")}, {"id", "100002"}, {"name", "Bo Finch"}}}}};
+    writeFile(scratch_ / "social.json", accounts.dump());
+    ServerConfig config;
+    config.content = scratch_ / "content";
+    config.db = scratch_ / "records.db";
+    config.socialAccounts = scratch_ / "social.json";
+    config.log = log_.sink();
+    return config;
+  }()};
 };
 
 TEST_F(SocialApi, ProfileAndFriendsNeedAValidToken) {
-    auto client = server_.client();
-    auto profile = client.Get("/social/me?fields=id,name,first_name,last_name,email&access_token=token-ada");
-    ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->status, 200);
-    EXPECT_EQ(json::parse(profile->body), (json{{"id", "100001"}, {"name", "Ada Quill"}, {"first_name", "Ada"},
-                                                {"last_name", "Quill"}, {"email", "ada@example.invalid"}}));
+  auto client = server_.client();
+  auto profile = client.Get("/social/me?fields=id,name,first_name,last_name,email&access_token=token-ada");
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->status, 200);
+  EXPECT_EQ(json::parse(profile->body), (json{{"id", "100001"},
+                                              {"name", "Ada Quill"},
+                                              {"first_name", "Ada"},
+                                              {"last_name", "Quill"},
+                                              {"email", "ada@example.invalid"}}));
 
-    auto brief = client.Get("/social/me", {{"Authorization", "Bearer token-bo"}});
-    ASSERT_TRUE(brief);
-    EXPECT_EQ(json::parse(brief->body), (json{{"id", "100002"}, {"name", "Bo Finch"}}));
+  auto brief = client.Get("/social/me", {{"Authorization", "Bearer token-bo"}});
+  ASSERT_TRUE(brief);
+  EXPECT_EQ(json::parse(brief->body), (json{{"id", "100002"}, {"name", "Bo Finch"}}));
 
-    auto friends = client.Get("/social/v2.4/me/friends/?access_token=token-ada");
-    ASSERT_TRUE(friends);
-    EXPECT_EQ(friends->status, 200);
-    EXPECT_EQ(json::parse(friends->body),
-              (json{{"data", {{{"id", "100002"}, {"name", "Bo Finch"}}, {{"id", "100009"}, {"name", ""}}}}}));
-    auto none = client.Get("/social/v2.4/me/friends/?access_token=token-bo");
-    EXPECT_EQ(json::parse(none->body), (json{{"data", json::array()}}));
+  auto friends = client.Get("/social/v2.4/me/friends/?access_token=token-ada");
+  ASSERT_TRUE(friends);
+  EXPECT_EQ(friends->status, 200);
+  EXPECT_EQ(json::parse(friends->body),
+            (json{{"data", {{{"id", "100002"}, {"name", "Bo Finch"}}, {{"id", "100009"}, {"name", ""}}}}}));
+  auto none = client.Get("/social/v2.4/me/friends/?access_token=token-bo");
+  EXPECT_EQ(json::parse(none->body), (json{{"data", json::array()}}));
 
-    for (const std::string path : {"/social/me", "/social/me?access_token=", "/social/me?access_token=token-ad",
-                                   "/social/v2.4/me/friends/?access_token=TOKEN-ADA"}) {
-        SCOPED_TRACE(path);
-        auto refused = client.Get(path);
-        ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->status, 401);
-        EXPECT_EQ(json::parse(refused->body).at("error").at("code"), 190);
-    }
-    for (const auto& line : log_.lines()) EXPECT_EQ(line.find("token-"), std::string::npos) << line;
+  for (const std::string path : {"/social/me", "/social/me?access_token=", "/social/me?access_token=token-ad",
+                                 "/social/v2.4/me/friends/?access_token=TOKEN-ADA"}) {
+    SCOPED_TRACE(path);
+    auto refused = client.Get(path);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401);
+    EXPECT_EQ(json::parse(refused->body).at("error").at("code"), 190);
+  }
+  for (const auto& line : log_.lines()) EXPECT_EQ(line.find("token-"), std::string::npos) << line;
 }
 
 TEST(SocialApiOff, WithoutAccountsThereIsNoSocialApi) {
-    ScratchDir scratch;
-    fs::create_directories(scratch / "content");
-    ServerConfig config;
-    config.content = scratch / "content";
-    config.db = scratch / "records.db";
-    RunningServer server(config);
-    auto reply = server.client().Get("/social/me?access_token=x");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 404);
+  ScratchDir scratch;
+  fs::create_directories(scratch / "content");
+  ServerConfig config;
+  config.content = scratch / "content";
+  config.db = scratch / "records.db";
+  RunningServer server(config);
+  auto reply = server.client().Get("/social/me?access_token=x");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 404);
 }
 
 }  // namespace

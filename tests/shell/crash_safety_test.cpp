@@ -30,7 +30,8 @@ GameSave bigRecord(int64_t round) {
   GameSave s = GameSave::create(NewPlayer{"device", "Model", "US", 1443870000, "2015276", 1, 1000000});
   s.coins = round;
   nlohmann::json friends = nlohmann::json::array();
-  for (int i = 0; i < 400; ++i) friends.push_back({{"id", std::to_string(100000 + i)}, {"name", "Friend number " + std::to_string(i)}});
+  for (int i = 0; i < 400; ++i)
+    friends.push_back({{"id", std::to_string(100000 + i)}, {"name", "Friend number " + std::to_string(i)}});
   s.fbFriends = friends;
   return s;
 }
@@ -64,7 +65,8 @@ Loaded loadAll(const eng::Files& files) {
   Loaded l;
   if (auto j = files.readJson("gameSave.json"))
     if (auto s = GameSave::fromJson(*j); s && s->fbFriends && s->fbFriends->size() == 400) l.save = s->coins;
-  if (auto j = files.readJson("timerData.json"); j && j->contains("mainBonus")) l.timer = j->at("mainBonus").get<int64_t>();
+  if (auto j = files.readJson("timerData.json"); j && j->contains("mainBonus"))
+    l.timer = j->at("mainBonus").get<int64_t>();
   Stats pub(files, "gameStats.json", false), priv(files, "gameStatsPrivate.json", true);
   pub.load();
   priv.load();
@@ -117,7 +119,8 @@ TEST(CrashSafety, KilledWritersLeaveWholeRecords) {
         continue;
       }
       // Killed before its first report, the child may have replaced a record with round 1.
-      const bool expected = finished > 0 ? (*value == finished || *value == finished + 1) : (*value == *before || *value == 1);
+      const bool expected =
+          finished > 0 ? (*value == finished || *value == finished + 1) : (*value == *before || *value == 1);
       if (!expected) ++lost;
     }
     if (corrupt || lost) break;

@@ -206,8 +206,7 @@ TEST(GameStart, ScreenshotKey) {
     for (const auto& name : launch.engine.files().list()) n += name.ends_with(".jpg");
     return n;
   };
-  EXPECT_EQ(jpegs(), 0)
-      << "nothing is saved before a scene sets captureGroup";
+  EXPECT_EQ(jpegs(), 0) << "nothing is saved before a scene sets captureGroup";
 
   auto group = launch.engine.display().newGroup();
   launch.engine.display().newRect(group, 100, 100, 50, 50);

@@ -20,7 +20,7 @@ using testing::UtcZone;
 TEST(LevelCurve, HundredFiftyExactThresholds) {
   const auto amounts = buildLevelAmounts();
   ASSERT_EQ(amounts.size(), 150u);
-  const std::pair<int, double> table[] = {{1, 70000}, {2, 87500}, {3, 109375}, {4, 136719},
+  const std::pair<int, double> table[] = {{1, 70000},  {2, 87500},   {3, 109375},  {4, 136719},
                                           {5, 170898}, {10, 521541}, {20, 4857226}};
   for (auto [level, threshold] : table) EXPECT_EQ(amounts[level - 1], threshold) << "level " << level;
   for (int i = 1; i <= 150; ++i) EXPECT_EQ(amounts[i - 1], std::round(70000 * std::pow(1.25, i - 1)));
@@ -107,9 +107,9 @@ TEST(SaveRecord, NewPlayer) {
 }
 
 TEST(SaveRecord, LocaleCountry) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"en_GB.UTF-8", "GB"}, {"de_DE@euro", "DE"}, {"pt_br", "BR"}, {"C", "US"}, {"", "US"}, {"POSIX", "US"},
-      {"en_1X", "US"}};
+  const std::pair<const char*, const char*> cases[] = {{"en_GB.UTF-8", "GB"}, {"de_DE@euro", "DE"}, {"pt_br", "BR"},
+                                                       {"C", "US"},           {"", "US"},           {"POSIX", "US"},
+                                                       {"en_1X", "US"}};
   for (auto [locale, country] : cases) EXPECT_EQ(localeCountry(locale), country) << locale;
 }
 

@@ -46,7 +46,13 @@ inline void writeWav(const std::filesystem::path& p, double ms, int rate = 32000
   f.write("RIFF", 4);
   u32(36 + dataBytes);
   f.write("WAVEfmt ", 8);
-  u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
   f.write("data", 4);
   u32(dataBytes);
   for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(int16_t(800 * std::sin(i * 0.05))));

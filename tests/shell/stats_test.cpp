@@ -64,7 +64,8 @@ TEST_F(StatsFixture, MissingTable) {
   EXPECT_FALSE(files.exists("gameStatsPrivate.json")) << "but writes nothing";
 
   // A file from an earlier run is read at load; an entry without a value counts as missing.
-  files.writeJsonAtomic("gameStatsPrivate.json", {{"Visits", {{"value", 2}, {"order", 100}}}, {"Purchases", {{"order", 100}}}});
+  files.writeJsonAtomic("gameStatsPrivate.json",
+                        {{"Visits", {{"value", 2}, {"order", 100}}}, {"Purchases", {{"order", 100}}}});
   priv.load();
   EXPECT_EQ(priv.get("Visits")->value, 2);
   EXPECT_FALSE(priv.get("Purchases"));

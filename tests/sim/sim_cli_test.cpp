@@ -76,8 +76,9 @@ TEST(SimEval, ScattersAndTheBonusTrigger) {
   EXPECT_EQ(spins["winnings"], 0);
 
   // Three bonus symbols on reel 3 with five wilds on the middle row: the bonus, no line pays.
-  const auto bonus = simJson("eval --machine theHorror --lines 50 --bet 1000 --grid "
-                             "\"11,11,11,11,11,11,12,12,12,11,11,11,11,11,11\"");
+  const auto bonus = simJson(
+      "eval --machine theHorror --lines 50 --bet 1000 --grid "
+      "\"11,11,11,11,11,11,12,12,12,11,11,11,11,11,11\"");
   EXPECT_EQ(bonus["bonus"], true);
   EXPECT_TRUE(bonus["wins"].empty());
   EXPECT_EQ(bonus["winnings"], 0);
@@ -99,7 +100,8 @@ TEST(SimRun, FiguresAreConsistentAndReproducible) {
               1e-12);
   EXPECT_LT(m["rtp_ci95"][0].get<double>(), rtp);
   EXPECT_GT(m["rtp_ci95"][1].get<double>(), rtp);
-  for (const char* key : {"hit_rate", "free_spin_rate", "bonus_rate", "sd", "max_win"}) EXPECT_GT(m[key].get<double>(), 0) << key;
+  for (const char* key : {"hit_rate", "free_spin_rate", "bonus_rate", "sd", "max_win"})
+    EXPECT_GT(m[key].get<double>(), 0) << key;
   EXPECT_GT(first["spins_per_second"].get<double>(), 0);
   EXPECT_TRUE(first.contains("seconds"));
 
@@ -139,11 +141,11 @@ TEST(SimExact, AllMachinesWithNineSignificantDigits) {
 }
 
 TEST(SimUsage, BadCommandLinesAreRefused) {
-  for (const char* args : {"", "fly", "run --machine nowhere --spins 10", "run --all --spins 0",
-                           "run --machine cupcakeCarnage --spins 10 --lines 16",
-                           "eval --machine theHorror --lines 50 --bet 1000 --grid \"1,2,3\"",
-                           "eval --machine theHorror --grid \"1,2,3,4,5,6,7,8,9,10,11,12,13,1,2\"",
-                           "exact --machine theHorror --all"}) {
+  for (const char* args :
+       {"", "fly", "run --machine nowhere --spins 10", "run --all --spins 0",
+        "run --machine cupcakeCarnage --spins 10 --lines 16",
+        "eval --machine theHorror --lines 50 --bet 1000 --grid \"1,2,3\"",
+        "eval --machine theHorror --grid \"1,2,3,4,5,6,7,8,9,10,11,12,13,1,2\"", "exact --machine theHorror --all"}) {
     const Output out = sim(args, true);
     EXPECT_EQ(out.status, 2) << args;
     EXPECT_NE(out.text.find("usage"), std::string::npos) << args;

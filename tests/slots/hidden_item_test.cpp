@@ -56,14 +56,14 @@ TEST(HiddenItem, PicksFollowTheRules) {
   }
   auto q = identityShuffle();
   HiddenItemGame game(rules::bonuses.hiddenItem, bet, q);
-  EXPECT_EQ(game.pick(4).kind, PickOutcome::Kind::Coins);
-  EXPECT_EQ(game.pick(4).kind, PickOutcome::Kind::Ignored);
+  EXPECT_EQ(game.pick(4).kind, PickOutcome::Kind::coins);
+  EXPECT_EQ(game.pick(4).kind, PickOutcome::Kind::ignored);
   EXPECT_EQ(game.covered(), 9);
   const auto all = game.pick(9);
-  EXPECT_EQ(all.kind, PickOutcome::Kind::All);
+  EXPECT_EQ(all.kind, PickOutcome::Kind::all);
   EXPECT_EQ(all.added, (491 - 100) * bet);
   EXPECT_EQ(game.covered(), 0);
-  EXPECT_EQ(game.pick(0).kind, PickOutcome::Kind::Ignored);
+  EXPECT_EQ(game.pick(0).kind, PickOutcome::Kind::ignored);
 }
 
 // Picking at random: "all" comes before the three "ends" one time in four and pays 491;

@@ -42,15 +42,16 @@ TEST(Catalogue, JackpotRangeFollowsBase) {
 
 TEST(Setups, WeightTotalsMatchTheDesignTable) {
   const std::map<std::string, int> totals{
-      {"cupcakeCarnage", 17100}, {"onTheFarm", 808},        {"summerBreeze", 907},      {"theHorror", 915},
-      {"doggyDreams", 930},      {"atTheMovies", 998},      {"pharaohsFortune", 955},   {"musicalTreasures", 830},
-      {"jungleJapes", 837},      {"globetrotting", 918},    {"itsACatsLife", 748},      {"culinaryCreations", 915},
+      {"cupcakeCarnage", 17100}, {"onTheFarm", 808},        {"summerBreeze", 907},    {"theHorror", 915},
+      {"doggyDreams", 930},      {"atTheMovies", 998},      {"pharaohsFortune", 955}, {"musicalTreasures", 830},
+      {"jungleJapes", 837},      {"globetrotting", 918},    {"itsACatsLife", 748},    {"culinaryCreations", 915},
       {"fruitFrenzy", 915},      {"autumnAdventures", 918},
   };
   ASSERT_EQ(machines::playableMachines().size(), 14u);
   for (auto name : machines::playableMachines()) {
     const auto& s = machines::setupFor(name);
-    const int sum = std::accumulate(s.tiles.begin(), s.tiles.end(), 0, [](int a, const auto& t) { return a + t.weight; });
+    const int sum =
+        std::accumulate(s.tiles.begin(), s.tiles.end(), 0, [](int a, const auto& t) { return a + t.weight; });
     EXPECT_EQ(sum, totals.at(std::string(name))) << name;
     EXPECT_EQ(s.multiplier, 1000);
     EXPECT_EQ(s.defaultLines, s.maxLines);

@@ -10,7 +10,7 @@
 namespace plumora::testing {
 
 class NumberQueue final : public rules::RandomSource {
- public:
+public:
   NumberQueue(std::initializer_list<std::int64_t> numbers) : numbers_(numbers) {}
   std::int64_t between(std::int64_t m, std::int64_t n) override {
     if (numbers_.empty()) throw std::logic_error("the test queued too few numbers");
@@ -23,7 +23,7 @@ class NumberQueue final : public rules::RandomSource {
   int taken() const { return taken_; }
   std::size_t left() const { return numbers_.size(); }
 
- private:
+private:
   std::deque<std::int64_t> numbers_;
   int taken_ = 0;
 };

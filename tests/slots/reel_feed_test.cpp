@@ -30,7 +30,7 @@ TEST(ReelFeed, TilesPerSpinFollowTheStepRule) {
 }
 
 class FeedOnCupcake : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { draw.buildTable(); }
   rules::SymbolDraw draw{machines::setupFor("cupcakeCarnage")};
   std::int64_t numberFor(int id) const { return draw.cumulativeTable()[id - 1]; }
@@ -107,8 +107,10 @@ TEST(ReelFeedShort, ShowsWhatTheFullSpinShows) {
       for (int r = 1; r <= 5; ++r) {
         const int wraps = rules::wrapsPerSpin(20, 2, r);
         const bool shortSpin = mode == 1 || (mode == 2 && n % 2 == 0);
-        if (shortSpin) feeds[r - 1].spinShort(draw, random, wraps, v);
-        else feeds[r - 1].spin(draw, random, wraps, v);
+        if (shortSpin)
+          feeds[r - 1].spinShort(draw, random, wraps, v);
+        else
+          feeds[r - 1].spin(draw, random, wraps, v);
         for (int row = 0; row < 3; ++row) t.freq[row][v[row]] += 1;
         t.sameAdjacent += v[0] == v[1];
         t.sameOuter += v[0] == v[2];

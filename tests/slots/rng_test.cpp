@@ -18,7 +18,7 @@ using rules::SymbolDraw;
 using testing::NumberQueue;
 
 class CupcakeDraw : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { draw.buildTable(); }
   const rules::Setup& setup = machines::setupFor("cupcakeCarnage");
   SymbolDraw draw{setup};
@@ -34,9 +34,18 @@ TEST_F(CupcakeDraw, TableIsTheRunningSumOfScaledWeights) {
 }
 
 TEST_F(CupcakeDraw, WalkFindsTheFirstEntryAtLeastTheNumber) {
-  struct Case { std::int64_t d; int id; } cases[] = {
-      {1, 1}, {3500000, 1}, {3500001, 2}, {6500000, 2}, {6500001, 3},
-      {17100000 - 600000, 11}, {17100000 - 599999, 12}, {17100000, 12},
+  struct Case {
+    std::int64_t d;
+    int id;
+  } cases[] = {
+      {1, 1},
+      {3500000, 1},
+      {3500001, 2},
+      {6500000, 2},
+      {6500001, 3},
+      {17100000 - 600000, 11},
+      {17100000 - 599999, 12},
+      {17100000, 12},
   };
   for (const auto& c : cases) {
     NumberQueue q{c.d};
@@ -88,8 +97,7 @@ TEST(SymbolDraw, MultiplierChangesNoProportion) {
   one.buildTable();
   SymbolDraw thousand(machines::setupFor("cupcakeCarnage"));
   thousand.buildTable();
-  for (int i = 0; i < 12; ++i)
-    EXPECT_EQ(one.cumulativeTable()[i] * 1000, thousand.cumulativeTable()[i]);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(one.cumulativeTable()[i] * 1000, thousand.cumulativeTable()[i]);
 }
 
 // Symbol 1 of cupcakeCarnage comes up 3500 times in 17100, on both paths: the game's

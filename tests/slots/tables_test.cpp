@@ -59,9 +59,9 @@ TEST(Bonuses, TenPrizesWorth491LineBets) {
   std::int64_t coins = 0;
   int ends = 0, all = 0;
   for (const auto& p : table.contents) {
-    if (p.kind == rules::Prize::Kind::Coins) coins += p.amount;
-    ends += p.kind == rules::Prize::Kind::Ends;
-    all += p.kind == rules::Prize::Kind::All;
+    if (p.kind == rules::Prize::Kind::coins) coins += p.amount;
+    ends += p.kind == rules::Prize::Kind::ends;
+    all += p.kind == rules::Prize::Kind::all;
   }
   EXPECT_EQ(coins, 491);
   EXPECT_EQ(ends, 3);
