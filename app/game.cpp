@@ -1,6 +1,5 @@
 #include "app/game.h"
 
-#include "app/level_curve.h"
 #include "app/reset_scene.h"
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -31,15 +30,39 @@ Game::Game(eng::Engine& eng, GameOptions opts)
       registries(eng.tweens(), eng.timers(), eng.runtime()),
       device(Device::detect(eng.config().deviceModel, eng.config().environment)),
       helpers(eng, registries, screen),
-      timers(eng.files(), timerData, [&eng] { return eng.now(); }),
-      publicStats(eng.files(), "gameStats.json", false, [this] { save(); }),
+      recordStore(eng.files()),
+      model(recordStore, [&eng] { return eng.now(); }),
+      gameSave(model.record()),
+      timerData(model.timers()),
+      publicStats(eng.files(), "gameStats.json", false, [this] { model.saveRecord(); }),
       privateStats(eng.files(), "gameStatsPrivate.json", true),
-      remoteData(RemoteDataHost{eng.files(), eng.http(), [&eng] { return eng.now(); }, gameURL, gamePlatform,
-                                gameVersion, gameSave, products, remoteSale, [this] { updateSaveFile(); }}),
+      remoteData(
+          RemoteDataHost{eng.files(), eng.http(), [&eng] { return eng.now(); }, gameURL, gamePlatform, gameVersion,
+                         gameSave, products, remoteSale, [this] { model.saveRecord(); },
+                         [this](const std::string& type, double version) { model.setDataVersion(type, version); }}),
       sound(eng.audio(), eng.files(), eng.runtime()),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   registerScenes();
   dialogTemplates::install(*this);
+  wireModel();
+}
+
+// Signals up: what the model reports that other modules act on.
+void Game::wireModel() {
+  levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) {
+    DialogEntry levelUp;
+    levelUp.type = "level up";
+    levelUp.content.level = up.level;
+    levelUp.priority = kLevelUpPriority;
+    dialogs.append(std::move(levelUp));
+    for (const auto& machine : up.machines) {
+      DialogEntry newGame;
+      newGame.type = "new game";
+      newGame.content.machine = machine;
+      newGame.priority = kNewGamePriority;
+      dialogs.append(std::move(newGame));
+    }
+  });
 }
 
 Game::~Game() {
@@ -73,13 +96,10 @@ void Game::start() {
   // Shared modules: the statistics read their files; the global theme's constants.
   publicStats.load();
   privateStats.load();
-  base = kBase;
-  piggyBankPercentage = 0.05;
-  mainBonusTime = 7200;
-  facebookBonus = base;
   theme = buildTheme(ThemeContext{screen, fonts, colors});
-  peekBase();
-  machines = ::plumora::machines::catalogue(base);
+  model.peekBase();
+  machines = ::plumora::machines::catalogue(model.base());
+  model.setCatalogue(machines);
   engine.physics().setGravity(0, kWheelGravityY);
   setIdentity();
   showSplash();
@@ -88,7 +108,7 @@ void Game::start() {
   remoteData.localOrRemote();
   loadSaveRecord();
   addCatalogueMachines();
-  timers.load();
+  model.loadTimers();
   remoteData.requireFiles();
   remoteData.writeReferenceCopies();
   remoteData.requestDataTypes();
@@ -96,11 +116,8 @@ void Game::start() {
   coldStart = true;
   systemListener_ = engine.runtime().addSystemListener([this](const eng::SystemEvent& e) { onSystemEvent(e); });
   baseAmount = kBase;
-  rebaseWithoutCoins();
+  model.rebaseWithoutCoins(baseAmount);
   checkUpdateFile();
-  initalReward = 25000;
-  rewardIncrement = 25000;
-  levelAmounts = buildLevelAmounts();
   registries.timer(kSplashMs, [this](eng::TimerEvent&) { endSplash(); });
 }
 

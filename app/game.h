@@ -1,7 +1,7 @@
-// One run of the application: the engine, the settings, the registries, the
-// shared modules, the records (`gameSave`, `timerData`, the statistics), the sound
-// services, the economy constants and the start sequence with the lifecycle
-// handler. Later modules join as members; nothing lives at namespace scope.
+// One run of the application: it builds and wires the modules (engine services,
+// settings, registries, the player model with its records, the statistics, sound,
+// dialogs, scenes) and runs the start sequence with the lifecycle handler. Modules
+// take the services they use in their constructors; nothing lives at namespace scope.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,8 @@
 #include "app/colors.h"
 #include "app/device.h"
 #include "app/display_config.h"
+#include "app/file_record_store.h"
 #include "app/fonts.h"
-#include "app/game_save.h"
 #include "app/helpers.h"
 #include "app/registries.h"
 #include "app/remote_data.h"
@@ -25,7 +25,6 @@
 #include "app/spinner.h"
 #include "app/stats.h"
 #include "app/theme.h"
-#include "app/timer_data.h"
 #include "dialogs/dialog_queue.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/templates.h"
@@ -33,6 +32,8 @@
 #include "engine/handle.h"
 #include "engine/http.h"
 #include "machines/catalogue.h"
+#include "model/game_save.h"
+#include "model/player_model.h"
 #include "platform/analytics.h"
 #include "scenes/lobby.h"
 #include "scenes/machine_download.h"
@@ -40,6 +41,7 @@
 #include "scenes/play_link.h"
 #include "scenes/play_selection.h"
 #include "slots/jackpots.h"
+#include "slots/slot_host.h"
 
 namespace eng {
 class Engine;
@@ -62,8 +64,10 @@ public:
   static constexpr double kSplashMs = 2000;
   static constexpr double kSceneFadeMs = 100;
   static constexpr double kSplashSpinnerDy = 220;
-  static constexpr int64_t kBase = 1000000;
-  static constexpr const char* kSaveFile = "gameSave.json";
+  static constexpr int64_t kBase = EconomyRules::kBase;
+  static constexpr const char* kSaveFile = PlayerModel::kSaveFile;
+  static constexpr int kLevelUpPriority = 1;
+  static constexpr int kNewGamePriority = 2;
 
   /// Reads the settings (throws SettingsError), sets the content area and screen metrics and
   /// makes the shared modules; start() runs the start sequence.
@@ -76,14 +80,6 @@ public:
   /// The start sequence: runs once, before the first frame. The engine's first frame then
   /// reports "applicationStart"; 2000 ms later the splash goes and the lobby ("menu") is entered.
   void start();
-
-  /// Writes the whole save record, then copies its `base` (when it has one) into `base`.
-  /// A failed write leaves the record in memory for the next save.
-  void save();
-  /// Reads the save record back (an unreadable file leaves the one in memory), then copies `base`.
-  void load();
-  /// The same as save(), after remote data may have touched the record.
-  void updateSaveFile() { save(); }
 
   /// Downloads the update notice; on completion (success or not) shows it when due, applies
   /// the first-visit rebasing and saves.
@@ -107,27 +103,20 @@ public:
   std::string gameName, gameVersion, bundleID, appID, gameURL, fbAppID;
   std::string gamePlatform;  ///< "iOS" on Apple devices, "Android" on all others
 
-  // Economy constants.
-  int64_t base = kBase;        ///< the record's `base` once it is loaded
-  int64_t baseAmount = kBase;  ///< what both rebasings give to `base`
-  int64_t facebookBonus = kBase;
-  double piggyBankPercentage = 0.05;
-  int64_t mainBonusTime = 7200;  ///< seconds between two lobby bonuses
-  int64_t initalReward = 25000;
-  int64_t rewardIncrement = 25000;
-  std::vector<double> levelAmounts;  ///< 150 XP thresholds; entry i - 1 is level i's
-
   /// True from launch until the first "applicationResume".
   bool coldStart = false;
   /// Root group of the current lobby, play or bonus scene; the "s" key saves it as JPEG.
   std::weak_ptr<eng::Group> captureGroup;
 
-  // Records.
-  GameSave gameSave;
-  TimerData timerData;
-  TimersModule timers;
+  // The player's records: the model is their one writer; everything else reads them here.
+  FileRecordStore recordStore;
+  PlayerModel model;
+  const GameSave& gameSave;
+  const TimerData& timerData;
   Stats publicStats;
   Stats privateStats;
+  /// What a first-visit rebasing gives to `base`.
+  int64_t baseAmount = kBase;
 
   /// The machine catalogue, its amounts computed from `base`.
   std::vector<::plumora::machines::CatalogueEntry> machines;
@@ -149,13 +138,14 @@ public:
   Theme theme;
   /// The machine chosen to play (`selectedSlots`, `selectedSlotsID`, `setup`, `slotTheme`).
   Selection selection;
-  /// The level bar of the scene built last (`levelGroup`); null before the first.
-  std::shared_ptr<LevelBar> levelGroup;
+  /// The level bar of the scene built last (`levelGroup`); it goes with its display group.
+  std::weak_ptr<LevelBar> levelGroup;
   /// The play scene's module (`play`): its per-visit values, controls and outcomes; null
   /// while no machine is open.
   std::shared_ptr<Play> play;
-  /// What the play scene hands to modules that land on their own.
-  PlayHooks playHooks;
+  /// The open machine's side of the spin (the play scene's), for the bonus game and the
+  /// dialogs; empty while no machine is open.
+  std::weak_ptr<slots::SlotHost> openMachine;
   /// Test and demo seam: spins may be scripted to land on chosen grids (scriptNextSpin).
   /// Off in normal play, where every symbol is drawn by weight.
   bool scriptedDraws = false;
@@ -164,8 +154,6 @@ public:
   Analytics analytics{engine};
   /// The dialog queue `dialogs` with `createDialog`, `processDialogs`, `dialogTemplates`, `dialog`.
   DialogQueue dialogs{engine, registries, screen, analytics};
-  /// What the open play scene lends the bonus game and the level-up dialog.
-  PlaySceneLink playScene;
   /// The dialog templates' hooks into modules that land on their own.
   DialogLinks dialogLinks;
 
@@ -184,14 +172,12 @@ private:
   void showSplash();
   void endSplash();
   void setIdentity();
-  void peekBase();
   void loadSaveRecord();
-  GameSave newPlayer();
+  GameSave newPlayer(int64_t base);
   std::string deviceIdentifier();
   void addCatalogueMachines();
-  void rebaseWithoutCoins();
   void firstVisitRebasing();
-  void rebase();
+  void wireModel();
   void onSystemEvent(const eng::SystemEvent& event);
   void updateStreak();
   void onUpdateNotice(bool downloaded);
@@ -201,6 +187,7 @@ private:
   std::shared_ptr<eng::Image> splash_;
   std::shared_ptr<Spinner> splashSpinner_;
   eng::ListenerHandle systemListener_, keyListener_;
+  Subscription levelUps_;
   eng::RequestId noticeRequest_;
   eng::AlertHandle noticeAlert_;
   bool started_ = false;

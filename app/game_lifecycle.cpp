@@ -36,8 +36,7 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
         dialogs.append(std::move(login));
       }
       if (!privateStats.get("Purchases")) {
-        timerData.firstPurchase = engine.now() + TimerData::kFirstPurchaseSeconds;
-        timers.save();
+        model.startFirstPurchaseOffer();
         DialogEntry offer;
         offer.type = "first purchase";
         offer.priority = 10;
@@ -80,7 +79,6 @@ void Game::onUpdateNotice(bool downloaded) {
                                              });
   }
   firstVisitRebasing();
-  save();
 }
 
 void Game::addScreenshotKey() {

@@ -1,13 +1,12 @@
 // The save record's life in the game: peeking at `base`, loading or creating the
 // record, the catalogue entries, the two rebasings and the visit streak.
-#include <cmath>
 #include <cstdlib>
 #include <random>
 
-#include "app/calendar.h"
 #include "app/game.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "model/calendar.h"
 
 namespace plumora {
 namespace {
@@ -30,41 +29,11 @@ std::string environmentLocale() {
 
 }  // namespace
 
-void Game::save() {
-  // A failed write keeps the record in memory; the next save writes it whole.
-  engine.files().writeJsonAtomic(kSaveFile, gameSave.toJson());
-  if (gameSave.base) base = *gameSave.base;
-}
-
-void Game::load() {
-  if (auto j = engine.files().readJson(kSaveFile))
-    if (auto record = GameSave::fromJson(*j)) gameSave = std::move(*record);
-  if (gameSave.base) base = *gameSave.base;
-}
-
-void Game::peekBase() {
-  auto j = engine.files().readJson(kSaveFile);
-  if (!j || !j->is_object()) return;
-  auto it = j->find("base");
-  if (it == j->end() || !it->is_number()) return;
-  base = std::llround(it->get<double>());
-  facebookBonus = base;
-}
-
 void Game::loadSaveRecord() {
-  std::optional<GameSave> record;
-  if (auto j = engine.files().readJson(kSaveFile)) record = GameSave::fromJson(*j);
-  if (record) {
-    gameSave = std::move(*record);
-    updateSaveFile();
-  } else {
-    gameSave = newPlayer();
-    engine.files().writeJsonAtomic(kSaveFile, gameSave.toJson());
-  }
-  save();
+  model.loadOrCreate([this](int64_t base) { return newPlayer(base); });
 }
 
-GameSave Game::newPlayer() {
+GameSave Game::newPlayer(int64_t base) {
   NewPlayer p;
   p.deviceID = deviceIdentifier();
   p.deviceModel = engine.config().deviceModel;
@@ -88,23 +57,9 @@ std::string Game::deviceIdentifier() {
 }
 
 void Game::addCatalogueMachines() {
-  for (const auto& entry : machines)
-    if (!gameSave.machines.count(entry.name)) gameSave.machines[entry.name] = MachineRecord{"N"};
-  save();
-}
-
-void Game::rebase() {
-  gameSave.base = baseAmount;
-  gameSave.coins = 2 * *gameSave.base;
-  gameSave.piggyBank = std::llround(0.25 * static_cast<double>(*gameSave.base));
-  base = *gameSave.base;
-  facebookBonus = base;
-}
-
-void Game::rebaseWithoutCoins() {
-  if (gameSave.coins) return;
-  rebase();
-  save();
+  std::vector<std::string> names;
+  for (const auto& entry : machines) names.push_back(entry.name);
+  model.addMachines(names);
 }
 
 void Game::firstVisitRebasing() {
@@ -112,20 +67,17 @@ void Game::firstVisitRebasing() {
   const std::string scene = engine.scenes().currentSceneName();
   if (visits && visits->value == 1 && scene != "menu") {
     baseAmount = kBase;
-    rebase();
-    save();
-    load();
+    model.rebase(baseAmount);
+    model.reload();
     // Everything derived from `base` is computed again.
-    machines = ::plumora::machines::catalogue(base);
+    machines = ::plumora::machines::catalogue(model.base());
+    model.setCatalogue(machines);
     remoteData.localOrRemote();
     remoteData.requireFiles();
   }
-  save();
+  model.saveRecord();
 }
 
-void Game::updateStreak() {
-  gameSave.days = nextStreak(gameSave.days, dayMark(engine.now()));
-  save();
-}
+void Game::updateStreak() { model.updateStreak(dayMark(engine.now())); }
 
 }  // namespace plumora

@@ -195,10 +195,7 @@ void RemoteData::onData(const eng::HttpResult& result) {
   // The copy is written before its version is recorded: a failed write must not leave the
   // new version standing for an old copy, nor report a sync that did not happen.
   if (!host_.files.writeJsonAtomic(file, *data)) return;
-  if (newer) {
-    host_.gameSave.get[name] = *version;
-    host_.updateSaveFile();
-  }
+  if (newer) host_.setDataVersion(name, *version);
   updateWithRemoteData(name, *version);
 }
 

@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_save.h"
 #include "engine/http.h"
+#include "model/game_save.h"
 
 namespace eng {
 class Files;
@@ -36,10 +36,12 @@ struct RemoteDataHost {
   const std::string& gameURL;                 ///< ends in "/plumoraslots/"
   const std::string& gamePlatform;            ///< "iOS" or "Android"
   const std::string& gameVersion;             ///< "1.09"
-  GameSave& gameSave;                         ///< `get` holds the version of each copy
+  const GameSave& gameSave;                   ///< `get` holds the version of each copy
   std::optional<nlohmann::json>& products;    ///< the coin pack catalogue in use
   std::optional<nlohmann::json>& remoteSale;  ///< the timed sale in use; absent unless downloaded
   std::function<void()> updateSaveFile;
+  /// Records the version of a copy just stored (and saves the record).
+  std::function<void(const std::string& type, double version)> setDataVersion;
   /// The built-in modules `products` and `remoteSaleData`; nothing while they are not built.
   std::function<std::optional<nlohmann::json>()> builtInProducts = [] { return std::nullopt; };
   std::function<std::optional<nlohmann::json>()> builtInRemoteSale = [] { return std::nullopt; };

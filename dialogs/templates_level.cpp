@@ -12,7 +12,7 @@
 
 namespace plumora {
 
-int64_t levelReward(const Game& game, int64_t level) { return game.initalReward + (level - 1) * game.rewardIncrement; }
+int64_t levelReward(const Game& game, int64_t level) { return game.model.levelReward(level); }
 
 namespace dialogTemplates {
 namespace {
@@ -51,13 +51,13 @@ void addRewardItem(Game& game, const eng::GroupRef& row, const RewardItem& item,
 
 }  // namespace
 
-void levelUp(Game& game, const HostRef& host, const DialogEntry&) {
+void levelUp(Game& game, const HostRef& host, const DialogEntry& entry) {
   auto g = host->group();
   if (!g) return;
   auto& display = game.engine.display();
   const Theme& theme = game.theme;
   const std::string t = kLevelUp;
-  const int64_t level = game.gameSave.level;
+  const int64_t level = entry.content.level.value_or(game.gameSave.level);
   const int64_t reward = levelReward(game, level);
   game.sound.playEffect("sfx/level-up", "mp3");
 
@@ -82,11 +82,9 @@ void levelUp(Game& game, const HostRef& host, const DialogEntry&) {
 
   // A bet that opens at exactly this level is a reward too, while a machine is open.
   std::vector<RewardItem> items;
-  if (game.playScene.open()) {
-    if (auto maxBet = rules::getMaxBet(static_cast<int>(level))) {
+  if (!game.openMachine.expired()) {
+    if (auto maxBet = rules::getMaxBet(static_cast<int>(level)))
       items.push_back({"MAX BET", "images/icons/max-bet.png", *maxBet});
-      if (game.playScene.refreshBets) game.playScene.refreshBets();
-    }
   }
   items.push_back({"COINS", "images/icons/coin.png", reward});
   auto row = display.newGroup(panel);
@@ -102,13 +100,11 @@ void levelUp(Game& game, const HostRef& host, const DialogEntry&) {
   collect->name = "levelUp.collect";
   dialogParts::slideFrom(game, collect, kEnterBelowY, 300, 1500);
   std::weak_ptr<DialogHost> weak = host;
-  dialogParts::button(game, collect, [&game, weak, reward] {
+  dialogParts::button(game, collect, [&game, weak, level] {
     auto h = weak.lock();
     // The first tap credits; later taps find the host closing.
     if (!h || h->closing() || h->removed()) return;
-    game.gameSave.coins = game.gameSave.coins.value_or(0) + reward;
-    // Written now: a reward only in memory would be lost if the app were closed.
-    game.save();
+    game.model.collectLevelReward(level);
     h->closeDialog(true);
   });
 }

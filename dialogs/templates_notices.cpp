@@ -84,7 +84,7 @@ void fbLogin(Game& game, const HostRef& host, const DialogEntry&) {
   const std::string t = "ui.dialogs.fbLogin";
   auto box = panel(game, g, "fbLogin.panel");
   dialogParts::picture(game, box, t);
-  auto amount = dialogParts::text(game, box, t + ".text", Helpers::addThous(game.facebookBonus));
+  auto amount = dialogParts::text(game, box, t + ".text", Helpers::addThous(game.model.facebookBonus()));
   amount->name = "fbLogin.amount";
   Helpers::checkWidth(*amount, game.theme.number(t + ".text.width"), 0, true);
   std::weak_ptr<DialogHost> weak = host;
@@ -125,8 +125,7 @@ void rate(Game& game, const HostRef& host, const DialogEntry&) {
     game.analytics.designEvent("Dialogs:rate:ok");
     h->closeDialog(true);
     game.engine.native().requestStoreRating({game.appID, game.bundleID, {"google"}});
-    game.gameSave.rated = "Y";
-    game.save();
+    game.model.setRated();
   });
   auto later = dialogParts::picture(game, g, t + ".later");
   later->name = "rate.later";

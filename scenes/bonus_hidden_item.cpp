@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kFallbackMachine = "cupcakeCarnage";
 constexpr const char* kCoinIcon = "images/icons/coin.png";
-constexpr double kRateWindowSeconds = 300;
 constexpr double kShadowOffset = 3;
 
 const machines::MachineTheme& themeOf(const Selection& selection) {
@@ -55,7 +54,7 @@ void HiddenItemBonus::show(eng::SceneEvent& event) {
 void HiddenItemBonus::build() {
   auto& display = game_.engine.display();
   const ScreenMetrics& screen = game_.screen;
-  const slots::SlotHost* play = game_.playScene.host;
+  const auto play = game_.openMachine.lock();
   machine_ = game_.selection.selectedSlots.empty() ? kFallbackMachine : game_.selection.selectedSlots;
   bet_ = play ? play->bet() : 0;
   const machines::HiddenItemLayout& layout = themeOf(game_.selection).hiddenItem;
@@ -251,25 +250,19 @@ void HiddenItemBonus::endGame() {
   const int64_t total = bonusAmount_;
   game.engine.scenes().hideOverlay(eng::SceneEffect::fade, kHideMs);
 
-  slots::SlotHost* play = game.playScene.host;
+  const auto play = game.openMachine.lock();
   if (play && total > 0) play->addWinnings(total, 0);
   const int64_t winnings = play ? play->winnings() : 0;
   if (winnings <= 0) {
     game.analytics.designEvent("Machines:" + machine + ":bonus:lose");
     return;
   }
-  if (winnings > 2 * play->totalBet()) {
-    GameSave& save = game.gameSave;
-    const int64_t now = game.engine.now();
-    const bool set = save.lastBonus != 0;
-    if (!set || (static_cast<double>(now - save.lastBonus) > kRateWindowSeconds && save.rated == "N")) {
-      save.lastBonus = now;
-      DialogEntry rate;
-      rate.type = "rate";
-      game.dialogs.append(std::move(rate));
-    }
+  if (winnings > 2 * play->totalBet() && game.model.takeRatingRequest()) {
+    DialogEntry rate;
+    rate.type = "rate";
+    game.dialogs.append(std::move(rate));
   }
-  play->win("coins");
+  play->payBonus();
   game.analytics.designEvent("Machines:" + machine + ":bonus:winnings", static_cast<double>(winnings));
   game.analytics.designEvent("Machines:" + machine + ":bonus:win");
 }

@@ -3,31 +3,32 @@
 #include <algorithm>
 #include <string>
 
-#include "app/game.h"
+#include "app/registries.h"
 #include "app/theme.h"
 #include "engine/engine.h"
 
 namespace plumora {
+namespace {
 
-double LevelBar::requirement(const std::vector<double>& levelAmounts, int64_t level) {
-  if (levelAmounts.empty()) return 0;
-  const auto index = static_cast<size_t>(std::clamp<int64_t>(level, 1, static_cast<int64_t>(levelAmounts.size())) - 1);
-  return levelAmounts[index];
-}
+constexpr const char* kOwnerField = "levelBar";
+
+}  // namespace
 
 double LevelBar::fillX(double levelAmount, double requirement) {
   const double p = requirement > 0 ? std::clamp(levelAmount / requirement, 0.0, 1.0) : 1.0;
   return -kTravel * (1 - p);
 }
 
-std::shared_ptr<LevelBar> LevelBar::newLevelBar(Game& game, const eng::GroupRef& parent, const Theme& theme) {
-  eng::Display& display = game.engine.display();
-  auto levelBar = std::make_shared<LevelBar>(game);
+std::shared_ptr<LevelBar> LevelBar::newLevelBar(eng::Engine& engine, Registries& registries, PlayerModel& model,
+                                                const eng::GroupRef& parent, const Theme& theme) {
+  eng::Display& display = engine.display();
+  auto levelBar = std::make_shared<LevelBar>(engine, registries, model);
 
   auto group = display.newGroup(parent);
   group->name = "levelGroup";
   group->x = theme.number("ui.levelGroup.x", 0);
   group->y = theme.number("ui.levelGroup.y", 0);
+  group->field(kOwnerField) = levelBar;
 
   const ThemePicture frame = theme.picture("ui.levelGroup.bg");
   auto bg = display.newImageRect(group, frame.img, frame.width, frame.height);
@@ -59,16 +60,19 @@ std::shared_ptr<LevelBar> LevelBar::newLevelBar(Game& game, const eng::GroupRef&
   levelBar->bar_ = bar;
   levelBar->text_ = text;
   levelBar->showLevel();
-  bar->x = fillX(game.gameSave.levelAmount, requirement(game.levelAmounts, game.gameSave.level));
+  const GameSave& save = model.record();
+  bar->x = fillX(save.levelAmount, model.requirement(save.level));
   levelBar->keepMask();
 
   std::weak_ptr<LevelBar> weak = levelBar;
-  game.registries.rtS.push_back(game.engine.runtime().addEnterFrame(
+  registries.rtS.push_back(engine.runtime().addEnterFrame(
       [weak] {
         if (auto self = weak.lock()) self->keepMask();
       },
       group));
-  game.levelGroup = levelBar;
+  levelBar->progress_ = model.levelProgress.subscribe([weak](const LevelProgress& progress) {
+    if (auto self = weak.lock()) self->follow(progress);
+  });
   return levelBar;
 }
 
@@ -78,7 +82,8 @@ eng::GroupRef LevelBar::group() const {
 }
 
 void LevelBar::showLevel() {
-  if (auto text = text_.lock()) text->setText("LEVEL " + std::to_string(game_.gameSave.level));
+  shownLevel_ = model_.record().level;
+  if (auto text = text_.lock()) text->setText("LEVEL " + std::to_string(shownLevel_));
 }
 
 void LevelBar::keepMask() {
@@ -87,40 +92,20 @@ void LevelBar::keepMask() {
   bar->maskX = -bar->x;
 }
 
-void LevelBar::increase() {
-  if (!group()) return;
-  GameSave& save = game_.gameSave;
-  double r = requirement(game_.levelAmounts, save.level);
+void LevelBar::follow(const LevelProgress& progress) {
   auto bar = bar_.lock();
-  if (r <= save.levelAmount) {
-    save.level += 1;
-    save.levelAmount -= r;
-    game_.engine.tweens().cancel(fillTween_);
-    if (bar) bar->x = -kTravel;
+  if (!group() || !bar) return;
+  engine_.tweens().cancel(fillTween_);
+  if (progress.level != shownLevel_) {
+    // A new level starts from an empty bar.
+    bar->x = -kTravel;
     keepMask();
     showLevel();
-    r = requirement(game_.levelAmounts, save.level);
-    game_.save();
-    DialogEntry levelUp;
-    levelUp.type = "level up";
-    levelUp.content.level = save.level;
-    levelUp.priority = kLevelUpPriority;
-    game_.dialogs.append(std::move(levelUp));
-    for (const auto& machine : game_.machines) {
-      if (machine.level != save.level) continue;
-      DialogEntry newGame;
-      newGame.type = "new game";
-      newGame.content.machine = machine;
-      newGame.priority = kNewGamePriority;
-      game_.dialogs.append(std::move(newGame));
-    }
   }
-  if (!bar) return;
-  game_.engine.tweens().cancel(fillTween_);
   eng::TweenDef def;
   def.time = kTweenMs;
-  def.x = fillX(save.levelAmount, r);
-  fillTween_ = game_.registries.transition(bar, def);
+  def.x = fillX(progress.levelAmount, progress.requirement);
+  fillTween_ = registries_.transition(bar, def);
 }
 
 }  // namespace plumora

@@ -12,11 +12,7 @@ std::shared_ptr<MachineTile> LobbyState::tile(const std::string& name) const {
   return nullptr;
 }
 
-void LobbyState::clearDisplay() {
-  const bool collecting = bonusCollecting;
-  *this = LobbyState{};
-  bonusCollecting = collecting;
-}
+void LobbyState::clearDisplay() { *this = LobbyState{}; }
 
 bool LobbyState::canCollect() const {
   auto g = mainBonus.lock();
@@ -30,10 +26,11 @@ std::string LobbyState::bannerType() const {
 
 JackpotsContext jackpotsContext(Game& game) {
   JackpotsContext c{game.engine, [&game]() -> const std::vector<machines::CatalogueEntry>& { return game.machines; },
-                    [&game] { return game.base; }};
+                    [&game] { return game.model.base(); }};
   c.playTotalBet = [&game]() -> std::optional<int64_t> {
-    if (!game.playScene.open() || game.engine.scenes().currentSceneName() != "play") return std::nullopt;
-    return game.playScene.host->totalBet();
+    const auto play = game.openMachine.lock();
+    if (!play || game.engine.scenes().currentSceneName() != "play") return std::nullopt;
+    return play->totalBet();
   };
   return c;
 }
@@ -71,6 +68,12 @@ void LobbyScene::create(eng::SceneEvent&) {
   lobby::buildTopBar(game);
   lobby::buildBottomBar(game);
   lobby::displayMachines(game);
+
+  dailyBonusDue_ = game.model.dailyBonusDue.subscribe([&game](const DailyBonusDue&) {
+    DialogEntry spin;
+    spin.type = "daily spin";
+    game.dialogs.insertAt(1, spin);
+  });
 
   if (!game.privateStats.get("Piggy Intro Shown") && game.gameSave.level > 1) {
     game.privateStats.add("Piggy Intro Shown", 1, "static");

@@ -18,6 +18,7 @@
 #include "engine/handle.h"
 #include "engine/scene.h"
 #include "machines/catalogue.h"
+#include "model/signal.h"
 
 namespace eng {
 class Image;
@@ -56,8 +57,6 @@ struct LobbyState {
   std::weak_ptr<eng::Group> firstBonus;       ///< the first-purchase banner while it counts down
   std::vector<std::shared_ptr<MachineTile>> tiles;
   std::shared_ptr<PopupMenu> popupMenu;  ///< the menu button's pop-up, once opened
-  /// The lobby bonus was tapped and its credit is on its way (it outlives a rebuilt lobby).
-  bool bonusCollecting = false;
 
   /// Forgets the objects of the previous lobby (a new one is being built).
   void clearDisplay();
@@ -91,6 +90,7 @@ public:
 
 private:
   Game& game_;
+  Subscription dailyBonusDue_;
 };
 
 namespace lobby {

@@ -90,20 +90,16 @@ void buildDailyBonus(Game& game, const eng::GroupRef& bar) {
       std::make_shared<IconLine>(iconLine(game, tile, key + ".timer", "0:00:00", 1, kTimerGap, "dailyBonus.timer"));
   countdown->group->isVisible = false;
   game.menu.dailyBonus = tile;
+  // The wheel's timer rule is the model's; the tile shows the countdown and asks it each frame.
   game.engine.runtime().addEnterFrame(
       [&game, countdown] {
-        const int64_t now = game.engine.now();
-        int64_t& due = game.timerData.dailyBonus;
-        if (due > now) {
+        const int64_t due = game.timerData.dailyBonus;
+        if (due > game.engine.now()) {
           countdown->group->isVisible = true;
           countdown->set(game.helpers.returnTimer(due));
-        } else if (due < now && due != 0) {
-          // The wheel sets the next time once it has been spun.
-          due = 0;
+        } else {
           countdown->group->isVisible = false;
-          DialogEntry spin;
-          spin.type = "daily spin";
-          game.dialogs.insertAt(1, spin);
+          game.model.pollDailyBonus();
         }
       },
       tile);
@@ -191,7 +187,7 @@ void buildMainBonus(Game& game, const eng::GroupRef& bar) {
       std::make_shared<IconLine>(iconLine(game, tile, key + ".timer", "0:00:00", 1, kTimerGap, "mainBonus.timer"));
   countdown->group->isVisible = false;
   const double coinScale = game.theme.number(key + ".coins.scale", 0.6);
-  const int64_t amount = game.base / 10;
+  const int64_t amount = game.model.lobbyBonusAmount();
   auto coins = iconLine(game, tile, key + ".coins", Helpers::addThous(amount), coinScale, kCoinGap, "mainBonus.amount");
   pulse(game, coins.group, true);
   game.menu.mainBonus = tile;
@@ -219,29 +215,22 @@ void buildMainBonus(Game& game, const eng::GroupRef& bar) {
           amountGroup->isVisible = true;
           titleText->setText("COLLECT BONUS");
           // Between the tap and the credit the bonus is already taken.
-          t->setFlag("canCollect", !game.menu.bonusCollecting);
+          t->setFlag("canCollect", !game.model.lobbyBonusClaimed());
         }
       },
       tile);
 
   game.buttonFeedback.attach(tile);
-  onTap(tile, [&game, weakTile, weakBar, tileWidth, amount] {
+  onTap(tile, [&game, weakTile, weakBar, tileWidth] {
     auto t = weakTile.lock();
     auto b = weakBar.lock();
-    if (!t || !b || !t->flag("canCollect") || game.menu.bonusCollecting) return;
+    if (!t || !b || !t->flag("canCollect") || !game.model.claimLobbyBonus()) return;
     t->setFlag("canCollect", false);
-    game.menu.bonusCollecting = true;
     game.sound.playEffect("sfx/coin-drop");
     game.sound.playEffect("sfx/coin-drop1");
     coinFountain(game, b, t, tileWidth);
     // The credit belongs to the game, not the tile: it lands even if the lobby is left meanwhile.
-    game.registries.timer(kCollectDelayMs, [&game, amount](eng::TimerEvent&) {
-      game.gameSave.coins = game.gameSave.coins.value_or(0) + amount;
-      game.save();
-      game.timerData.mainBonus = game.engine.now() + game.mainBonusTime;
-      game.timers.save();
-      game.menu.bonusCollecting = false;
-    });
+    game.registries.timer(kCollectDelayMs, [&game](eng::TimerEvent&) { game.model.payLobbyBonus(); });
   });
 }
 
@@ -264,7 +253,8 @@ void buildBanner(Game& game, const eng::GroupRef& bar) {
   banner->y = p.y;
   picture(d, banner, ThemePicture{p.img, p.width, p.height, 0, 0}, "banner." + type);
   if (type == "fbConnect") {
-    auto amount = text(d, banner, game.theme.text(key + ".text"), Helpers::addThous(game.facebookBonus), "banner.text");
+    auto amount =
+        text(d, banner, game.theme.text(key + ".text"), Helpers::addThous(game.model.facebookBonus()), "banner.text");
     amount->anchorX = 0;
   }
   game.menu.banner = banner;

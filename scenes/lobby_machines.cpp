@@ -254,10 +254,8 @@ void downloadFiles(Game& game, const std::shared_ptr<MachineTile>& tile) {
     return;
   }
   auto files = machineFiles(machines::themeFor(name), machines::setupFor(name));
-  const bool started = game.machineDownloads.start(name, std::move(files), [&game, name] {
-    game.gameSave.machines[name].downloaded = "Y";
-    game.save();
-  });
+  const bool started =
+      game.machineDownloads.start(name, std::move(files), [&game, name] { game.model.setMachineDownloaded(name); });
   if (started) showDownloadPanel(game, tile);
 }
 

@@ -16,11 +16,7 @@ constexpr double kTimerIconScale = 0.7;
 constexpr double kTimerTextGap = 20;  // the countdown starts this far right of the icon's centre
 
 void buildCoinGroup(Game& game, const eng::GroupRef& topBar) {
-  onTap(CoinBalance::build(game, topBar).group, [&game] {
-    press(game);
-    auto ui = game.menu.ui.lock();
-    if (game.playHooks.newShop && ui) game.playHooks.newShop(ui);
-  });
+  onTap(CoinBalance::build(game, topBar).group, [&game] { press(game); });
 }
 
 void buildFirstPurchaseBanner(Game& game, const eng::GroupRef& topBar) {
@@ -100,7 +96,7 @@ void buildTopBar(Game& game) {
   barImg->addTapListener([](eng::TapEvent&) { return true; });
 
   buildCoinGroup(game, topBar);
-  LevelBar::newLevelBar(game, topBar, theme);
+  game.levelGroup = LevelBar::newLevelBar(game.engine, game.registries, game.model, topBar, theme);
 
   const ThemePicture pig = theme.picture("ui.piggy.bg");
   auto piggy = d.newImageRect(topBar, pig.img, pig.width, pig.height);
@@ -108,11 +104,8 @@ void buildTopBar(Game& game) {
   piggy->x = theme.number("ui.piggy.x", 0);
   piggy->y = theme.number("ui.piggy.y", 0);
   game.buttonFeedback.attach(piggy);
-  onTap(piggy, [&game] {
-    press(game);
-    auto layer = game.menu.ui.lock();
-    if (game.playHooks.showPiggy && layer) game.playHooks.showPiggy(layer);
-  });
+  // The piggy bank and the shop open from the bar once they are part of the game.
+  onTap(piggy, [&game] { press(game); });
 
   const ThemePicture btn = theme.picture("ui.menuBtn.bg");
   auto menuBtn = d.newImageRect(topBar, btn.img, btn.width, btn.height);

@@ -6,7 +6,6 @@
 #include "engine/alert.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
-#include "scenes/level_bar.h"
 #include "scenes/play_background.h"
 #include "scenes/play_overlay.h"
 #include "slots/spin_script.h"
@@ -67,7 +66,13 @@ void Play::build(const eng::GroupRef& view) {
 
   // The reel set is placed by its centre: a holder at the reel window's centre carries it,
   // and the frame follows the holder every frame.
-  const slots::SlotBinding binding{game_, *this, draw_, script_ ? static_cast<rules::RandomSource&>(*script_) : random_,
+  const slots::SlotBinding binding{game_.engine,
+                                   game_.registries,
+                                   game_.sound,
+                                   game_.publicStats,
+                                   *this,
+                                   draw_,
+                                   script_ ? static_cast<rules::RandomSource&>(*script_) : random_,
                                    game_.selection.selectedSlots};
   auto holder = display.newGroup(content);
   holder->name = "slotM";
@@ -123,10 +128,16 @@ void Play::build(const eng::GroupRef& view) {
   game_.helpers.processTransitions(start);
   game_.privateStats.add("Slot Machine Visits", 1, "dynamic");
 
-  game_.playScene.host = this;
-  game_.playScene.refreshBets = [weak] {
+  // The model reports; the scene shows. A bet that opens at a new level joins the list at once.
+  freeSpinsChanged_ = game_.model.freeSpinsChanged.subscribe([weak](const FreeSpinsChanged& change) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->freeSpinsShown(change.after);
+    if (change.reason != Reason::stake) self->toggleSpinButton();
+  });
+  levelUp_ = game_.model.levelUp.subscribe([weak](const LevelUp&) {
     if (auto self = weak.lock()) self->refreshBets();
-  };
+  });
 }
 
 // --- controls -----------------------------------------------------------
@@ -174,9 +185,8 @@ void Play::changeBet(int step) {
 void Play::spinPressed() {
   if (!enabled(spinButton.group)) return;
   toggleSpinButton();
-  const int64_t coins = game_.gameSave.coins.value_or(0);
-  if (coins <= 0 || (values.totalBet > coins && game_.gameSave.freeSpins == 0)) {
-    if (game_.playHooks.keepPlaying) game_.playHooks.keepPlaying();
+  if (game_.model.payment(values.totalBet) == SpinPayment::shortOfCoins) {
+    keepPlayingWanted.emit({});
     return;
   }
   playPress();
@@ -190,8 +200,7 @@ void Play::maxLinesPressed() {
   values.totalBet = values.lines * values.bet;
   showTotal();
   // Offering coins here is left to the spin button: this path only sets the lines.
-  const int64_t coins = game_.gameSave.coins.value_or(0);
-  if (coins <= 0 || values.totalBet > coins) return;
+  if (!game_.model.covers(values.totalBet)) return;
   playPress();
   slotM->spin();
 }
@@ -207,8 +216,7 @@ void Play::homePressed() {
                                   [weak](const eng::AlertEvent& answer) {
                                     auto self = weak.lock();
                                     if (!self || answer.label != "OK") return;
-                                    self->game_.gameSave.freeSpins = 0;
-                                    self->game_.save();
+                                    self->game_.model.forfeitFreeSpins();
                                     self->leave();
                                   });
 }
@@ -263,13 +271,7 @@ void Play::freeSpinsShown(int64_t remaining) {
   if (spinButton.freeTextNum) spinButton.freeTextNum->setText(std::to_string(remaining));
 }
 
-void Play::levelIncrease() {
-  if (game_.levelGroup) game_.levelGroup->increase();
-}
-
-void Play::piggyAddCoins(double amount) {
-  if (game_.playHooks.piggyAddCoins) game_.playHooks.piggyAddCoins(amount);
-}
+int64_t Play::level() const { return game_.gameSave.level; }
 
 void Play::designEvent(const std::string& id, double value) { game_.analytics.designEvent(id, value); }
 

@@ -20,6 +20,7 @@
 #include "engine/image.h"
 #include "engine/text.h"
 #include "machines/theme.h"
+#include "model/signal.h"
 #include "slots/engine_random.h"
 #include "slots/rules/grid.h"
 #include "slots/rules/rng.h"
@@ -32,6 +33,9 @@ namespace plumora {
 
 class Game;
 class WinOverlay;
+
+/// The balance cannot cover a spin: the keep-playing offer's cue.
+struct KeepPlayingWanted {};
 
 /// A read-out of the bottom bar: the value, its spaced label and (lines, bet) the arrows.
 struct PlayReadout {
@@ -121,25 +125,30 @@ public:
   /// True while a win overlay is on screen.
   bool overlayShown() const;
 
+  /// Sent when a spin or a loss finds the balance short (the keep-playing offer listens).
+  Signal<KeepPlayingWanted, Play> keepPlayingWanted;
+
   // The reel set's view of the scene.
   int lines() const override { return values.lines; }
   int64_t bet() const override { return values.bet; }
   int64_t totalBet() const override { return values.totalBet; }
   int maxLines() const override { return values.maxLines; }
   eng::BaseDir directory() const override { return values.directory; }
+  int64_t level() const override;
   int64_t winnings() const override { return values.winnings; }
   int64_t freespins() const override { return values.freespins; }
   void addWinnings(int64_t coins, int64_t freeSpins) override;
   void setControlEnabled(slots::Control control, bool enabled) override;
-  void freeSpinsShown(int64_t remaining) override;
-  void levelIncrease() override;
-  void piggyAddCoins(double amount) override;
   void designEvent(const std::string& id, double value) override;
+  /// The spin button's free-spin count shows `remaining`.
+  void freeSpinsShown(int64_t remaining);
 
   // Outcomes of a spin.
-  void updateBalance(int64_t amount) override;
+  void stake(int64_t totalBet) override;
   void resetWinnings() override;
-  void win(const std::string& kind) override;
+  void win(rules::WinKind kind) override;
+  /// Pays this spin's winnings, the pick game's total added in, as a bonus-game win.
+  void payBonus() override;
   void lose() override;
   void showBonusRound() override;
 
@@ -173,6 +182,8 @@ private:
   std::unique_ptr<rules::ScriptedTiles> script_;
   std::shared_ptr<WinOverlay> overlay_;
   std::vector<eng::TimerHandle> lastWinTimers_;
+  Subscription freeSpinsChanged_, levelUp_;
+  bool bonusWin_ = false;  // the win being paid is the pick game's
 };
 
 }  // namespace plumora

@@ -19,9 +19,14 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 }  // namespace
 
-void Play::updateBalance(int64_t amount) {
-  game_.gameSave.coins = game_.gameSave.coins.value_or(0) + amount;
-  game_.save();
+void Play::stake(int64_t totalBet) {
+  bonusWin_ = false;
+  game_.model.stake(totalBet);
+}
+
+void Play::payBonus() {
+  bonusWin_ = true;
+  win(rules::WinKind::coins);
 }
 
 void Play::resetWinnings() {
@@ -65,11 +70,11 @@ void Play::sendWinEvents() {
   game_.analytics.designEvent("Machines:" + game_.selection.selectedSlots + ":won", won);
 }
 
-void Play::win(const std::string& kind) {
+void Play::win(rules::WinKind kind) {
   game_.sound.playEffect("sfx/slot1");
   std::weak_ptr<Play> weak = weak_from_this();
   WinOverlay::Def def;
-  if (kind == "free spins") {
+  if (kind == rules::WinKind::freeSpins) {
     const int64_t won = values.freespins;
     def.kind = "freeSpins";
     def.target = static_cast<double>(won);
@@ -77,19 +82,15 @@ void Play::win(const std::string& kind) {
     def.onGone = [weak, won] {
       auto self = weak.lock();
       if (!self) return;
-      Game& game = self->game_;
-      game.gameSave.freeSpins += won;
-      game.save();
-      self->freeSpinsShown(game.gameSave.freeSpins);
-      self->toggleSpinButton();
-      game.dialogs.processDialogs();
+      self->game_.model.awardFreeSpins(won);
+      self->game_.dialogs.processDialogs();
     };
   } else {
     startLastWinCount();
     // The threshold in whole numbers: winnings ≥ 1.5 × totalBet.
     if (values.winnings * 2 < values.totalBet * 3) {
       sendWinEvents();
-      updateBalance(values.winnings);
+      game_.model.credit(values.winnings, bonusWin_ ? Reason::bonusGame : Reason::lineWin);
       game_.dialogs.processDialogs();
       return;
     }
@@ -102,10 +103,11 @@ void Play::win(const std::string& kind) {
     def.onCount = [weak] {
       if (auto self = weak.lock()) self->sendWinEvents();
     };
-    def.onGone = [weak, won] {
+    const Reason reason = bonusWin_ ? Reason::bonusGame : Reason::bigWin;
+    def.onGone = [weak, won, reason] {
       auto self = weak.lock();
       if (!self) return;
-      self->updateBalance(won);
+      self->game_.model.credit(won, reason);
       self->game_.dialogs.processDialogs();
     };
   }
@@ -114,12 +116,12 @@ void Play::win(const std::string& kind) {
 
 void Play::lose() {
   setText(winCtrl.text, "0", kReadoutFit);
-  if (game_.gameSave.coins.value_or(0) < values.totalBet) {
+  if (!game_.model.covers(values.totalBet)) {
     // The queue waits for the next outcome: the offer comes first.
     std::weak_ptr<Play> weak = weak_from_this();
     game_.registries.timer(kLoseOfferDelayMs, [weak](eng::TimerEvent&) {
       auto self = weak.lock();
-      if (self && self->game_.playHooks.keepPlaying) self->game_.playHooks.keepPlaying();
+      if (self) self->keepPlayingWanted.emit({});
     });
     return;
   }

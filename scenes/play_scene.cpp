@@ -17,14 +17,15 @@ void PlayScene::create(eng::SceneEvent&) {
   if (!game_.selection.selected()) return;
   auto play = std::make_shared<Play>(game_);
   game_.play = play;
+  game_.openMachine = play;
   play->build(view());
 }
 
 void PlayScene::destroy(eng::SceneEvent&) { release(); }
 
 void PlayScene::release() {
-  if (game_.play && game_.playScene.host == game_.play.get()) game_.playScene = {};
   game_.play.reset();
+  game_.openMachine.reset();
 }
 
 void registerPlayScene(Game& game) {

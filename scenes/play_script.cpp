@@ -1,5 +1,6 @@
 #include "scenes/play_script.h"
 
+#include <fstream>
 #include <sstream>
 
 #include "app/game.h"
@@ -90,7 +91,7 @@ bool GameScript::parse(const std::string& text) {
     const auto sp = line.find_first_of(" \t");
     const std::string op = line.substr(0, sp);
     const std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
-    if (op != "open" && op != "grid" && op != "seed") {
+    if (op != "open" && op != "grid" && op != "seed" && op != "ledger") {
       // Engine lines keep their numbers: the chunk starts with blank lines up to its first.
       if (chunk.text.empty()) {
         chunk.line = lineNo;
@@ -106,8 +107,8 @@ bool GameScript::parse(const std::string& text) {
       error_ = "line " + std::to_string(lineNo) + ": " + op + " needs an argument: " + line;
       return false;
     }
-    if (op == "open") {
-      step.kind = Step::Kind::open;
+    if (op == "open" || op == "ledger") {
+      step.kind = op == "open" ? Step::Kind::open : Step::Kind::ledger;
       step.arg = rest;
     } else if (op == "seed") {
       step.kind = Step::Kind::seed;
@@ -172,6 +173,12 @@ eng::ScriptResult GameScript::runStep(const Step& step, std::optional<double> un
       return {};
     }
     case Step::Kind::seed: game_.engine.random().reseed(step.seed); return {};
+    case Step::Kind::ledger: {
+      std::ofstream out(step.arg, std::ios::trunc);
+      out << game_.model.ledger().toJson().dump(2) << "\n";
+      if (!out.flush()) return fail("cannot write the ledger to " + step.arg);
+      return {};
+    }
     case Step::Kind::grid: {
       if (!game_.play) return fail("grid needs an open machine");
       rules::Grid grid;

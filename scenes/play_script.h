@@ -6,6 +6,8 @@
 //                    names "scatter", "wild", "bonus"
 //   seed N           restart the shared random generator from N, so what follows
 //                    (a bonus game's shuffle, say) no longer depends on what ran before
+//   ledger FILE      write the run's coin ledger to FILE as JSON: {"start": N,
+//                    "byReason": {"stake": -N, ...}, "balance": N}
 // A script with a grid step turns on the game's scripted draws when it is loaded;
 // without one the game draws every symbol by weight.
 #pragma once
@@ -43,9 +45,9 @@ public:
 
 private:
   struct Step {
-    enum class Kind { engine, open, grid, seed } kind = Kind::engine;
+    enum class Kind { engine, open, grid, seed, ledger } kind = Kind::engine;
     std::string text;   ///< engine steps: their lines, blank-padded so line numbers match
-    std::string arg;    ///< open: the machine
+    std::string arg;    ///< open: the machine; ledger: the file
     rules::Grid grid;   ///< grid: the symbols
     uint64_t seed = 0;  ///< seed: the new seed
     int line = 0;

@@ -27,12 +27,11 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   coinGroup = balance.group;
   coinText = balance.figure;
   game_.registries.rtS.push_back(balance.fitting);
-  onTap(coinGroup, [this] {
-    playPress();
-    if (game_.playHooks.newShop) game_.playHooks.newShop(ui);
-  });
+  // The shop, the piggy bank and the pay table open from here once they are part of the game;
+  // until then their controls give the press effect only.
+  onTap(coinGroup, [this] { playPress(); });
 
-  LevelBar::newLevelBar(game_, topBar, theme);
+  game_.levelGroup = LevelBar::newLevelBar(game_.engine, game_.registries, game_.model, topBar, theme);
 
   const ThemePicture pig = theme.picture("ui.piggy.bg");
   piggy = display.newImageRect(topBar, pig.img, pig.width, pig.height);
@@ -40,10 +39,7 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   piggy->x = theme.number("ui.piggy.x");
   piggy->y = theme.number("ui.piggy.y");
   game_.buttonFeedback.attach(piggy);
-  onTap(piggy, [this] {
-    playPress();
-    if (game_.playHooks.showPiggy) game_.playHooks.showPiggy(ui);
-  });
+  onTap(piggy, [this] { playPress(); });
 
   const ThemePicture home = theme.picture("ui.menuBtn.bg");
   menuBtn = button(topBar, "menuBtn", "images/buttons/home.png", home.width, home.height);
@@ -58,7 +54,6 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   onTap(payTableButton, [this] {
     if (!enabled(payTableButton)) return;
     playPress();
-    if (game_.playHooks.createPayTable) game_.playHooks.createPayTable(ui);
   });
 }
 

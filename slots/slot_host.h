@@ -1,6 +1,6 @@
 // The play scene's side of a spin as the reel set sees it: the per-visit values
-// it reads, the outcome calls it hands the result to, the controls it enables
-// and disables, and the modules a spin feeds (level bar, piggy bank, analytics).
+// it reads, the stake it has taken, the outcome calls it hands the result to, the
+// controls it enables and disables, and the analytics a spin feeds.
 //
 // The play scene owns `lines`, `bet`, `totalBet`, `maxLines`, `directory` and the
 // spin's prize `winnings` / `freespins` (the bonus game adds to them too); the
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base_dir.h"
+#include "slots/rules/evaluation.h"
 
 namespace eng {
 class DisplayObject;
@@ -53,6 +54,8 @@ public:
   virtual int maxLines() const = 0;
   /// Where the machine's pictures are loaded from.
   virtual eng::BaseDir directory() const = 0;
+  /// The player's level (which bets are open).
+  virtual std::int64_t level() const = 0;
 
   // The spin's prize.
   /// Coins won by the current spin.
@@ -63,28 +66,24 @@ public:
   virtual void addWinnings(std::int64_t coins, std::int64_t freeSpins) = 0;
 
   // Outcome.
-  /// `gameSave.coins` += amount (negative to debit), then save.
-  virtual void updateBalance(std::int64_t amount) = 0;
+  /// Takes the spin's stake: a free spin or `totalBet` coins, with the XP and the piggy share.
+  virtual void stake(std::int64_t totalBet) = 0;
   /// `winnings` and `freespins` to 0, the last-win read-out to "0".
   virtual void resetWinnings() = 0;
-  /// Pays and celebrates; kind is "coins" or "free spins".
-  virtual void win(const std::string& kind) = 0;
+  /// Pays and celebrates: coins, or free spins won (coins may come too).
+  virtual void win(rules::WinKind kind) = 0;
   /// No line paid.
   virtual void lose() = 0;
   /// Opens the hidden-item bonus game over the play scene.
   virtual void showBonusRound() = 0;
+  /// Pays the spin's winnings, the bonus game's total added in, as a bonus-game win.
+  virtual void payBonus() { win(rules::WinKind::coins); }
 
   // Controls.
   /// Enables or disables one control (see applyEnabled).
   virtual void setControlEnabled(Control control, bool enabled) = 0;
-  /// The spin button's free-spin count shows `remaining` (a free spin was just used).
-  virtual void freeSpinsShown(std::int64_t remaining) = 0;
 
-  // Modules a spin feeds.
-  /// `levelGroup:increase()`, after the reel set has added `totalBet` to `gameSave.levelAmount`.
-  virtual void levelIncrease() = 0;
-  /// `piggyBank.addCoins(amount)`.
-  virtual void piggyAddCoins(double amount) = 0;
+  // Analytics.
   /// An analytics design event ("slots:bet", "Machines:{name}:spins", ...).
   virtual void designEvent(const std::string& id, double value) = 0;
 };

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/game.h"
+#include "app/registries.h"
+#include "app/sound.h"
+#include "app/stats.h"
 #include "engine/audio.h"
 #include "engine/display.h"
 #include "engine/easing.h"
@@ -28,7 +30,10 @@ constexpr double kLineFadeMs = 200;
 }  // namespace
 
 SlotMachine::SlotMachine(const SlotBinding& binding, const rules::Setup& setup, const machines::MachineTheme& theme)
-    : game_(binding.game),
+    : engine_(binding.engine),
+      registries_(binding.registries),
+      sound_(binding.sound),
+      publicStats_(binding.publicStats),
       host_(binding.host),
       rng_(binding.rng),
       source_(binding.source),
@@ -38,7 +43,7 @@ SlotMachine::SlotMachine(const SlotBinding& binding, const rules::Setup& setup, 
       payRules_(setup) {}
 
 SlotMachine::~SlotMachine() {
-  if (watcher_) game_.engine.runtime().remove(watcher_);
+  if (watcher_) engine_.runtime().remove(watcher_);
 }
 
 std::shared_ptr<SlotMachine> SlotMachine::create(const SlotBinding& binding, const eng::GroupRef& parent, int reels,
@@ -52,7 +57,7 @@ std::shared_ptr<SlotMachine> SlotMachine::create(const SlotBinding& binding, con
 }
 
 void SlotMachine::build(const eng::GroupRef& parent, int reelCount, int rows) {
-  eng::Display& display = game_.engine.display();
+  eng::Display& display = engine_.display();
   const double h = theme_.tileHeight;
   rows_ = rows;
   group = display.newGroup(parent);
@@ -91,7 +96,7 @@ void SlotMachine::setSymbol(Tile& tile, const rules::Symbol& symbol) {
   if (tile.img) tile.img->removeSelf();
   const double edge = symbol.image.size.value_or(theme_.tileImgWidth);
   const std::string path = "machines/" + machine_ + "/images/tiles/" + symbol.image.src + ".png";
-  tile.img = game_.engine.display().newImageRect(tile.view, path, edge, edge, host_.directory());
+  tile.img = engine_.display().newImageRect(tile.view, path, edge, edge, host_.directory());
   tile.img->name = "symbol";
   tile.tile = &symbol;
   tile.id = symbol.id;
@@ -101,8 +106,8 @@ void SlotMachine::setSymbol(Tile& tile, const rules::Symbol& symbol) {
 void SlotMachine::buildLines() { linePositions = rules::buildLines(static_cast<int>(reels.size()), rows_); }
 
 void SlotMachine::createLines() {
-  eng::Display& display = game_.engine.display();
-  eng::Random& random = game_.engine.random();
+  eng::Display& display = engine_.display();
+  eng::Random& random = engine_.random();
   lines = display.newGroup(group);
   lines->name = "lines";
   line.clear();
@@ -135,7 +140,7 @@ void SlotMachine::toggleLines(int amount, bool hideAll) {
   if (hideAll) {
     for (int i = 0; i < shown; ++i) {
       // A fade still running (a line change or the win presentation) would bring it back.
-      game_.engine.tweens().cancel(line[i].get());
+      engine_.tweens().cancel(line[i].get());
       line[i]->alpha = 0;
     }
     return;
@@ -145,17 +150,15 @@ void SlotMachine::toggleLines(int amount, bool hideAll) {
     eng::TweenDef fade;
     fade.time = kLineFadeMs;
     fade.alpha = i < amount ? 1.0 : 0.0;
-    game_.registries.transition(line[i], std::move(fade));
+    registries_.transition(line[i], std::move(fade));
   }
 }
 
-std::optional<std::int64_t> SlotMachine::getMaxBet() const {
-  return rules::getMaxBet(static_cast<int>(game_.gameSave.level));
-}
+std::optional<std::int64_t> SlotMachine::getMaxBet() const { return rules::getMaxBet(static_cast<int>(host_.level())); }
 
 std::vector<std::int64_t> SlotMachine::availableBets() const {
   std::vector<std::int64_t> open;
-  for (std::int64_t amount : rules::betsOpenAt(static_cast<int>(game_.gameSave.level)))
+  for (std::int64_t amount : rules::betsOpenAt(static_cast<int>(host_.level())))
     if (amount >= 1) open.push_back(amount);
   return open;
 }
@@ -171,36 +174,28 @@ void SlotMachine::setControls(bool enabled, bool withSpinButton) {
 
 void SlotMachine::spin() {
   if (isSpinning) return;
-  eng::Audio& audio = game_.engine.audio();
+  eng::Audio& audio = engine_.audio();
   const std::string music = "machines/" + machine_ + "/music/spin";
   if (theme_.musicLooped.value_or(false)) {
     if (spinCount == 0) {
-      game_.sound.playSFX(music, eng::PlayOptions{kMusicChannel, -1}, "wav");
+      sound_.playSFX(music, eng::PlayOptions{kMusicChannel, -1}, "wav");
       audio.setVolume(kMusicChannel, kMusicFullVolume);
       // The fades start from the recorded volume; keep it in step with the one just set.
-      game_.sound.audioChannels[kMusicChannel] = kMusicFullVolume;
+      sound_.audioChannels[kMusicChannel] = kMusicFullVolume;
     } else {
-      game_.sound.fade(kMusicChannel, kMusicFullVolume, kMusicBackFadeSeconds);
+      sound_.fade(kMusicChannel, kMusicFullVolume, kMusicBackFadeSeconds);
     }
   } else {
     audio.setVolume(kMusicChannel, kMusicFullVolume);
-    game_.sound.audioChannels[kMusicChannel] = kMusicFullVolume;
-    game_.sound.playSFX(music, std::nullopt, "wav", kMusicChannel);
+    sound_.audioChannels[kMusicChannel] = kMusicFullVolume;
+    sound_.playSFX(music, std::nullopt, "wav", kMusicChannel);
   }
   ++spinCount;
   host_.setControlEnabled(Control::spinButton, false);
   toggleLines(0, true);
 
   const std::int64_t totalBet = host_.totalBet();
-  game_.gameSave.levelAmount += static_cast<double>(totalBet);
-  host_.levelIncrease();
-  if (game_.gameSave.freeSpins > 0) {
-    --game_.gameSave.freeSpins;
-    game_.save();
-    host_.freeSpinsShown(game_.gameSave.freeSpins);
-  } else {
-    host_.updateBalance(-totalBet);
-  }
+  host_.stake(totalBet);
   host_.designEvent("slots:bet", static_cast<double>(totalBet));
   host_.designEvent("Machines:" + machine_ + ":bet", static_cast<double>(totalBet));
 
@@ -209,16 +204,15 @@ void SlotMachine::spin() {
   for (std::size_t i = 0; i < reels.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
     reels[i].isSpinning = true;
-    game_.registries.timer(r * theme_.reelDelay, [self, r](eng::TimerEvent&) {
+    registries_.timer(r * theme_.reelDelay, [self, r](eng::TimerEvent&) {
       if (auto set = self.lock()) set->startReel(r);
     });
   }
   resultGrid.assign(reels.size(), {});
   host_.resetWinnings();
-  game_.publicStats.add("Slot Machine Spins", 1, "dynamic", StatOptions{.order = 50});
+  publicStats_.add("Slot Machine Spins", 1, "dynamic", StatOptions{.order = 50});
   host_.designEvent("slots:spins", 1);
   host_.designEvent("Machines:" + machine_ + ":spins", 1);
-  host_.piggyAddCoins(static_cast<double>(totalBet) * game_.piggyBankPercentage);
   setControls(false, false);
 }
 
@@ -228,7 +222,7 @@ void SlotMachine::startReel(int r) {
   for (const auto& tile : reels[r - 1].tiles) {
     // A spin right after the last stop finds this reel still bouncing: settle it first, or the
     // wind-up and the bounce would both drive y and leave the tile off its row.
-    game_.engine.tweens().cancel(tile->view.get());
+    engine_.tweens().cancel(tile->view.get());
     tile->view->y = std::round(tile->view->y / h) * h;
     tile->remainingSpins = theme_.spinTime + r * theme_.reelDelay;
     tile->spinState = SpinState::preSpin;
@@ -239,7 +233,7 @@ void SlotMachine::startReel(int r) {
 void SlotMachine::step(const std::shared_ptr<Tile>& tile) {
   const double h = theme_.tileHeight;
   const double speed = theme_.spinSpeed;
-  eng::Tweens& tweens = game_.engine.tweens();
+  eng::Tweens& tweens = engine_.tweens();
   if (tile->view->y > (rows_ + 1) * h) {
     tile->view->y = 0;
     Reel& reel = reels[tile->reelID - 1];
@@ -283,7 +277,7 @@ void SlotMachine::step(const std::shared_ptr<Tile>& tile) {
 void SlotMachine::rest(const std::shared_ptr<Tile>& tile) {
   const double h = theme_.tileHeight;
   const double speed = theme_.spinSpeed;
-  eng::Tweens& tweens = game_.engine.tweens();
+  eng::Tweens& tweens = engine_.tweens();
   const double y = tile->view->y;
   eng::TweenDef drop;
   drop.time = speed;
@@ -299,7 +293,7 @@ void SlotMachine::rest(const std::shared_ptr<Tile>& tile) {
   const int position = static_cast<int>(std::lround((y + h) / h));
   resultGrid[tile->reelID - 1][position] = tile;
   ++stoppedCount;
-  game_.sound.playEffect("sfx/reel-stop");
+  sound_.playEffect("sfx/reel-stop");
   if (stoppedCount == static_cast<int>(reels.size()) * (rows_ + 2)) endSpin();
 }
 
@@ -310,9 +304,9 @@ void SlotMachine::endSpin() {
   trimResultGrid();
   checkBonus();
   if (theme_.musicLooped.value_or(false))
-    game_.sound.fade(kMusicChannel, kMusicRestVolume, kMusicRestFadeSeconds);
+    sound_.fade(kMusicChannel, kMusicRestVolume, kMusicRestFadeSeconds);
   else
-    game_.engine.audio().stop(kMusicChannel);
+    engine_.audio().stop(kMusicChannel);
 }
 
 void SlotMachine::trimResultGrid() {

@@ -31,16 +31,25 @@
 #include "slots/rules/setup.h"
 #include "slots/slot_host.h"
 
-namespace plumora {
-class Game;
+namespace eng {
+class Engine;
 }
+
+namespace plumora {
+class Registries;
+class Sound;
+class Stats;
+}  // namespace plumora
 
 namespace plumora::slots {
 
 /// What the module `slotMachine` is bound to when a machine is opened. All must outlive the
 /// reel sets built from it.
 struct SlotBinding {
-  Game& game;                              ///< engine, records, sound, registries, statistics
+  eng::Engine& engine;
+  Registries& registries;  ///< tweens and timers that the reset scene cancels
+  Sound& sound;
+  Stats& publicStats;                      ///< "Slot Machine Spins"
   SlotHost& host;                          ///< the play scene
   const rules::SymbolDraw& rng;            ///< the `rng` current when the module was loaded (table built)
   rules::RandomSource& source;             ///< numbers for the draws: EngineRandom, or a scripted source in tests
@@ -81,15 +90,15 @@ public:
   SlotMachine(const SlotMachine&) = delete;
   SlotMachine& operator=(const SlotMachine&) = delete;
 
-  /// Starts a spin: takes the bet or a free spin, feeds XP, piggy bank, statistics and
-  /// analytics, and starts the reels. Does nothing while spinning.
+  /// Starts a spin: has the host take the stake, feeds statistics and analytics, and starts
+  /// the reels. Does nothing while spinning.
   void spin();
   /// With hideAll: every line graphic 1..maxLines to alpha 0 at once. Otherwise stops a running
   /// win presentation and fades lines 1..amount in and amount + 1..maxLines out over 200 ms.
   void toggleLines(int amount, bool hideAll);
-  /// `amount` of the last bet row whose level equals `gameSave.level`; nothing when none has.
+  /// `amount` of the last bet row whose level equals the host's level; nothing when none has.
   std::optional<std::int64_t> getMaxBet() const;
-  /// The bets a player of `gameSave.level` may choose, in ladder order, amounts below 1
+  /// The bets a player of the host's level may choose, in ladder order, amounts below 1
   /// skipped (what `refreshBets` rebuilds the play scene's list from).
   std::vector<std::int64_t> availableBets() const;
 
@@ -153,7 +162,10 @@ private:
   eng::TweenHandle presentationTween(const eng::ObjRef& obj, eng::TweenDef def);
   eng::TimerHandle presentationTimer(double ms, std::function<void()> fn);
 
-  Game& game_;
+  eng::Engine& engine_;
+  Registries& registries_;
+  Sound& sound_;
+  Stats& publicStats_;
   SlotHost& host_;
   const rules::SymbolDraw& rng_;
   rules::RandomSource& source_;

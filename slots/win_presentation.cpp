@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/game.h"
+#include "app/registries.h"
+#include "app/sound.h"
+#include "app/stats.h"
 #include "engine/display.h"
 #include "engine/easing.h"
 #include "engine/engine.h"
@@ -34,9 +36,9 @@ void SlotMachine::checkBonus() {
   if (static_cast<int>(bonusMatches.size()) >= rules::kBonusTrigger) {
     bonusShowing_ = true;
     highlightBonuses();
-    game_.sound.playEffect("sfx/slot1");
+    sound_.playEffect("sfx/slot1");
     std::weak_ptr<SlotMachine> self = weak_from_this();
-    game_.registries.timer(kBonusDelayMs, [self](eng::TimerEvent&) {
+    registries_.timer(kBonusDelayMs, [self](eng::TimerEvent&) {
       auto set = self.lock();
       if (!set || set->group->isRemoved()) return;
       set->host_.showBonusRound();
@@ -59,7 +61,7 @@ void SlotMachine::checkLines() {
   }
   if (!wins.empty()) {
     host_.addWinnings(result.winnings, result.freespins);
-    host_.win(host_.freespins() == 0 ? "coins" : "free spins");
+    host_.win(host_.freespins() == 0 ? rules::WinKind::coins : rules::WinKind::freeSpins);
     winningLines(std::move(wins));
   } else {
     host_.lose();
@@ -68,13 +70,13 @@ void SlotMachine::checkLines() {
 }
 
 eng::TweenHandle SlotMachine::presentationTween(const eng::ObjRef& obj, eng::TweenDef def) {
-  auto h = game_.engine.tweens().to(obj, std::move(def));
+  auto h = engine_.tweens().to(obj, std::move(def));
   presentationTweens.push_back(h);
   return h;
 }
 
 eng::TimerHandle SlotMachine::presentationTimer(double ms, std::function<void()> fn) {
-  auto h = game_.engine.timers().performWithDelay(ms, [fn = std::move(fn)](eng::TimerEvent&) { fn(); });
+  auto h = engine_.timers().performWithDelay(ms, [fn = std::move(fn)](eng::TimerEvent&) { fn(); });
   presentationTimers.push_back(h);
   return h;
 }
@@ -91,15 +93,15 @@ void SlotMachine::winningLines(std::vector<TileLineWin> wins) {
 void SlotMachine::showLineWin(std::size_t index) {
   if (isSpinning || index >= lineWins_.size()) return;
   // A long presentation starts new handles every second; forget the finished ones.
-  std::erase_if(presentationTweens, [this](eng::TweenHandle h) { return !game_.engine.tweens().isRunning(h); });
-  std::erase_if(presentationTimers, [this](eng::TimerHandle h) { return !game_.engine.timers().isRunning(h); });
+  std::erase_if(presentationTweens, [this](eng::TweenHandle h) { return !engine_.tweens().isRunning(h); });
+  std::erase_if(presentationTimers, [this](eng::TimerHandle h) { return !engine_.timers().isRunning(h); });
   std::erase_if(selectors_, [](const eng::ObjRef& s) { return s->isRemoved(); });
 
   const TileLineWin& win = lineWins_[index];
   const eng::GroupRef graphic = line[win.line - 1];
   presentationTween(graphic, {.time = kLineInMs, .alpha = 1.0});
 
-  eng::Display& display = game_.engine.display();
+  eng::Display& display = engine_.display();
   const auto& colour = theme_.winningColor;
   int i = 0;
   for (const auto& tile : win.matchLocations) {
@@ -148,8 +150,8 @@ void SlotMachine::wiggle(const std::shared_ptr<eng::Image>& img, int index) {
 
 void SlotMachine::highlightBonuses() {
   if (isSpinning || bonusMatches.empty()) return;
-  std::erase_if(presentationTweens, [this](eng::TweenHandle h) { return !game_.engine.tweens().isRunning(h); });
-  std::erase_if(presentationTimers, [this](eng::TimerHandle h) { return !game_.engine.timers().isRunning(h); });
+  std::erase_if(presentationTweens, [this](eng::TweenHandle h) { return !engine_.tweens().isRunning(h); });
+  std::erase_if(presentationTimers, [this](eng::TimerHandle h) { return !engine_.timers().isRunning(h); });
   int i = 0;
   for (const auto& tile : bonusMatches) wiggle(tile->img, ++i);
   std::weak_ptr<SlotMachine> self = weak_from_this();
@@ -164,7 +166,7 @@ void SlotMachine::highlightBonuses() {
 void SlotMachine::watch() {
   if (watcher_) return;
   std::weak_ptr<SlotMachine> self = weak_from_this();
-  watcher_ = game_.engine.runtime().addEnterFrame([self] {
+  watcher_ = engine_.runtime().addEnterFrame([self] {
     auto set = self.lock();
     if (!set) return;
     // A change of lines ends the win presentation; the bonus one runs until the next spin.
@@ -176,10 +178,10 @@ void SlotMachine::watch() {
 void SlotMachine::stopPresentation() {
   cancelWinningLines = false;
   bonusShowing_ = false;
-  if (watcher_) game_.engine.runtime().remove(watcher_);
+  if (watcher_) engine_.runtime().remove(watcher_);
   watcher_ = {};
-  for (auto h : std::exchange(presentationTimers, {})) game_.engine.timers().cancel(h);
-  for (auto h : std::exchange(presentationTweens, {})) game_.engine.tweens().cancel(h);
+  for (auto h : std::exchange(presentationTimers, {})) engine_.timers().cancel(h);
+  for (auto h : std::exchange(presentationTweens, {})) engine_.tweens().cancel(h);
   for (const auto& img : std::exchange(wiggled_, {})) {
     img->xScale = img->yScale = 1;
     img->rotation = 0;

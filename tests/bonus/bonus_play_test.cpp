@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scenes/bonus_hidden_item.h"
+#include "support/model_access.h"
 #include "tests/play/play_support.h"
 
 namespace plumora::testing {
@@ -18,7 +19,7 @@ TEST(BonusInPlay, AllPaysThroughTheBigWinAndTheRateRequestFollows) {
   ASSERT_NE(bonus, nullptr);
   size_t all = 0;
   while (bonus->cells()[all].contents.kind != rules::Prize::Kind::all) ++all;
-  game.gameSave.lastBonus = game.engine.now() - 1000;
+  testing::record(game.model).lastBonus = game.engine.now() - 1000;
   ASSERT_TRUE(rig.driver().tap("bonus.cell." + std::to_string(all + 1)).ok);
   rig.driver().advance(1000 + 3000 + 400);
   EXPECT_EQ(rig.engine().scenes().overlayName(), "");

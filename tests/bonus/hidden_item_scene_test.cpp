@@ -5,6 +5,7 @@
 
 #include "engine/files.h"
 #include "scenes/bonus_hidden_item.h"
+#include "support/model_access.h"
 #include "tests/dialogs/game_fixture.h"
 #include "tests/dialogs/stub_play.h"
 
@@ -17,7 +18,7 @@ class Bonus {
 public:
   Bonus(int64_t bet, int64_t totalBet, const std::string& machine = "cupcakeCarnage") : play(f.game(), bet, totalBet) {
     Game& game = f.game();
-    game.gameSave.coins = 5000000;
+    testing::record(game.model).coins = 5000000;
     EXPECT_TRUE(game.selection.select(game.machines, machine));
     eng::OverlayOptions fade;
     fade.effect = eng::SceneEffect::fade;
@@ -150,7 +151,7 @@ TEST(HiddenItemBonus, RateRequestAboveTwiceTheTotalBetAtMostOncePer300Seconds) {
     SCOPED_TRACE(c.name);
     Bonus b(1, c.totalBet);
     Game& game = b.f.game();
-    game.gameSave.rated = c.rated;
+    testing::record(game.model).rated = c.rated;
     if (c.pickAll) {
       b.pickAndWait(b.cell(Kind::all));
     } else {
@@ -163,7 +164,7 @@ TEST(HiddenItemBonus, RateRequestAboveTwiceTheTotalBetAtMostOncePer300Seconds) {
     }
     // The rule looks at the clock when the game ends, 3000 ms after the closing pick.
     const int64_t end = game.engine.now() + 3;
-    game.gameSave.lastBonus = c.lastBonusAgo < 0 ? 0 : end - c.lastBonusAgo;
+    testing::record(game.model).lastBonus = c.lastBonusAgo < 0 ? 0 : end - c.lastBonusAgo;
     const int64_t lastBefore = game.gameSave.lastBonus;
     b.finish();
     ASSERT_EQ(b.play.wins.size(), 1u);

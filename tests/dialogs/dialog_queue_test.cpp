@@ -7,6 +7,7 @@
 #include "engine/native.h"
 #include "engine/text.h"
 #include "slots/rules/bets.h"
+#include "support/model_access.h"
 #include "tests/dialogs/game_fixture.h"
 #include "tests/dialogs/stub_play.h"
 
@@ -45,10 +46,11 @@ TEST(DialogQueue, CollectOnLevelUpShowsTheQueuedNewGameAtOnceAndCreditsOnce) {
   GameFixture f;
   Game& game = f.game();
   f.backdrop();
-  game.gameSave.level = 3;
-  game.gameSave.coins = 1000000;
-  game.dialogs.append(levelUpEntry(3));
-  game.dialogs.append(newGameEntry(game, "onTheFarm"));
+  testing::record(game.model).level = 2;
+  testing::record(game.model).levelAmount = game.model.requirement(2);
+  testing::record(game.model).coins = 1000000;
+  game.model.stake(0);  // reaches level 3, which opens onTheFarm
+  ASSERT_EQ(queuedTypes(game), (std::vector<std::string>{"level up", "new game"}));
   game.dialogs.processDialogs();
   f.advance(2000);
   EXPECT_EQ(textOf(f.driver(), "levelUp.level"), "3");
@@ -95,7 +97,7 @@ TEST(DialogQueue, MaxBetItemOnlyWhenABetOpensAtTheLevelWithAMachineOpen) {
     Game& game = f.game();
     std::unique_ptr<StubPlay> play;
     if (c.machineOpen) play = std::make_unique<StubPlay>(game, 1000, 15000);
-    game.gameSave.level = c.level;
+    testing::record(game.model).level = c.level;
     game.dialogs.append(levelUpEntry(c.level));
     game.dialogs.processDialogs();
     f.advance(2000);
@@ -103,7 +105,6 @@ TEST(DialogQueue, MaxBetItemOnlyWhenABetOpensAtTheLevelWithAMachineOpen) {
     auto coins = f.driver().find("levelUp.item.COINS");
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(maxBet != nullptr, c.maxBet);
-    if (play) EXPECT_EQ(play->refreshes, c.maxBet ? 1 : 0);
     if (c.maxBet) {
       f.shot("level-up-max-bet.png");
       EXPECT_EQ(textOf(f.driver(), "levelUp.item.MAX BET.value"), Helpers::addThous(*rules::getMaxBet(3)));

@@ -13,6 +13,7 @@
 #include "engine/driver.h"
 #include "engine/engine.h"
 #include "engine/testing.h"
+#include "support/model_access.h"
 #include "tests/shell/shell_support.h"
 
 namespace plumora::testing {
@@ -26,9 +27,9 @@ public:
     std::ofstream(conf_ / "settings.json") << nlohmann::json{{"gameURL", kNowhere}}.dump();
     if (returningPlayer) {
       Launch first(*this, clockStart - 86400);
-      first.game->gameSave.facebookID = "100000000000001";
+      testing::record(first.game->model).facebookID = "100000000000001";
       first.game->privateStats.add("Purchases", 1, "dynamic");
-      first.game->save();
+      first.game->model.saveRecord();
     }
     launch_ = std::make_unique<Launch>(*this, clockStart);
   }

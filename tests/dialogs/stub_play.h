@@ -7,16 +7,15 @@
 
 #include "app/game.h"
 #include "slots/slot_host.h"
+#include "support/model_access.h"
 
 namespace plumora::testing {
 
 class StubPlay : public slots::SlotHost {
 public:
   StubPlay(Game& game, int64_t bet, int64_t totalBet) : game_(game), bet_(bet), totalBet_(totalBet) {
-    game.playScene.host = this;
-    game.playScene.refreshBets = [this] { ++refreshes; };
+    game.openMachine = self_;
   }
-  ~StubPlay() override { game_.playScene = {}; }
 
   int lines() const override { return static_cast<int>(totalBet_ / (bet_ ? bet_ : 1)); }
   int64_t bet() const override { return bet_; }
@@ -26,22 +25,17 @@ public:
   int64_t winnings() const override { return winnings_; }
   int64_t freespins() const override { return 0; }
   void addWinnings(int64_t coins, int64_t) override { winnings_ += coins; }
-  void updateBalance(int64_t amount) override {
-    game_.gameSave.coins = game_.gameSave.coins.value_or(0) + amount;
-    game_.save();
-  }
+  int64_t level() const override { return game_.gameSave.level; }
+  void stake(int64_t totalBet) override { game_.model.stake(totalBet); }
   void resetWinnings() override { winnings_ = 0; }
-  void win(const std::string& kind) override {
-    wins.push_back({kind, winnings_});
-    updateBalance(winnings_);
+  void win(rules::WinKind kind) override {
+    wins.push_back({rules::kindName(kind), winnings_});
+    game_.model.credit(winnings_, Reason::lineWin);
     game_.dialogs.processDialogs();
   }
   void lose() override {}
   void showBonusRound() override {}
   void setControlEnabled(slots::Control, bool) override {}
-  void freeSpinsShown(int64_t) override {}
-  void levelIncrease() override {}
-  void piggyAddCoins(double) override {}
   void designEvent(const std::string&, double) override {}
 
   struct Win {
@@ -49,10 +43,10 @@ public:
     int64_t winnings;
   };
   std::vector<Win> wins;
-  int refreshes = 0;
 
 private:
   Game& game_;
+  std::shared_ptr<slots::SlotHost> self_{this, [](slots::SlotHost*) {}};  // the game sees it as the open machine
   int64_t bet_, totalBet_;
   int64_t winnings_ = 0;
 };

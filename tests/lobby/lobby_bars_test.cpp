@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/clock.h"
+#include "support/model_access.h"
 #include "tests/lobby/lobby_support.h"
 
 namespace plumora {
@@ -71,7 +72,7 @@ TEST(LobbyBonus, DailyBonusDueGoesToTheHeadOfTheQueue) {
   launch.dismissDialogs();
 
   // The wheel sets the next time; the tile counts down to it and queues the wheel again then.
-  game.timerData.dailyBonus = game.engine.now() + 3600;
+  testing::timers(game.model).dailyBonus = game.engine.now() + 3600;
   launch.driver.frames(1);
   auto timer = launch.driver.find("dailyBonus.timer");
   EXPECT_TRUE(timer->isVisible);
@@ -132,7 +133,7 @@ TEST(LobbyBalance, FollowsTheSaveRecord) {
   Launch launch(install, kNoServer);
   Game& game = *launch.game;
   launch.dismissDialogs();
-  *game.gameSave.coins += 500000;
+  *testing::record(game.model).coins += 500000;
   launch.driver.advance(700);
   EXPECT_EQ(textNamed(launch, "coinGroup.text")->text(), Helpers::addThous(*game.gameSave.coins));
 }

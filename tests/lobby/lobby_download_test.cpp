@@ -116,7 +116,7 @@ TEST(LobbyDownload, TheHorrorFetchesEveryFileAndOpensWithItsDownloadedArt) {
   ASSERT_TRUE(launch.driver.tap("machine:theHorror"));
   EXPECT_EQ(game.machineDownloads.progress("theHorror"), progress);
 
-  ASSERT_TRUE(launch.runUntil([&] { return game.gameSave.machines["theHorror"].downloaded == "Y"; }));
+  ASSERT_TRUE(launch.runUntil([&] { return game.gameSave.machines.at("theHorror").downloaded == "Y"; }));
   EXPECT_EQ(install.read("gameSave.json").at("machines").at("theHorror").at("downloaded"), "Y");
   auto label = std::dynamic_pointer_cast<eng::Text>(panel->findByName("tile.downloading.text"));
   ASSERT_TRUE(label);
@@ -170,7 +170,7 @@ TEST(LobbyDownload, FailedFilesKeepTheMachineToFetchAndTheNextTapFetchesAllAgain
     EXPECT_EQ(p->failed, 2);
     EXPECT_EQ(p->done, p->total - 2);
     launch.driver.advance(500);
-    EXPECT_EQ(game.gameSave.machines["theHorror"].downloaded, "N");
+    EXPECT_EQ(game.gameSave.machines.at("theHorror").downloaded, "N");
     EXPECT_EQ(install.read("gameSave.json").at("machines").at("theHorror").at("downloaded"), "N");
     // The panel stays at its share; the badge stays.
     auto tile = game.menu.tile("theHorror");
@@ -188,7 +188,7 @@ TEST(LobbyDownload, FailedFilesKeepTheMachineToFetchAndTheNextTapFetchesAllAgain
     for (const auto& f : missing) fs::copy_file(serverMachines().string() + "/theHorror" + f, horror.string() + f);
     ASSERT_TRUE(launch.driver.tap("machine:theHorror"));
     EXPECT_EQ(game.engine.scenes().currentSceneName(), "menu");
-    ASSERT_TRUE(launch.runUntil([&] { return game.gameSave.machines["theHorror"].downloaded == "Y"; }));
+    ASSERT_TRUE(launch.runUntil([&] { return game.gameSave.machines.at("theHorror").downloaded == "Y"; }));
     EXPECT_EQ(game.machineDownloads.progress("theHorror")->done, static_cast<int>(expected.size()));
   }
 }
@@ -210,7 +210,7 @@ TEST(LobbyDownload, StoppedServerLeavesNothingAndTheGameKeepsRunning) {
   }));
   EXPECT_EQ(game.machineDownloads.progress("theHorror")->done, 0);
   launch.driver.advance(1000);
-  EXPECT_EQ(game.gameSave.machines["theHorror"].downloaded, "N");
+  EXPECT_EQ(game.gameSave.machines.at("theHorror").downloaded, "N");
   EXPECT_TRUE(filesBelow(install.doc("machines/theHorror")).empty());
   EXPECT_EQ(game.engine.scenes().currentSceneName(), "menu");
   // Another machine still opens.

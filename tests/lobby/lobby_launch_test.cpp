@@ -5,6 +5,7 @@
 
 #include "engine/alert.h"
 #include "machines/catalogue.h"
+#include "support/model_access.h"
 #include "tests/lobby/lobby_support.h"
 
 namespace plumora {
@@ -50,7 +51,7 @@ TEST(LobbyLaunch, FirstLaunchShowsEveryTileWithItsLockOrDownloadBadge) {
   auto row = game.menu.machineGroup.lock();
   ASSERT_TRUE(row);
   ASSERT_EQ(game.menu.tiles.size(), 15u);
-  const auto catalogue = machines::catalogue(game.base);
+  const auto catalogue = machines::catalogue(game.model.base());
   for (size_t i = 0; i < catalogue.size(); ++i) {
     EXPECT_EQ(game.menu.tiles[i]->data.name, catalogue[i].name);
     EXPECT_DOUBLE_EQ(game.menu.tiles[i]->group.lock()->x, 225 + 500.0 * static_cast<double>(i));
@@ -172,7 +173,7 @@ TEST(LobbyLaunch, ScreenshotsOfTheFirstLaunchAndAfterScrolling) {
   EXPECT_TRUE(launch.driver.shot(shotPath("lobby-menu.png")));
   ASSERT_TRUE(launch.driver.tapAt(1000, 500));
   launch.driver.advance(300);
-  launch.game->timerData.dailyBonus = launch.engine.now() + 5 * 3600 + 125;
+  testing::timers(launch.game->model).dailyBonus = launch.engine.now() + 5 * 3600 + 125;
   ASSERT_TRUE(launch.driver.tap("mainBonus"));
   launch.driver.advance(350);
   EXPECT_TRUE(launch.driver.shot(shotPath("lobby-fountain.png")));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/native.h"
+#include "support/model_access.h"
 #include "tests/lobby/lobby_support.h"
 
 namespace plumora {
@@ -131,9 +132,9 @@ TEST(LobbyMenu, FourEntriesUnderTheButton) {
 TEST(LobbyMenu, FeedbackMailCarriesTheRecordsWithoutTheAccessToken) {
   MenuFixture f;
   Game& game = *f.launch.game;
-  game.gameSave.fbToken = "secret-access-token";
-  game.gameSave.facebookID = "10001";
-  game.save();
+  testing::record(game.model).fbToken = "secret-access-token";
+  testing::record(game.model).facebookID = "10001";
+  game.model.saveRecord();
   game.privateStats.add("Visits", 0, "dynamic");
   ASSERT_TRUE(f.launch.driver.tap("menuBtn"));
   f.launch.driver.advance(700);

@@ -4,6 +4,7 @@
 
 #include "engine/alert.h"
 #include "engine/files.h"
+#include "support/model_access.h"
 #include "tests/play/play_support.h"
 
 namespace plumora::testing {
@@ -59,9 +60,10 @@ TEST(PlayControls, LinesAndBetWrapBothWays) {
 
 TEST(PlayControls, ALevelUpAddsTheNewBetAtTheEndWithoutChangingTheCurrentOne) {
   PlayRig rig({.level = 2});
-  rig.game->gameSave.level = 3;
-  ASSERT_TRUE(rig.game->playScene.refreshBets);
-  rig.game->playScene.refreshBets();
+  // The stake that completes level 2 raises the level; the scene hears it from the model.
+  testing::record(rig.game->model).levelAmount = rig.game->model.requirement(2) - 1;
+  rig.game->model.stake(1);
+  ASSERT_EQ(rig.game->gameSave.level, 3);
   Play& play = rig.play();
   EXPECT_EQ(play.availableBets, (std::vector<int64_t>{500, 1000, 2000}));
   EXPECT_EQ(play.values.bet, 1000);
@@ -89,7 +91,7 @@ TEST(PlayControls, SpinChecksCoinsAndFreeSpins) {
   for (const Case& c : cases) {
     PlayRig rig({.coins = c.coins, .freeSpins = c.freeSpins});
     int offers = 0;
-    rig.game->playHooks.keepPlaying = [&offers] { ++offers; };
+    auto offer = rig.play().keepPlayingWanted.subscribe([&offers](const KeepPlayingWanted&) { ++offers; });
     rig.play().scriptNextSpin(losingGrid());
     ASSERT_TRUE(rig.driver().tap("spinButton").ok) << c.what;
     EXPECT_EQ(rig.play().slotM->isSpinning, c.spins) << c.what;

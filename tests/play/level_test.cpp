@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files.h"
+#include "support/model_access.h"
 #include "tests/play/play_support.h"
 
 namespace plumora::testing {
@@ -29,7 +30,7 @@ TEST(Levels, FifthSpinOfFifteenThousandReachesLevelTwoWithTheOverflowCarried) {
   EXPECT_EQ(rig.game->gameSave.levelAmount, 5000);
   EXPECT_EQ(rig.text("levelGroup.text"), "LEVEL 2");
   // The fill starts empty and travels to 5000 / 87500 of the way in 2 s.
-  auto bar = rig.game->levelGroup->bar();
+  auto bar = rig.game->levelGroup.lock()->bar();
   EXPECT_NEAR(bar->x, -300, 5);
   const auto saved = rig.engine().files().readJson("gameSave.json");
   ASSERT_TRUE(saved);
@@ -57,11 +58,11 @@ TEST(Levels, ALevelUpQueuesOneNewGamePerMachineItOpens) {
   };
   for (const Case& c : cases) {
     PlayRig rig({.level = c.reached - 1});
-    const double requirement = rig.game->levelAmounts[static_cast<size_t>(c.reached - 2)];
+    const double requirement = rig.game->model.levelAmounts()[static_cast<size_t>(c.reached - 2)];
     // Exactly the requirement: the level goes up with nothing carried.
-    rig.game->gameSave.levelAmount = requirement;
+    testing::record(rig.game->model).levelAmount = requirement;
     const size_t before = rig.game->dialogs.size();
-    rig.game->levelGroup->increase();
+    rig.game->model.stake(0);
     EXPECT_EQ(rig.game->gameSave.level, c.reached);
     EXPECT_EQ(rig.game->gameSave.levelAmount, 0);
     EXPECT_EQ(queuedTypes(*rig.game, before), c.types) << c.reached;
@@ -76,51 +77,52 @@ TEST(Levels, ALevelUpQueuesOneNewGamePerMachineItOpens) {
   }
 }
 
-TEST(Levels, OneLevelPerIncreaseEvenWhenTheOverflowCoversTheNext) {
+TEST(Levels, OneLevelPerStakeEvenWhenTheOverflowCoversTheNext) {
   PlayRig rig;
-  rig.game->gameSave.levelAmount = 70000 + 87500 + 10;
-  rig.game->levelGroup->increase();
+  testing::record(rig.game->model).levelAmount = 70000 + 87500 + 10;
+  rig.game->model.stake(0);
   EXPECT_EQ(rig.game->gameSave.level, 2);
   EXPECT_EQ(rig.game->gameSave.levelAmount, 87510);
   rig.driver().advance(2100);
-  EXPECT_NEAR(rig.game->levelGroup->bar()->x, 0, 0.01);  // shows full
-  rig.game->levelGroup->increase();
+  EXPECT_NEAR(rig.game->levelGroup.lock()->bar()->x, 0, 0.01);  // shows full
+  rig.game->model.stake(0);
   EXPECT_EQ(rig.game->gameSave.level, 3);
   EXPECT_EQ(rig.game->gameSave.levelAmount, 10);
 }
 
 TEST(Levels, PastTheEndOfTheCurveEachLevelAsksForTheLastRequirement) {
   PlayRig rig({.level = 150});
-  const std::vector<double>& curve = rig.game->levelAmounts;
+  const std::vector<double>& curve = rig.game->model.levelAmounts();
   ASSERT_EQ(curve.size(), 150u);
-  EXPECT_EQ(LevelBar::requirement(curve, 150), curve.back());
-  EXPECT_EQ(LevelBar::requirement(curve, 151), curve.back());
-  EXPECT_EQ(LevelBar::requirement(curve, 10000), curve.back());
-  EXPECT_EQ(LevelBar::requirement(curve, 1), 70000);
+  EXPECT_EQ(rig.game->model.requirement(150), curve.back());
+  EXPECT_EQ(rig.game->model.requirement(151), curve.back());
+  EXPECT_EQ(rig.game->model.requirement(10000), curve.back());
+  EXPECT_EQ(rig.game->model.requirement(1), 70000);
   for (int64_t level : {151, 152}) {
-    rig.game->gameSave.levelAmount = curve.back() * 1.25;
-    rig.game->levelGroup->increase();
+    testing::record(rig.game->model).levelAmount = curve.back() * 1.25;
+    rig.game->model.stake(0);
     EXPECT_EQ(rig.game->gameSave.level, level);
     EXPECT_DOUBLE_EQ(rig.game->gameSave.levelAmount, curve.back() * 0.25);
     EXPECT_EQ(rig.text("levelGroup.text"), "LEVEL " + std::to_string(level));
   }
   // Below the requirement nothing moves but the fill.
-  rig.game->gameSave.levelAmount = curve.back() / 2;
-  rig.game->levelGroup->increase();
+  testing::record(rig.game->model).levelAmount = curve.back() / 2;
+  rig.game->model.stake(0);
   EXPECT_EQ(rig.game->gameSave.level, 152);
   rig.driver().advance(2100);
-  EXPECT_NEAR(rig.game->levelGroup->bar()->x, -150, 0.01);
+  EXPECT_NEAR(rig.game->levelGroup.lock()->bar()->x, -150, 0.01);
 }
 
-TEST(Levels, ARemovedBarChangesNothing) {
+TEST(Levels, TheLevelRuleHoldsWithoutALevelBar) {
   PlayRig rig;
-  auto bar = rig.game->levelGroup;
-  bar->group()->removeSelf();
-  rig.game->gameSave.levelAmount = 100000;
+  rig.game->levelGroup.lock()->group()->removeSelf();
+  rig.driver().frames(1);
+  EXPECT_TRUE(rig.game->levelGroup.expired());  // the bar went with its group
+  testing::record(rig.game->model).levelAmount = 100000;
   const size_t before = rig.game->dialogs.size();
-  bar->increase();
-  EXPECT_EQ(rig.game->gameSave.level, 1);
-  EXPECT_EQ(rig.game->dialogs.size(), before);
+  rig.game->model.stake(0);
+  EXPECT_EQ(rig.game->gameSave.level, 2);
+  EXPECT_EQ(queuedTypes(*rig.game, before), std::vector<std::string>{"level up"});
 }
 
 }  // namespace

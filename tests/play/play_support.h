@@ -18,6 +18,7 @@
 #include "scenes/level_bar.h"
 #include "scenes/play.h"
 #include "slots/rules/grid.h"
+#include "support/model_access.h"
 
 namespace plumora::testing {
 
@@ -61,13 +62,13 @@ public:
     game->scriptedDraws = o.scripted;
     game->start();
     // A returning player: connected and a buyer before, so no start dialog waits in the queue.
-    game->gameSave.facebookID = "1000";
+    testing::record(game->model).facebookID = "1000";
     game->privateStats.add("Purchases", 1, "dynamic");
     te.driver.advance(2200);
-    game->gameSave.coins = o.coins;
-    game->gameSave.level = o.level;
-    game->gameSave.levelAmount = o.levelAmount;
-    game->gameSave.freeSpins = o.freeSpins;
+    testing::record(game->model).coins = o.coins;
+    testing::record(game->model).level = o.level;
+    testing::record(game->model).levelAmount = o.levelAmount;
+    testing::record(game->model).freeSpins = o.freeSpins;
     if (!o.open) return;
     EXPECT_TRUE(game->selection.select(game->machines, o.machine));
     game->engine.scenes().gotoScene("play");

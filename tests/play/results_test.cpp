@@ -20,7 +20,7 @@ TEST(PlayResults, BigWinStartsAtExactlyOneAndAHalfTotalBets) {
     Play& play = rig.play();
     const int64_t before = rig.coins();
     play.values.winnings = c.winnings;
-    play.win("coins");
+    play.win(rules::WinKind::coins);
     rig.driver().frames(1);
     EXPECT_EQ(play.overlayShown(), c.bigWin) << c.winnings;
     if (!c.bigWin) {
@@ -115,13 +115,12 @@ TEST(PlayResults, FreeSpinsWithCoinLinesCreditOnlyTheFreeSpins) {
 
 TEST(PlayResults, AFreeSpinTakesNoCoinsButEarnsXpAndThePiggyShare) {
   PlayRig rig({.freeSpins = 2});
-  double piggy = 0;
-  rig.game->playHooks.piggyAddCoins = [&piggy](double amount) { piggy += amount; };
+  const int64_t piggyBefore = rig.game->gameSave.piggyBank.value_or(0);
   ASSERT_TRUE(rig.land(losingGrid()));
   EXPECT_EQ(rig.coins(), 2000000);
   EXPECT_EQ(rig.game->gameSave.freeSpins, 1);
   EXPECT_EQ(rig.game->gameSave.levelAmount, 15000);
-  EXPECT_DOUBLE_EQ(piggy, 15000 * 0.05);
+  EXPECT_EQ(rig.game->gameSave.piggyBank.value_or(0) - piggyBefore, 15000 / 20);
   EXPECT_EQ(rig.text("spinButton.freeTextNum"), "1");
 }
 
@@ -140,7 +139,7 @@ TEST(PlayResults, ALossOffersCoinsHalfASecondLaterOnlyWhenTheNextSpinIsOutOfReac
   for (const Case& c : cases) {
     PlayRig rig({.coins = c.coins, .freeSpins = c.freeSpins});
     int offers = 0;
-    rig.game->playHooks.keepPlaying = [&offers] { ++offers; };
+    auto offer = rig.play().keepPlayingWanted.subscribe([&offers](const KeepPlayingWanted&) { ++offers; });
     DialogEntry waiting;
     waiting.type = "rate";
     rig.game->dialogs.append(waiting);

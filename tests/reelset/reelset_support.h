@@ -21,6 +21,7 @@
 #include "slots/rules/scripted_tiles.h"
 #include "slots/slot_machine.h"
 #include "slots/spin_script.h"
+#include "support/model_access.h"
 
 namespace plumora::testing {
 
@@ -41,28 +42,19 @@ public:
     wonSpins += spins;
     log("addWinnings");
   }
-  void updateBalance(std::int64_t amount) override {
-    game.gameSave.coins = game.gameSave.coins.value_or(0) + amount;
-    game.save();
-    log("updateBalance");
+  std::int64_t level() const override { return game.gameSave.level; }
+  void stake(std::int64_t totalBet) override {
+    game.model.stake(totalBet);
+    log("stake");
   }
   void resetWinnings() override {
     won = wonSpins = 0;
     log("resetWinnings");
   }
-  void win(const std::string& kind) override { log("win(" + kind + ")"); }
+  void win(rules::WinKind kind) override { log(std::string("win(") + rules::kindName(kind) + ")"); }
   void lose() override { log("lose"); }
   void showBonusRound() override { log("showBonusRound"); }
   void setControlEnabled(slots::Control control, bool on) override { enabled[control] = on; }
-  void freeSpinsShown(std::int64_t remaining) override {
-    shownFreeSpins = remaining;
-    log("freeSpinsShown");
-  }
-  void levelIncrease() override { log("levelIncrease"); }
-  void piggyAddCoins(double amount) override {
-    piggy += amount;
-    log("piggyAddCoins");
-  }
   void designEvent(const std::string& id, double value) override { analytics.designEvent(id, value); }
 
   /// Every call in order (by name), and the game time each came at.
@@ -82,8 +74,7 @@ public:
   Analytics analytics;
   int lineCount = 15, maxLineCount = 15;
   std::int64_t lineBet = 1000;
-  std::int64_t won = 0, wonSpins = 0, shownFreeSpins = -1;
-  double piggy = 0;
+  std::int64_t won = 0, wonSpins = 0;
   std::map<slots::Control, bool> enabled;
 
 private:
@@ -108,10 +99,11 @@ struct ReelSetRig {
         script(rng, random) {
     rng.buildTable();
     if (adjust) adjust(theme);
-    game.gameSave.coins = 2000000;
+    testing::record(game.model).coins = 2000000;
     host.maxLineCount = host.lineCount = setup.maxLines;
-    slotM = slots::SlotMachine::create({game, host, rng, script, machine}, te.engine->display().stage(), 5, 3, setup,
-                                       theme);
+    slotM = slots::SlotMachine::create(
+        {game.engine, game.registries, game.sound, game.publicStats, host, rng, script, machine},
+        te.engine->display().stage(), 5, 3, setup, theme);
   }
 
   eng::Engine& engine() { return *te.engine; }

@@ -9,6 +9,7 @@
 #include "engine/audio.h"
 #include "engine/events.h"
 #include "engine/files.h"
+#include "support/model_access.h"
 #include "tests/reelset/reelset_support.h"
 
 namespace plumora {
@@ -109,21 +110,21 @@ TEST(SpinStart, TakesTheBetOrAFreeSpinAndFeedsLevelPiggyAndAnalytics) {
   };
   for (const Case& c : {Case{0, 2000000 - 15000, 0}, Case{2, 2000000, 1}}) {
     ReelSetRig rig;
-    rig.game.gameSave.freeSpins = c.freeSpins;
-    rig.game.gameSave.levelAmount = 100;
+    testing::record(rig.game.model).freeSpins = c.freeSpins;
+    testing::record(rig.game.model).levelAmount = 100;
+    testing::record(rig.game.model).piggyBank = 1000;
+    const std::int64_t piggyBefore = rig.game.gameSave.piggyBank.value_or(0);
     rig.slotM->spin();
     const std::string what = c.freeSpins ? "free spin" : "paid spin";
     EXPECT_EQ(rig.game.gameSave.coins, c.coinsAfter) << what;
     EXPECT_EQ(rig.game.gameSave.freeSpins, c.freeSpinsAfter) << what;
-    EXPECT_EQ(rig.host.called("updateBalance"), c.freeSpins == 0) << what;
-    EXPECT_EQ(rig.host.shownFreeSpins, c.freeSpins ? c.freeSpinsAfter : -1) << what;
+    EXPECT_TRUE(rig.host.called("stake")) << what;
     const auto saved = rig.game.engine.files().readJson("gameSave.json").value_or(nullptr);
     ASSERT_TRUE(saved.is_object()) << what;
     EXPECT_EQ(saved.at("freeSpins"), c.freeSpinsAfter) << "saved before the reels move";
     // XP and the piggy bank get the full total bet either way.
     EXPECT_DOUBLE_EQ(rig.game.gameSave.levelAmount, 100 + 15000) << what;
-    EXPECT_DOUBLE_EQ(rig.host.piggy, 750) << what;
-    EXPECT_TRUE(rig.host.called("levelIncrease")) << what;
+    EXPECT_EQ(rig.game.gameSave.piggyBank.value_or(0) - piggyBefore, 750) << what;
     EXPECT_EQ(rig.host.analytics.count("slots:bet"), 1);
     EXPECT_EQ(rig.host.analytics.count("Machines:cupcakeCarnage:bet"), 1);
     EXPECT_EQ(rig.host.analytics.count("slots:spins"), 1);
@@ -247,11 +248,11 @@ TEST(BetLadder, MaxBetIsTheLastRowOfExactlyThePlayersLevel) {
     std::size_t open;
   };
   for (const Case& c : {Case{1, 1000, 2}, Case{3, 2000, 3}, Case{4, std::nullopt, 3}, Case{55, 1000000, 13}}) {
-    rig.game.gameSave.level = c.level;
+    testing::record(rig.game.model).level = c.level;
     EXPECT_EQ(rig.slotM->getMaxBet(), c.maxBet) << "level " << c.level;
     EXPECT_EQ(rig.slotM->availableBets().size(), c.open) << "level " << c.level;
   }
-  rig.game.gameSave.level = 1;
+  testing::record(rig.game.model).level = 1;
   EXPECT_EQ(rig.slotM->availableBets(), (std::vector<std::int64_t>{500, 1000}));
 }
 

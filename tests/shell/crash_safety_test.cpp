@@ -14,10 +14,10 @@
 #include <random>
 #include <thread>
 
-#include "app/game_save.h"
 #include "app/stats.h"
-#include "app/timer_data.h"
 #include "engine/files.h"
+#include "model/game_save.h"
+#include "model/timer_data.h"
 #include "tests/shell/shell_support.h"
 
 namespace plumora {
@@ -36,23 +36,21 @@ GameSave bigRecord(int64_t round) {
   return s;
 }
 
-void writeRound(const eng::Files& files, int64_t round, TimerData& timerData, TimersModule& timers, Stats& pub,
-                Stats& priv) {
+void writeRound(const eng::Files& files, int64_t round, TimerData& timerData, Stats& pub, Stats& priv) {
   files.writeJsonAtomic("gameSave.json", bigRecord(round).toJson());
   timerData.mainBonus = round;
-  timers.save();
+  files.writeJsonAtomic("timerData.json", timerData.toJson());
   pub.add("Slot Machine Spins", static_cast<double>(round), "static", {.order = 50});
   priv.add("Visits", static_cast<double>(round), "static");
 }
 
 [[noreturn]] void writerChild(const eng::Files& files, int reportFd) {
-  TimerData timerData;
-  TimersModule timers(files, timerData, [] { return int64_t{1443870000}; });
+  TimerData timerData = TimerData::create(1443870000);
   Stats pub(files, "gameStats.json", false), priv(files, "gameStatsPrivate.json", true);
   pub.load();
   priv.load();
   for (int64_t round = 1;; ++round) {
-    writeRound(files, round, timerData, timers, pub, priv);
+    writeRound(files, round, timerData, pub, priv);
     if (::write(reportFd, &round, sizeof round) != sizeof round) ::_exit(3);
   }
 }
@@ -82,10 +80,9 @@ TEST(CrashSafety, KilledWritersLeaveWholeRecords) {
   eng::Files files(res.path(), docs.path());
   {
     // Round 0 on disk before the first child starts: there is always a previous record.
-    TimerData timerData;
-    TimersModule timers(files, timerData, [] { return int64_t{1443870000}; });
+    TimerData timerData = TimerData::create(1443870000);
     Stats pub(files, "gameStats.json", false), priv(files, "gameStatsPrivate.json", true);
-    writeRound(files, 0, timerData, timers, pub, priv);
+    writeRound(files, 0, timerData, pub, priv);
   }
   std::mt19937 rng(12345);
   std::uniform_int_distribution<int> delayUs(0, 20000);

@@ -6,6 +6,7 @@
 #include "engine/http.h"
 #include "engine/native.h"
 #include "machines/catalogue.h"
+#include "support/model_access.h"
 #include "tests/shell/game_support.h"
 
 namespace plumora {
@@ -26,7 +27,7 @@ TEST(GameStart, FirstLaunchWithoutServerIsRebased) {
   {
     Launch launch(install, kNoServer);
     Game& game = *launch.game;
-    EXPECT_EQ(game.levelAmounts.size(), 150u);
+    EXPECT_EQ(game.model.levelAmounts().size(), 150u);
     EXPECT_EQ(game.gamePlatform, "iOS");
     EXPECT_TRUE(game.coldStart);
     launch.driver.advance(2200);
@@ -34,8 +35,8 @@ TEST(GameStart, FirstLaunchWithoutServerIsRebased) {
     EXPECT_FALSE(launch.driver.find("splash"));
     EXPECT_FALSE(launch.engine.alerts().active());
     EXPECT_TRUE(launch.engine.audio().isChannelActive(2)) << "the ambience";
-    EXPECT_EQ(game.base, 1000000);
-    EXPECT_EQ(game.facebookBonus, 1000000);
+    EXPECT_EQ(game.model.base(), 1000000);
+    EXPECT_EQ(game.model.facebookBonus(), 1000000);
   }
   const auto save = install.read("gameSave.json");
   EXPECT_EQ(save.at("coins"), 2000000);
@@ -145,7 +146,7 @@ TEST(GameStart, OlderRecordsAndPeekedBase) {
   {
     Launch launch(install, kNoServer);
     EXPECT_FALSE(launch.game->gameSave.base);
-    EXPECT_EQ(launch.game->base, 1000000);
+    EXPECT_EQ(launch.game->model.base(), 1000000);
     EXPECT_FALSE(install.read("gameSave.json").contains("base"));
   }
   // A record with its own base: base and facebookBonus follow it, and so do the catalogue's amounts.
@@ -153,8 +154,8 @@ TEST(GameStart, OlderRecordsAndPeekedBase) {
   save["coins"] = 123;
   files.writeJsonAtomic("gameSave.json", save);
   Launch launch(install, kNoServer);
-  EXPECT_EQ(launch.game->base, 3000000);
-  EXPECT_EQ(launch.game->facebookBonus, 3000000);
+  EXPECT_EQ(launch.game->model.base(), 3000000);
+  EXPECT_EQ(launch.game->model.facebookBonus(), 3000000);
   EXPECT_EQ(launch.game->gameSave.coins, 123);
   EXPECT_EQ(launch.game->machines.front().jackpotRange, machines::catalogue(3000000).front().jackpotRange);
 }
@@ -183,14 +184,14 @@ TEST(GameStart, FailedSaveKeepsTheRecordForTheNextSave) {
   Game& game = *launch.game;
   std::filesystem::remove(install.docs / "gameSave.json");
   std::filesystem::create_directories(install.docs / "gameSave.json/blocker");
-  game.gameSave.coins = 42;
-  game.save();
+  testing::record(game.model).coins = 42;
+  game.model.saveRecord();
   EXPECT_EQ(game.gameSave.coins, 42);
-  game.load();
+  game.model.reload();
   EXPECT_EQ(game.gameSave.coins, 42) << "nothing readable on disk: memory stays";
   std::filesystem::remove_all(install.docs / "gameSave.json");
-  game.gameSave.level = 3;
-  game.save();
+  testing::record(game.model).level = 3;
+  game.model.saveRecord();
   const auto save = install.read("gameSave.json");
   EXPECT_EQ(save.at("coins"), 42);
   EXPECT_EQ(save.at("level"), 3);

@@ -3,11 +3,13 @@
 
 #include <cmath>
 
-#include "app/calendar.h"
-#include "app/game_save.h"
-#include "app/level_curve.h"
-#include "app/timer_data.h"
+#include "app/file_record_store.h"
 #include "engine/files.h"
+#include "model/calendar.h"
+#include "model/game_save.h"
+#include "model/level_curve.h"
+#include "model/player_model.h"
+#include "model/timer_data.h"
 #include "tests/shell/shell_support.h"
 
 namespace plumora {
@@ -56,10 +58,11 @@ TEST(TimerRecord, NewRecordLoadAndDailyReward) {
   ScratchDir res, docs;
   eng::Files files(res.path(), docs.path());
   int64_t now = utc(2015, 10, 3, 23, 59, 59);
-  TimerData data;
-  TimersModule timers(files, data, [&] { return now; });
+  FileRecordStore store(files);
+  PlayerModel timers(store, [&] { return now; });
+  const TimerData& data = timers.timers();
 
-  timers.load();
+  timers.loadTimers();
   EXPECT_EQ(data.firstPurchase, now + 1800);
   EXPECT_EQ(data.mainBonus, now);
   EXPECT_EQ(data.dailyBonus, now - 100);
@@ -74,9 +77,10 @@ TEST(TimerRecord, NewRecordLoadAndDailyReward) {
   EXPECT_EQ(files.readJson("timerData.json")->at("dailyBonus"), now + 86399);
 
   // A later start reads the record instead of making a new one.
-  TimerData again;
   now += 5000;
-  TimersModule(files, again, [&] { return now; }).load();
+  PlayerModel later(store, [&] { return now; });
+  later.loadTimers();
+  const TimerData& again = later.timers();
   EXPECT_EQ(again.dailyBonus, data.dailyBonus);
   EXPECT_EQ(again.firstPurchase, data.firstPurchase);
 }

@@ -60,6 +60,7 @@ struct GameSave {
   std::optional<int64_t> lastSpin;
   std::optional<nlohmann::json> invitesSent;
   std::optional<std::string> openudid;
+  std::vector<std::string> creditedPurchases;       ///< store transactions already paid (each once)
   nlohmann::json extra = nlohmann::json::object();  ///< keys this version does not know
 
   /// The record of a new player: coins `base`, piggy bank half of it, level 1, today's mark.

@@ -1,4 +1,4 @@
-#include "app/game_save.h"
+#include "model/game_save.h"
 
 #include <cctype>
 #include <cmath>
@@ -158,6 +158,9 @@ std::optional<GameSave> GameSave::fromJson(const json& j) {
   r.integer("lastSpin", s.lastSpin);
   r.any("invitesSent", s.invitesSent);
   r.text("openudid", s.openudid);
+  if (auto v = r.take("creditedPurchases"); v && v->is_array())
+    for (const auto& id : *v)
+      if (id.is_string()) s.creditedPurchases.push_back(id.get<std::string>());
   return s;
 }
 
@@ -194,6 +197,7 @@ json GameSave::toJson() const {
   put(j, "lastSpin", lastSpin);
   put(j, "invitesSent", invitesSent);
   put(j, "openudid", openudid);
+  if (!creditedPurchases.empty()) j["creditedPurchases"] = creditedPurchases;
   return j;
 }
 

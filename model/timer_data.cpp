@@ -1,12 +1,7 @@
-#include "app/timer_data.h"
-
-#include "app/calendar.h"
-#include "engine/files.h"
+#include "model/timer_data.h"
 
 namespace plumora {
 namespace {
-
-constexpr const char* kFile = "timerData.json";
 
 void readTime(const nlohmann::json& j, const char* key, int64_t& out, nlohmann::json& rest) {
   auto it = j.find(key);
@@ -41,24 +36,6 @@ nlohmann::json TimerData::toJson() const {
   j["mainBonus"] = mainBonus;
   j["dailyBonus"] = dailyBonus;
   return j;
-}
-
-TimersModule::TimersModule(const eng::Files& files, TimerData& data, std::function<int64_t()> now)
-    : files_(files), data_(data), now_(std::move(now)) {}
-
-void TimersModule::load() {
-  if (auto j = files_.readJson(kFile); j && j->is_object())
-    data_ = TimerData::fromJson(*j, now_());
-  else
-    data_ = TimerData::create(now_());
-  save();
-}
-
-bool TimersModule::save() const { return files_.writeJsonAtomic(kFile, data_.toJson()); }
-
-void TimersModule::setDailyReward() {
-  data_.dailyBonus = lastSecondOfDay(now_());
-  save();
 }
 
 }  // namespace plumora

@@ -1,4 +1,4 @@
-#include "app/level_curve.h"
+#include "model/level_curve.h"
 
 #include <cmath>
 

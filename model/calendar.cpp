@@ -1,4 +1,4 @@
-#include "app/calendar.h"
+#include "model/calendar.h"
 
 #include <charconv>
 #include <cstdio>

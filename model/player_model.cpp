@@ -1,0 +1,270 @@
+#include "model/player_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/calendar.h"
+#include "model/level_curve.h"
+#include "slots/rules/bets.h"
+
+namespace plumora {
+
+PlayerModel::PlayerModel(const RecordStore& store, std::function<int64_t()> now, EconomyRules rules)
+    : store_(store), now_(std::move(now)), rules_(rules), levelAmounts_(buildLevelAmounts()) {}
+
+double PlayerModel::requirement(int64_t level) const {
+  if (levelAmounts_.empty()) return 0;
+  const auto last = static_cast<int64_t>(levelAmounts_.size());
+  return levelAmounts_[static_cast<size_t>(std::clamp<int64_t>(level, 1, last) - 1)];
+}
+
+int64_t PlayerModel::levelReward(int64_t level) const {
+  return rules_.initalReward + (level - 1) * rules_.rewardIncrement;
+}
+
+// --- records ---------------------------------------------------------------
+
+bool PlayerModel::saveRecord() {
+  lastWriteOk_ = store_.write(kSaveFile, save_.toJson());
+  if (save_.base) base_ = *save_.base;
+  return lastWriteOk_;
+}
+
+bool PlayerModel::saveTimers() { return store_.write(kTimerFile, timers_.toJson()); }
+
+void PlayerModel::adopt(GameSave record) {
+  save_ = std::move(record);
+  if (save_.base) base_ = *save_.base;
+}
+
+void PlayerModel::peekBase() {
+  auto j = store_.read(kSaveFile);
+  if (!j || !j->is_object()) return;
+  auto it = j->find("base");
+  if (it == j->end() || !it->is_number()) return;
+  base_ = std::llround(it->get<double>());
+}
+
+void PlayerModel::loadOrCreate(const std::function<GameSave(int64_t base)>& newPlayer) {
+  std::optional<GameSave> record;
+  if (auto j = store_.read(kSaveFile)) record = GameSave::fromJson(*j);
+  adopt(record ? std::move(*record) : newPlayer(base_));
+  ledger_ = Ledger{};
+  ledger_.start = ledger_.balance = coins();
+  saveRecord();
+}
+
+void PlayerModel::reload() {
+  // After a failed write the file holds an older record: reading it would undo what was kept.
+  if (!lastWriteOk_) return;
+  auto j = store_.read(kSaveFile);
+  if (!j) return;
+  auto record = GameSave::fromJson(*j);
+  if (!record) return;
+  const int64_t before = coins();
+  adopt(std::move(*record));
+  if (coins() != before) ledger_.record(Reason::rebasing, coins() - before);
+}
+
+void PlayerModel::loadTimers() {
+  const int64_t now = now_();
+  if (auto j = store_.read(kTimerFile); j && j->is_object())
+    timers_ = TimerData::fromJson(*j, now);
+  else
+    timers_ = TimerData::create(now);
+  saveTimers();
+}
+
+void PlayerModel::addMachines(const std::vector<std::string>& names) {
+  for (const auto& name : names)
+    if (!save_.machines.count(name)) save_.machines[name] = MachineRecord{"N"};
+  saveRecord();
+}
+
+void PlayerModel::updateStreak(const std::string& todayMark) {
+  save_.days = nextStreak(save_.days, todayMark);
+  saveRecord();
+}
+
+void PlayerModel::rebase(int64_t baseAmount) {
+  const int64_t before = coins();
+  const std::optional<int64_t> piggyBefore = save_.piggyBank;
+  save_.base = baseAmount;
+  save_.coins = 2 * baseAmount;
+  save_.piggyBank = std::llround(0.25 * static_cast<double>(baseAmount));
+  base_ = baseAmount;
+  ledger_.record(Reason::rebasing, coins() - before);
+  saveRecord();
+  coinsChanged.emit({before, coins(), Reason::rebasing});
+  piggyChanged.emit({piggyBefore, *save_.piggyBank, Reason::rebasing});
+}
+
+void PlayerModel::rebaseWithoutCoins(int64_t baseAmount) {
+  if (!save_.coins) rebase(baseAmount);
+}
+
+// --- a spin ------------------------------------------------------------------
+
+SpinPayment PlayerModel::payment(int64_t totalBet) const {
+  const int64_t balance = coins();
+  if (balance <= 0) return SpinPayment::shortOfCoins;
+  if (save_.freeSpins > 0) return SpinPayment::freeSpin;
+  return totalBet > balance ? SpinPayment::shortOfCoins : SpinPayment::coins;
+}
+
+void PlayerModel::stake(int64_t totalBet) {
+  const int64_t coinsBefore = coins();
+  const int64_t spinsBefore = save_.freeSpins;
+  const std::optional<int64_t> piggyBefore = save_.piggyBank;
+
+  // Every staked coin counts towards the level, paid or free; one level at most per spin.
+  save_.levelAmount += static_cast<double>(totalBet);
+  std::optional<LevelUp> up;
+  if (const double r = requirement(save_.level); r <= save_.levelAmount) {
+    save_.level += 1;
+    save_.levelAmount -= r;
+    pendingRewards_.insert(save_.level);
+    up = LevelUp{save_.level, {}, rules::getMaxBet(static_cast<int>(save_.level))};
+    for (const auto& machine : catalogue_)
+      if (machine.level == save_.level) up->machines.push_back(machine);
+  }
+
+  if (save_.freeSpins > 0) {
+    --save_.freeSpins;
+  } else {
+    save_.coins = coinsBefore - totalBet;
+    ledger_.record(Reason::stake, -totalBet);
+  }
+
+  fillPiggy(static_cast<double>(totalBet) * rules_.piggyBankPercentage);
+
+  saveRecord();
+  levelProgress.emit({save_.level, save_.levelAmount, requirement(save_.level)});
+  if (up) levelUp.emit(*up);
+  if (save_.freeSpins != spinsBefore) freeSpinsChanged.emit({spinsBefore, save_.freeSpins, Reason::stake});
+  if (coins() != coinsBefore) coinsChanged.emit({coinsBefore, coins(), Reason::stake});
+  if (save_.piggyBank != piggyBefore) piggyChanged.emit({piggyBefore, *save_.piggyBank, Reason::stake});
+}
+
+void PlayerModel::changeCoins(int64_t delta, Reason reason) {
+  const int64_t before = coins();
+  save_.coins = before + delta;
+  ledger_.record(reason, delta);
+  saveRecord();
+  coinsChanged.emit({before, coins(), reason});
+}
+
+void PlayerModel::credit(int64_t amount, Reason reason) {
+  if (amount == 0) return;
+  changeCoins(amount, reason);
+}
+
+bool PlayerModel::creditPurchase(const std::string& transactionId, int64_t amount) {
+  auto& ids = save_.creditedPurchases;
+  if (std::find(ids.begin(), ids.end(), transactionId) != ids.end()) return false;
+  ids.push_back(transactionId);
+  changeCoins(amount, Reason::purchase);
+  return true;
+}
+
+void PlayerModel::awardFreeSpins(int64_t count) {
+  if (count == 0) return;
+  const int64_t before = save_.freeSpins;
+  save_.freeSpins += count;
+  saveRecord();
+  freeSpinsChanged.emit({before, save_.freeSpins, Reason::freeSpinAward});
+}
+
+void PlayerModel::forfeitFreeSpins() {
+  const int64_t before = save_.freeSpins;
+  save_.freeSpins = 0;
+  saveRecord();
+  if (before != 0) freeSpinsChanged.emit({before, 0, Reason::freeSpinForfeit});
+}
+
+bool PlayerModel::collectLevelReward(int64_t level) {
+  if (!pendingRewards_.erase(level)) return false;
+  credit(levelReward(level), Reason::levelReward);
+  return true;
+}
+
+// --- the piggy bank ------------------------------------------------------------
+
+void PlayerModel::fillPiggy(double amount) {
+  if (save_.piggyBank)
+    save_.piggyBank = std::llround(static_cast<double>(*save_.piggyBank) + std::floor(amount + 0.5));
+  else
+    save_.piggyBank = std::llround(0.5 * static_cast<double>(base_));
+}
+
+void PlayerModel::addToPiggy(double amount) {
+  const std::optional<int64_t> before = save_.piggyBank;
+  fillPiggy(amount);
+  saveRecord();
+  piggyChanged.emit({before, *save_.piggyBank, Reason::stake});
+}
+
+// --- timers ------------------------------------------------------------------
+
+bool PlayerModel::lobbyBonusDue() const { return !lobbyBonusClaim_ && timers_.mainBonus < now_(); }
+
+std::optional<int64_t> PlayerModel::claimLobbyBonus() {
+  if (!lobbyBonusDue()) return std::nullopt;
+  lobbyBonusClaim_ = lobbyBonusAmount();
+  return lobbyBonusClaim_;
+}
+
+void PlayerModel::payLobbyBonus() {
+  if (!lobbyBonusClaim_) return;
+  const int64_t amount = *lobbyBonusClaim_;
+  lobbyBonusClaim_.reset();
+  timers_.mainBonus = now_() + rules_.mainBonusTime;
+  saveTimers();
+  credit(amount, Reason::lobbyBonus);
+}
+
+void PlayerModel::pollDailyBonus() {
+  const int64_t due = timers_.dailyBonus;
+  if (due == 0 || due >= now_()) return;
+  // In memory only: a relaunch before the wheel is spun offers it again.
+  timers_.dailyBonus = 0;
+  dailyBonusDue.emit({});
+}
+
+void PlayerModel::setDailyReward() {
+  timers_.dailyBonus = lastSecondOfDay(now_());
+  saveTimers();
+}
+
+void PlayerModel::startFirstPurchaseOffer() {
+  timers_.firstPurchase = now_() + TimerData::kFirstPurchaseSeconds;
+  saveTimers();
+}
+
+// --- other fields ----------------------------------------------------------------
+
+void PlayerModel::setMachineDownloaded(const std::string& name) {
+  save_.machines[name].downloaded = "Y";
+  saveRecord();
+}
+
+void PlayerModel::setDataVersion(const std::string& type, double version) {
+  save_.get[type] = version;
+  saveRecord();
+}
+
+bool PlayerModel::takeRatingRequest() {
+  const int64_t now = now_();
+  const bool never = save_.lastBonus == 0;
+  if (!never && !(now - save_.lastBonus > rules_.rateWindowSeconds && save_.rated == "N")) return false;
+  save_.lastBonus = now;
+  saveRecord();
+  return true;
+}
+
+void PlayerModel::setRated() {
+  save_.rated = "Y";
+  saveRecord();
+}
+
+}  // namespace plumora

@@ -1,0 +1,222 @@
+// The player model on its own: no engine, records in memory, a clock the test moves.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "machines/catalogue.h"
+#include "model/player_model.h"
+#include "slots/rules/bets.h"
+
+namespace plumora {
+namespace {
+
+class MemoryStore final : public RecordStore {
+public:
+  std::optional<nlohmann::json> read(const std::string& name) const override {
+    auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  bool write(const std::string& name, const nlohmann::json& record) const override {
+    ++writes;
+    if (failWrites) return false;
+    files[name] = record;
+    return true;
+  }
+  mutable std::map<std::string, nlohmann::json> files;
+  mutable int writes = 0;
+  bool failWrites = false;
+};
+
+struct Rig {
+  explicit Rig(int64_t coins = 1000000) {
+    model.setCatalogue(machines::catalogue(1000000));
+    model.loadOrCreate([coins](int64_t base) {
+      GameSave s = GameSave::create(NewPlayer{"d", "m", "US", 1443870000, "2015276", 1, base});
+      s.coins = coins;
+      return s;
+    });
+    model.loadTimers();
+  }
+  int64_t saved(const char* key) const { return store.files.at(PlayerModel::kSaveFile).at(key).get<int64_t>(); }
+
+  MemoryStore store;
+  int64_t now = 1443870000;
+  PlayerModel model{store, [this] { return now; }};
+};
+
+TEST(PlayerModel, EveryChangeLandsInTheLedgerAndTheSavedRecord) {
+  Rig rig(100000);
+  PlayerModel& m = rig.model;
+  m.stake(15000);
+  m.credit(22500, Reason::bigWin);
+  m.credit(500, Reason::lineWin);
+  m.credit(40000, Reason::bonusGame);
+  EXPECT_TRUE(m.creditPurchase("tx-1", 2500000));
+  EXPECT_FALSE(m.creditPurchase("tx-1", 2500000)) << "a transaction is paid once";
+  m.awardFreeSpins(5);
+  m.stake(15000);  // a free spin: no coins
+  rig.now += 10;
+  ASSERT_TRUE(m.claimLobbyBonus());
+  EXPECT_FALSE(m.claimLobbyBonus()) << "one claim at a time";
+  m.payLobbyBonus();
+  m.payLobbyBonus();  // nothing claimed: nothing paid
+  m.rebase(1000000);
+
+  const Ledger& l = m.ledger();
+  EXPECT_TRUE(l.balances());
+  EXPECT_EQ(l.start, 100000);
+  EXPECT_EQ(l.balance, m.coins());
+  EXPECT_EQ(rig.saved("coins"), m.coins());
+  const nlohmann::json j = l.toJson();
+  EXPECT_EQ(j.at("start"), 100000);
+  EXPECT_EQ(j.at("balance"), 2000000);
+  EXPECT_EQ(j.at("byReason").at("stake"), -15000);
+  EXPECT_EQ(j.at("byReason").at("bigWin"), 22500);
+  EXPECT_EQ(j.at("byReason").at("purchase"), 2500000);
+  EXPECT_EQ(j.at("byReason").at("lobbyBonus"), 100000);
+  EXPECT_EQ(j.at("byReason").at("rebasing"), 2000000 - (100000 - 15000 + 22500 + 500 + 40000 + 2500000 + 100000));
+  EXPECT_EQ(m.timers().mainBonus, rig.now + 7200);
+  EXPECT_EQ(rig.store.files.at(PlayerModel::kTimerFile).at("mainBonus"), rig.now + 7200);
+
+  // The paid transaction is remembered across launches.
+  PlayerModel again(rig.store, [&rig] { return rig.now; });
+  again.loadOrCreate([](int64_t) -> GameSave { throw std::logic_error("a record exists"); });
+  EXPECT_FALSE(again.creditPurchase("tx-1", 2500000));
+  EXPECT_EQ(again.ledger().start, m.coins());
+}
+
+TEST(PlayerModel, AStakeTakesAFreeSpinOrTheCoinsAndFeedsLevelAndPiggy) {
+  struct Case {
+    const char* what;
+    int64_t freeSpins;
+    std::optional<int64_t> piggy;
+    int64_t coinsAfter, freeSpinsAfter, piggyAfter;
+  };
+  const Case cases[] = {
+      {"paid", 0, 1000, 1000000 - 15000, 0, 1750},
+      {"free", 2, 1000, 1000000, 1, 1750},
+      {"no piggy content yet: half of base, not the share", 0, std::nullopt, 1000000 - 15000, 0, 500000},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    // Set up as a saved record could hold it, then taken up again.
+    nlohmann::json j = rig.store.files.at(PlayerModel::kSaveFile);
+    j["freeSpins"] = c.freeSpins;
+    if (c.piggy)
+      j["piggyBank"] = *c.piggy;
+    else
+      j.erase("piggyBank");
+    rig.store.files[PlayerModel::kSaveFile] = j;
+    rig.model.loadOrCreate({});
+    std::vector<std::string> heard;
+    auto a = rig.model.coinsChanged.subscribe([&](const CoinsChanged& e) {
+      heard.push_back("coins " + std::to_string(e.delta()));
+      EXPECT_EQ(rig.saved("coins"), e.after) << "saved before it is told";
+    });
+    auto b = rig.model.freeSpinsChanged.subscribe(
+        [&](const FreeSpinsChanged& e) { heard.push_back("spins " + std::to_string(e.after)); });
+    auto p = rig.model.levelProgress.subscribe(
+        [&](const LevelProgress& e) { heard.push_back("xp " + std::to_string(static_cast<int64_t>(e.levelAmount))); });
+    rig.model.stake(15000);
+    EXPECT_EQ(rig.model.coins(), c.coinsAfter) << c.what;
+    EXPECT_EQ(rig.model.record().freeSpins, c.freeSpinsAfter) << c.what;
+    EXPECT_EQ(rig.model.record().piggyBank, c.piggyAfter) << c.what;
+    EXPECT_EQ(rig.model.record().levelAmount, 15000) << c.what;
+    const std::vector<std::string> expected = c.freeSpins ? std::vector<std::string>{"xp 15000", "spins 1"}
+                                                          : std::vector<std::string>{"xp 15000", "coins -15000"};
+    EXPECT_EQ(heard, expected) << c.what;
+  }
+}
+
+TEST(PlayerModel, LevelUpsOneAtATimeWithTheirMachinesBetAndRewardOwedOnce) {
+  Rig rig;
+  std::vector<LevelUp> ups;
+  auto s = rig.model.levelUp.subscribe([&](const LevelUp& e) { ups.push_back(e); });
+  // Enough XP for two levels still raises one per stake; the overflow carries.
+  rig.model.stake(70000 + 87500 + 10);
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(rig.model.record().level, 2);
+  EXPECT_EQ(rig.model.record().levelAmount, 87510);
+  rig.model.stake(0);
+  ASSERT_EQ(ups.size(), 2u);
+  const LevelUp& three = ups.back();
+  EXPECT_EQ(three.level, 3);
+  ASSERT_EQ(three.machines.size(), 1u);
+  EXPECT_EQ(three.machines[0].name, "onTheFarm");
+  EXPECT_EQ(three.maxBet, rules::getMaxBet(3));
+  EXPECT_EQ(rig.saved("level"), 3);
+
+  const int64_t before = rig.model.coins();
+  EXPECT_FALSE(rig.model.collectLevelReward(4)) << "not reached";
+  EXPECT_TRUE(rig.model.collectLevelReward(3));
+  EXPECT_FALSE(rig.model.collectLevelReward(3)) << "paid once";
+  EXPECT_TRUE(rig.model.collectLevelReward(2));
+  EXPECT_EQ(rig.model.coins() - before, 75000 + 50000);
+  EXPECT_EQ(rig.model.ledger().byReason.at("levelReward"), 125000);
+  // Past the end of the curve every level asks for the last requirement again.
+  EXPECT_EQ(rig.model.requirement(151), rig.model.levelAmounts().back());
+}
+
+TEST(PlayerModel, TheDailyWheelFallsDueOncePerDueTime) {
+  Rig rig;
+  int due = 0;
+  auto s = rig.model.dailyBonusDue.subscribe([&](const DailyBonusDue&) { ++due; });
+  rig.model.pollDailyBonus();  // a new player's wheel is 100 s overdue
+  rig.model.pollDailyBonus();
+  EXPECT_EQ(due, 1);
+  EXPECT_EQ(rig.model.timers().dailyBonus, 0);
+  EXPECT_NE(rig.store.files.at(PlayerModel::kTimerFile).at("dailyBonus"), 0) << "due only in memory";
+  rig.model.setDailyReward();
+  rig.model.pollDailyBonus();
+  EXPECT_EQ(due, 1);
+  rig.now = rig.model.timers().dailyBonus + 1;
+  rig.model.pollDailyBonus();
+  EXPECT_EQ(due, 2);
+}
+
+TEST(PlayerModel, AFailedWriteIsNeitherUndoneByAReloadNorLost) {
+  Rig rig;
+  rig.store.failWrites = true;
+  rig.model.credit(5000, Reason::pushGift);
+  rig.model.reload();
+  EXPECT_EQ(rig.model.coins(), 1005000) << "the older file is not read back over it";
+  rig.store.failWrites = false;
+  rig.model.credit(1, Reason::pushGift);
+  EXPECT_EQ(rig.saved("coins"), 1005001);
+  EXPECT_TRUE(rig.model.ledger().balances());
+}
+
+TEST(Signal, ASubscriptionEndsWithItsOwnerAndMayEndWhileEventsAreSent) {
+  MemoryStore store;
+  PlayerModel model(store, [] { return int64_t{0}; });
+  model.loadOrCreate([](int64_t base) { return GameSave::create(NewPlayer{"d", "m", "US", 0, "1970001", 1, base}); });
+  int first = 0, second = 0;
+  Subscription b;
+  auto a = model.coinsChanged.subscribe([&](const CoinsChanged&) {
+    ++first;
+    b.reset();  // the second listener goes before it is reached
+  });
+  b = model.coinsChanged.subscribe([&](const CoinsChanged&) { ++second; });
+  {
+    auto gone = model.coinsChanged.subscribe([&](const CoinsChanged&) { ADD_FAILURE() << "owner gone"; });
+  }
+  model.credit(1, Reason::pushGift);
+  model.credit(1, Reason::pushGift);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(model.coinsChanged.listenerCount(), 1u);
+  // A subscription may outlive the model it came from.
+  Subscription late;
+  {
+    MemoryStore s2;
+    PlayerModel shortLived(s2, [] { return int64_t{0}; });
+    late = shortLived.coinsChanged.subscribe([](const CoinsChanged&) {});
+  }
+  EXPECT_FALSE(late);
+  late.reset();
+}
+
+}  // namespace
+}  // namespace plumora
