@@ -2,9 +2,6 @@
 // engine's display tree and with plain SDL_RenderCopy, both in the software renderer at
 // 1365×768, in the same run. Also the per-frame cost of updating 1000 tweens and 1000 timers.
 // Goals: tree ≤ 1.15 × raw; update ≤ 0.2 ms per frame.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,26 +19,23 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
+using eng::testing::PixelPos;
+
 /// A 180×180 symbol-like picture: an opaque disc on a transparent square (drawn blended).
 void writeTile(const std::string& path) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 180, 180, 32, SDL_PIXELFORMAT_ABGR8888);
+  eng::testing::Pixels p;
+  p.width = p.height = 180;
   for (int y = 0; y < 180; ++y)
     for (int x = 0; x < 180; ++x) {
       const int dx = x - 90, dy = y - 90;
       const bool in = dx * dx + dy * dy < 85 * 85;
-      static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
-          in ? (0xFF000000u | uint32_t(x * 255 / 180) | uint32_t(y * 255 / 180) << 8 | 0x80u << 16) : 0u;
+      p.argb.push_back(in ? (0xFF000080u | uint32_t(x * 255 / 180) << 16 | uint32_t(y * 255 / 180) << 8) : 0u);
     }
-  IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
+  eng::testing::writePng(path, p);
 }
 
-struct Pos {
-  int x, y;
-};
-
-std::vector<Pos> positions(int n) {
-  std::vector<Pos> p;
+std::vector<PixelPos> positions(int n) {
+  std::vector<PixelPos> p;
   uint32_t seed = 12345;
   for (int i = 0; i < n; ++i) {
     seed = seed * 1664525u + 1013904223u;
@@ -61,34 +55,24 @@ double median(std::vector<double> v) {
 void drawBench(const std::string& resDir, int n) {
   eng::testing::TestEngine t(resDir);
   eng::Display& d = t->display();
-  auto* r = static_cast<SDL_Renderer*>(d.sdlRenderer());
   const auto pos = positions(n);
 
   // The tree: every picture an image object with the default centre anchor.
   auto layer = d.newGroup();
-  for (const Pos& p : pos) {
+  for (const PixelPos& p : pos) {
     auto img = d.newImage(layer, "images/tile.png");
     img->x = p.x + 90;
     img->y = p.y + 90;
   }
 
-  // Raw: the same texture, converted to the renderer's format as the engine does.
-  SDL_Surface* raw = IMG_Load((resDir + "/images/tile.png").c_str());
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(r, conv);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_FreeSurface(raw);
-  SDL_FreeSurface(conv);
-  auto rawFrame = [&] {
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    for (const Pos& p : pos) {
-      const SDL_Rect dst{p.x, p.y, 180, 180};
-      SDL_RenderCopy(r, tex, nullptr, &dst);
-    }
-    SDL_RenderFlush(r);
-  };
+  // Raw: the same texture, converted to the renderer's format as the engine does, and one
+  // SDL_RenderCopy per picture (the engine's baseline, so no SDL header is needed here).
+  eng::testing::RawPictureFrame raw(d, resDir + "/images/tile.png");
+  if (!raw.loaded()) {
+    std::printf("cannot load the tile for the raw SDL baseline\n");
+    return;
+  }
+  auto rawFrame = [&] { raw.draw(pos); };
 
   std::vector<double> treeMs, rawMs;
   const int rounds = n >= 2000 ? 8 : 20;
@@ -107,7 +91,6 @@ void drawBench(const std::string& resDir, int n) {
       "%5d pictures 180x180 at 1365x768: display tree %7.2f ms/frame, raw SDL %7.2f ms/frame, "
       "ratio %.3f (goal <= 1.15)\n",
       n, tm, rm, tm / rm);
-  SDL_DestroyTexture(tex);
 }
 
 /// One frame shaped like the play scene: opaque background, reel window, 5 × 5 moving tiles
@@ -196,12 +179,12 @@ int main() {
   eng::testing::TempDir res("plumora-bench");
   std::filesystem::create_directories(res.file("images"));
   writeTile(res.file("images/tile.png"));
-  {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1365, 768, 24, SDL_PIXELFORMAT_RGB24);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 60, 20, 90));
-    IMG_SavePNG(s, res.file("images/bg.png").c_str());
-    SDL_FreeSurface(s);
-  }
+  // An opaque background: copied without blending.
+  eng::testing::Pixels bg;
+  bg.width = 1365;
+  bg.height = 768;
+  bg.argb.assign(size_t(bg.width) * bg.height, 0xFF3C145Au);
+  eng::testing::writePng(res.file("images/bg.png"), bg);
   drawBench(res.path(), 500);
   drawBench(res.path(), 2000);
   playFrameBench(res.path());

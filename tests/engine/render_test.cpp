@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/testing.h"
@@ -20,30 +18,29 @@ struct Rgb {
 
 /// Writes a w × h PNG of one colour (or two halves: left colour a, right colour b).
 void writePng(const std::string& path, int w, int h, uint32_t left, uint32_t right) {
-  fs::create_directories(fs::path(path).parent_path());
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  ASSERT_NE(s, nullptr);
+  eng::testing::Pixels p;
+  p.width = w;
+  p.height = h;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = x < w / 2 ? left : right;
-  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-  SDL_FreeSurface(s);
+    for (int x = 0; x < w; ++x) p.argb.push_back(x < w / 2 ? left : right);
+  ASSERT_TRUE(eng::testing::writePng(path, p));
 }
 
-/// A captured frame, read back.
+/// A captured frame, read back; a pixel it does not have fails the test.
 struct Frame {
-  explicit Frame(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (raw) s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (raw) SDL_FreeSurface(raw);
-  }
-  ~Frame() {
-    if (s) SDL_FreeSurface(s);
-  }
+  explicit Frame(const std::string& path) : pixels(eng::testing::readPicture(path)) {}
+  explicit operator bool() const { return pixels.has_value(); }
+  int w() const { return pixels->width; }
+  int h() const { return pixels->height; }
   Rgb at(int x, int y) const {
-    const uint32_t p = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+    if (!pixels || x < 0 || y < 0 || x >= w() || y >= h()) {
+      ADD_FAILURE() << "no pixel (" << x << ", " << y << ") in the captured frame";
+      return {-1000, -1000, -1000};
+    }
+    const uint32_t p = pixels->at(x, y);
     return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
   }
-  SDL_Surface* s = nullptr;
+  std::optional<eng::testing::Pixels> pixels;
 };
 
 void expectRgb(Rgb got, Rgb want, int tol = 3) {
@@ -103,9 +100,9 @@ TEST_F(Render, ShapesImagesTintBlendingClipAndAlphaLandOnThePixelsAsked) {
   const std::string png = t.docs.file("frame.png");
   ASSERT_TRUE(d.capturePng(png));
   Frame f(png);
-  ASSERT_NE(f.s, nullptr);
-  EXPECT_EQ(f.s->w, 1365);
-  EXPECT_EQ(f.s->h, 768);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f.w(), 1365);
+  EXPECT_EQ(f.h(), 768);
   expectRgb(f.at(100, 100), {255, 0, 0});
   expectRgb(f.at(130, 100), {0, 0, 0});  // past the red rect's right edge
   EXPECT_EQ(img->naturalWidth(), 20);
@@ -226,9 +223,9 @@ TEST_F(Render, JpegOfAGroupCoversItsBounds) {
   const std::string jpg = t.docs.file("group.jpg");
   ASSERT_TRUE(d.captureJpeg(jpg, g));
   Frame f(jpg);
-  ASSERT_NE(f.s, nullptr);
-  EXPECT_EQ(f.s->w, 200);
-  EXPECT_EQ(f.s->h, 100);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f.w(), 200);
+  EXPECT_EQ(f.h(), 100);
   expectRgb(f.at(100, 50), {255, 255, 255}, 8);
 }
 
