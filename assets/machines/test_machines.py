@@ -15,11 +15,13 @@ import sys
 import unittest
 import xml.etree.ElementTree as ET
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))  # the pipeline package
+sys.path.insert(0, HERE)
 
-PLAYABLE = ["cupcakeCarnage", "onTheFarm", "summerBreeze", "theHorror", "doggyDreams", "atTheMovies",
-            "pharaohsFortune", "musicalTreasures", "jungleJapes", "globetrotting", "itsACatsLife",
-            "culinaryCreations", "fruitFrenzy", "autumnAdventures"]
+from pipeline import catalogue  # noqa: E402
+
+PLAYABLE = catalogue.PLAYABLE
 
 SIZES = {"images/layout/bg.png": (1365, 768), "images/layout/slots-bg.png": (900, 540),
          "images/layout/slots-frame.png": (1020, 640), "images/bonus/hiddenItem/bonus-bg.png": (1365, 768),
