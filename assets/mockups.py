@@ -6,6 +6,8 @@ import base64
 import subprocess
 from pathlib import Path
 
+from pipeline import catalogue
+
 W, H = 1365, 768
 
 
@@ -68,7 +70,7 @@ def lobby(lookup, machines) -> str:
         s.img(f"machines/{name}/images/cover.png", x, y, 450, 450)
         if i == 1:
             s.img("images/ui/locked.png", x + 140, y + 140, 110, 120)
-            s.txt(x + 140, y + 160, "3", 28, bebas=False)
+            s.txt(x + 140, y + 160, str(catalogue.LEVEL[name]), 28, bebas=False)
         if i == 2:
             s.img("images/ui/download-icon.png", x + 140, y + 140, 100, 100)
             s.img("images/ui/jackpot.png", x, y - 215, 360, 72)

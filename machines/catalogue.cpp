@@ -1,5 +1,7 @@
 #include "machines/catalogue.h"
 
+#include "machines/machine_table.h"
+
 namespace plumora::machines {
 namespace {
 
@@ -13,15 +15,10 @@ struct Row {
 };
 
 // theHorror sits 14th in `order` but 4th in the list; only the list position orders the lobby.
-constexpr Row kRows[] = {
-    {"cupcakeCarnage", 1, 1, 1, 100, 100000, false},     {"onTheFarm", 3, 2, 1, 100, 150000, false},
-    {"summerBreeze", 5, 3, 1, 100, 250000, true},        {"theHorror", 1, 14, 1, 100, 250000, true},
-    {"doggyDreams", 8, 4, 1, 100, 250000, true},         {"atTheMovies", 12, 5, 10, 1000, 500000, true},
-    {"pharaohsFortune", 15, 6, 10, 1000, 500000, true},  {"musicalTreasures", 20, 7, 10, 1000, 500000, true},
-    {"jungleJapes", 25, 8, 10, 1000, 500000, true},      {"globetrotting", 30, 9, 100, 10000, 1000000, true},
-    {"itsACatsLife", 36, 10, 100, 10000, 1000000, true}, {"culinaryCreations", 41, 11, 100, 10000, 1000000, true},
-    {"fruitFrenzy", 47, 12, 100, 10000, 1000000, true},  {"autumnAdventures", 60, 13, 100, 10000, 1000000, true},
-};
+#define PLUMORA_ROW(name, level, order, from, to, minimumBet, onServer) \
+  Row{#name, level, order, from, to, minimumBet, onServer},
+constexpr Row kRows[] = {PLUMORA_PLAYABLE_MACHINES(PLUMORA_ROW)};
+#undef PLUMORA_ROW
 
 }  // namespace
 
@@ -41,8 +38,8 @@ std::vector<CatalogueEntry> catalogue(std::int64_t base) {
   }
   CatalogueEntry soon;
   soon.id = ++id;
-  soon.level = 100000;
-  soon.name = "comingSoon";
+  soon.level = kComingSoonLevel;
+  soon.name = kComingSoonName;
   list.push_back(std::move(soon));
   return list;
 }

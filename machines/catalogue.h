@@ -1,4 +1,4 @@
-// The machine catalogue `machines`: fourteen machines and the coming-soon card,
+// The machine catalogue `machines` (listed in machines/machines.json): fourteen machines and the coming-soon card,
 // in lobby order, with the amounts that scale with `base`.
 #pragma once
 

@@ -15,15 +15,8 @@ struct Source {
   ThemeChoice (*theme)();
 };
 
-#define PLUMORA_MACHINE(n) \
-  Source { #n, &n::setup, &n::theme }
-constexpr std::array kSources{
-    PLUMORA_MACHINE(cupcakeCarnage),  PLUMORA_MACHINE(onTheFarm),        PLUMORA_MACHINE(summerBreeze),
-    PLUMORA_MACHINE(theHorror),       PLUMORA_MACHINE(doggyDreams),      PLUMORA_MACHINE(atTheMovies),
-    PLUMORA_MACHINE(pharaohsFortune), PLUMORA_MACHINE(musicalTreasures), PLUMORA_MACHINE(jungleJapes),
-    PLUMORA_MACHINE(globetrotting),   PLUMORA_MACHINE(itsACatsLife),     PLUMORA_MACHINE(culinaryCreations),
-    PLUMORA_MACHINE(fruitFrenzy),     PLUMORA_MACHINE(autumnAdventures),
-};
+#define PLUMORA_MACHINE(n, ...) Source{#n, &n::setup, &n::theme},
+constexpr std::array kSources{PLUMORA_PLAYABLE_MACHINES(PLUMORA_MACHINE)};
 #undef PLUMORA_MACHINE
 
 constexpr std::size_t kCount = kSources.size();

@@ -16,17 +16,16 @@ import sys
 from pathlib import Path
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))  # the pipeline package
 sys.path.insert(0, HERE)
 
-MACHINES = ["cupcakeCarnage", "onTheFarm", "summerBreeze", "theHorror", "doggyDreams", "atTheMovies",
-            "pharaohsFortune", "musicalTreasures", "jungleJapes", "globetrotting", "itsACatsLife",
-            "culinaryCreations", "fruitFrenzy", "autumnAdventures", "comingSoon"]
+from pipeline import catalogue, fonts  # noqa: E402
+
+MACHINES = catalogue.PLAYABLE + [catalogue.COMING_SOON]
 
 
 def font_env(out):
     """The build's own font set, so previews show the text as the game will."""
-    sys.path.insert(0, os.path.dirname(HERE))
-    from pipeline import fonts
     work = os.path.join(out, ".fontwork")
     fonts.install(Path(os.path.dirname(HERE)), Path(out) / ".fontres", Path(work))
     return fonts.environment(Path(work))

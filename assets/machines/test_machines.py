@@ -5,7 +5,8 @@
 Rendering faults in SVG are silent (a missing gradient id just paints
 nothing), so besides the file list this checks every document parses, has
 the declared size as its view box, defines each id once and references only
-ids it defines, and pulls in nothing from outside.
+ids it defines, and pulls in nothing from outside. The machines themselves
+are those of machines/machines.json, which the C++ build reads too.
 """
 
 import importlib
@@ -15,11 +16,14 @@ import sys
 import unittest
 import xml.etree.ElementTree as ET
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))  # the pipeline and sounds packages
+sys.path.insert(0, HERE)
 
-PLAYABLE = ["cupcakeCarnage", "onTheFarm", "summerBreeze", "theHorror", "doggyDreams", "atTheMovies",
-            "pharaohsFortune", "musicalTreasures", "jungleJapes", "globetrotting", "itsACatsLife",
-            "culinaryCreations", "fruitFrenzy", "autumnAdventures"]
+from pipeline import catalogue  # noqa: E402
+from sounds.styles import STYLES  # noqa: E402
+
+PLAYABLE = catalogue.PLAYABLE
 
 SIZES = {"images/layout/bg.png": (1365, 768), "images/layout/slots-bg.png": (900, 540),
          "images/layout/slots-frame.png": (1020, 640), "images/bonus/hiddenItem/bonus-bg.png": (1365, 768),
@@ -66,6 +70,19 @@ class MachineModules(unittest.TestCase):
                     svg = importlib.import_module(name).build()[rel][0]
                     self.assertNotIn(svg, seen, "%s equals %s's" % (name, seen.get(svg)))
                     seen[svg] = name
+
+
+class MachineList(unittest.TestCase):
+    # build.py only warns about a catalogue machine without a module and never
+    # looks at a module the catalogue lacks, so a list gone astray shows up here.
+    def test_machine_modules_are_the_catalogue(self):
+        helpers = {"common"}  # and every module whose name starts with "_"
+        modules = {f[:-3] for f in os.listdir(HERE)
+                   if f.endswith(".py") and not f.startswith(("_", "test_")) and f[:-3] not in helpers}
+        self.assertEqual(modules, set(PLAYABLE) | {catalogue.COMING_SOON})
+
+    def test_every_playable_machine_has_one_music_style(self):
+        self.assertEqual(set(STYLES), set(PLAYABLE))
 
 
 if __name__ == "__main__":

@@ -1,25 +1,18 @@
 """The facts about machines and sounds that decide what the build makes and where it goes."""
 
+import json
+from pathlib import Path
+
+# The machine list is machines/machines.json at the top of the tree, shared with the C++ build.
+MACHINES_JSON = Path(__file__).resolve().parents[2] / "machines" / "machines.json"
+_LIST = json.loads(MACHINES_JSON.read_text(encoding="utf-8"))
+
 # (name, filesOnServer) in catalogue order; comingSoon has only a cover.
-MACHINES = [
-    ("cupcakeCarnage", False),
-    ("onTheFarm", False),
-    ("summerBreeze", True),
-    ("theHorror", True),
-    ("doggyDreams", True),
-    ("atTheMovies", True),
-    ("pharaohsFortune", True),
-    ("musicalTreasures", True),
-    ("jungleJapes", True),
-    ("globetrotting", True),
-    ("itsACatsLife", True),
-    ("culinaryCreations", True),
-    ("fruitFrenzy", True),
-    ("autumnAdventures", True),
-]
-COMING_SOON = "comingSoon"
+MACHINES = [(m["name"], m["filesOnServer"]) for m in _LIST["machines"]]
+COMING_SOON = _LIST["comingSoon"]["name"]
 PLAYABLE = [name for name, _ in MACHINES]
 ON_SERVER = {name: on for name, on in MACHINES}
+LEVEL = {m["name"]: m["level"] for m in _LIST["machines"]}
 
 SAMPLE_RATE = 32000
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "machines/catalogue.h"
+#include "machines/records.h"
+#include "machines/setup_data.h"
 #include "tests/assets/media_headers.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +27,19 @@ const fs::path kServer = fs::path(PLUMORA_TEST_SERVER_CONTENT) / "plumoraslots" 
 constexpr int kRate = 32000;
 
 struct Machine {
-  const char* name;
+  std::string name;
   bool filesOnServer;
 };
-const Machine kMachines[] = {
-    {"cupcakeCarnage", false}, {"onTheFarm", false},       {"summerBreeze", true},    {"theHorror", true},
-    {"doggyDreams", true},     {"atTheMovies", true},      {"pharaohsFortune", true}, {"musicalTreasures", true},
-    {"jungleJapes", true},     {"globetrotting", true},    {"itsACatsLife", true},    {"culinaryCreations", true},
-    {"fruitFrenzy", true},     {"autumnAdventures", true},
-};
+
+// The playable machines as the game's catalogue has them.
+std::vector<Machine> catalogueMachines() {
+  const auto catalogue = plumora::machines::catalogue(plumora::machines::kDefaultBase);
+  std::vector<Machine> out;
+  for (auto name : plumora::machines::playableMachines())
+    out.push_back({std::string(name), plumora::machines::findByName(catalogue, name)->filesOnServer.value_or(false)});
+  return out;
+}
+const std::vector<Machine> kMachines = catalogueMachines();
 
 fs::path twoX(const fs::path& p) { return p.parent_path() / (p.stem().string() + "@2x" + p.extension().string()); }
 

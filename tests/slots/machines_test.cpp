@@ -1,10 +1,15 @@
-// Machine data: the catalogue, spot checks of the setup records against the
-// designers' tables, and the theme records.
+// Machine data: the catalogue and its source machines/machines.json, spot checks of
+// the setup records against the designers' tables, and the theme records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numeric>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "machines/catalogue.h"
 #include "machines/records.h"
@@ -31,6 +36,47 @@ TEST(Catalogue, FifteenEntriesInLobbyOrder) {
   EXPECT_EQ(*machines::findByName(list, "onTheFarm")->filesOnServer, false);
   EXPECT_EQ(*machines::findByName(list, "summerBreeze")->filesOnServer, true);
   EXPECT_EQ(*machines::findByName(list, "autumnAdventures")->minimumJackpotBet, 1000000);
+}
+
+// machines/machines.json is the one list of machines: the catalogue, the setup and theme
+// records and the folders under machines/ all follow it. assets/machines/test_machines.py
+// holds the machine art and music to the same file.
+TEST(Catalogue, FollowsMachinesJsonAndTheFolders) {
+  const std::filesystem::path machinesDir = std::filesystem::path(PLUMORA_SOURCE_DIR) / "machines";
+  std::ifstream in(machinesDir / "machines.json");
+  ASSERT_TRUE(in.good());
+  const auto doc = nlohmann::json::parse(in);
+  const auto& listed = doc.at("machines");
+  constexpr std::int64_t base = 3000;  // any base: the jackpot numbers are multiples of it
+  const auto list = machines::catalogue(base);
+  ASSERT_EQ(list.size(), listed.size() + 1);
+
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const auto& want = listed[i];
+    const auto& got = list[i];
+    SCOPED_TRACE(got.name);
+    EXPECT_EQ(got.name, want.at("name").get<std::string>());
+    EXPECT_EQ(got.level, want.at("level").get<int>());
+    EXPECT_EQ(got.order, want.at("order").get<int>());
+    const auto& bases = want.at("jackpotBases");
+    EXPECT_EQ(got.jackpotRange,
+              (std::pair{bases.at(0).get<std::int64_t>() * base, bases.at(1).get<std::int64_t>() * base}));
+    EXPECT_EQ(got.minimumJackpotBet, want.at("minimumJackpotBet").get<std::int64_t>());
+    EXPECT_EQ(got.filesOnServer, want.at("filesOnServer").get<bool>());
+    names.push_back(got.name);
+  }
+  EXPECT_EQ(list.back().name, doc.at("comingSoon").at("name").get<std::string>());
+  EXPECT_EQ(list.back().level, doc.at("comingSoon").at("level").get<int>());
+
+  const auto playable = machines::playableMachines();
+  EXPECT_EQ(std::vector<std::string>(playable.begin(), playable.end()), names);
+
+  // A folder the list lacks still compiles, so nothing else would notice it.
+  std::set<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(machinesDir))
+    if (entry.is_directory()) folders.insert(entry.path().filename().string());
+  EXPECT_EQ(folders, std::set<std::string>(names.begin(), names.end()));
 }
 
 TEST(Catalogue, JackpotRangeFollowsBase) {
