@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <cstdlib>
+
 #include "app/reset_scene.h"
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -43,25 +45,37 @@ Game::Game(eng::Engine& eng, GameOptions opts)
       sound(eng.audio(), eng.files(), eng.runtime()),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   registerScenes();
-  dialogTemplates::install(*this);
+  dialogTemplates.install();
+  piggyBank.install();
   wireModel();
+}
+
+bool Game::strictDialogs() {
+  const char* strict = std::getenv("PLUMORA_STRICT_DIALOGS");
+  return strict && *strict && std::string(strict) != "0";
+}
+
+DialogServices Game::dialogServices() {
+  return DialogServices{engine,
+                        registries,
+                        theme,
+                        sound,
+                        buttonFeedback,
+                        model,
+                        analytics,
+                        social,
+                        jackpots,
+                        machines,
+                        appID,
+                        bundleID,
+                        [this] { return !openMachine.expired(); }};
 }
 
 // Signals up: what the model reports that other modules act on.
 void Game::wireModel() {
   levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) {
-    DialogEntry levelUp;
-    levelUp.type = "level up";
-    levelUp.content.level = up.level;
-    levelUp.priority = kLevelUpPriority;
-    dialogs.append(std::move(levelUp));
-    for (const auto& machine : up.machines) {
-      DialogEntry newGame;
-      newGame.type = "new game";
-      newGame.content.machine = machine;
-      newGame.priority = kNewGamePriority;
-      dialogs.append(std::move(newGame));
-    }
+    dialogs.append({LevelUpDialog{up.level}, kLevelUpPriority});
+    for (const auto& machine : up.machines) dialogs.append({NewGameDialog{machine}, kNewGamePriority});
   });
 }
 

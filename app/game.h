@@ -35,8 +35,10 @@
 #include "model/game_save.h"
 #include "model/player_model.h"
 #include "platform/analytics.h"
+#include "platform/social.h"
 #include "scenes/lobby.h"
 #include "scenes/machine_download.h"
+#include "scenes/piggy_bank.h"
 #include "scenes/play_hooks.h"
 #include "scenes/play_link.h"
 #include "scenes/play_selection.h"
@@ -152,10 +154,10 @@ public:
 
   /// Design and business events.
   Analytics analytics{engine};
-  /// The dialog queue `dialogs` with `createDialog`, `processDialogs`, `dialogTemplates`, `dialog`.
-  DialogQueue dialogs{engine, registries, screen, analytics};
-  /// The dialog templates' hooks into modules that land on their own.
-  DialogLinks dialogLinks;
+  /// The social network (a stand-in until its SDK layer is part of the game).
+  SocialStandIn social;
+  /// The dialog queue `dialogs` with `createDialog`, `processDialogs` and `dialog`; strict in tests.
+  DialogQueue dialogs{engine, registries, screen, analytics, strictDialogs()};
 
   // The lobby and what it brings along.
   /// The lobby's objects other modules reach (`menu`: tiles, bonus tiles, banner, layers).
@@ -166,8 +168,15 @@ public:
   Jackpots jackpots{jackpotsContext(*this)};
   /// The machine files being fetched from the server.
   MachineDownloads machineDownloads{engine, helpers, [this] { return gameURL; }};
+  /// The queue's own templates (`dialogTemplates`).
+  DialogTemplates dialogTemplates{dialogServices(), dialogs};
+  /// The piggy bank's screens (`piggyBank`); its content is the model's.
+  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs};
 
 private:
+  /// PLUMORA_STRICT_DIALOGS set: a dialog type without a template throws instead of being logged.
+  static bool strictDialogs();
+  DialogServices dialogServices();
   void registerScenes();
   void showSplash();
   void endSplash();

@@ -30,17 +30,12 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
       registries.removeNotificationObjects();
       updateStreak();
       if (!gameSave.facebookID) {
-        DialogEntry login;
-        login.type = "facebook login";
-        login.priority = 1;
-        dialogs.append(std::move(login));
+        dialogs.append({FacebookLoginDialog{}, 1});
       }
       if (!privateStats.get("Purchases")) {
         model.startFirstPurchaseOffer();
-        DialogEntry offer;
-        offer.type = "first purchase";
-        offer.priority = 10;
-        dialogs.append(std::move(offer));
+        // The offer is queued once its dialog is part of the game; its time runs from here anyway.
+        if (dialogs.hasTemplate(DialogType::firstPurchase)) dialogs.append({FirstPurchaseDialog{}, 10});
       }
       break;
     case eng::SystemEventType::applicationResume:

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <any>
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
 
 #include "app/display_config.h"
 #include "app/registries.h"
@@ -41,8 +44,26 @@ void DialogHost::closeDialog(bool processNext) {
   queue->registries().transition(g, std::move(fade));
 }
 
-DialogQueue::DialogQueue(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen, Analytics& analytics)
-    : engine_(engine), registries_(registries), screen_(screen), analytics_(analytics) {}
+DialogQueue::DialogQueue(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen, Analytics& analytics,
+                         bool strict)
+    : engine_(engine), registries_(registries), screen_(screen), analytics_(analytics), strict_(strict) {}
+
+void DialogQueue::install(DialogType type, DialogTemplate fill) {
+  templates_[static_cast<size_t>(type)] = std::move(fill);
+}
+
+bool DialogQueue::hasTemplate(DialogType type) const {
+  return static_cast<bool>(templates_[static_cast<size_t>(type)]);
+}
+
+bool DialogQueue::accept(const DialogEntry& entry) {
+  if (hasTemplate(entry.type())) return true;
+  const std::string why = std::string("dialog type \"") + entry.typeName() + "\" has no template: not queued";
+  if (strict_) throw std::logic_error(why);
+  if (!std::exchange(refusalLogged_[static_cast<size_t>(entry.type())], true))
+    std::fprintf(stderr, "%s\n", why.c_str());
+  return false;
+}
 
 DialogQueue::~DialogQueue() {
   for (auto& weak : hosts_) {
@@ -53,20 +74,25 @@ DialogQueue::~DialogQueue() {
   }
 }
 
-void DialogQueue::append(DialogEntry entry) {
+bool DialogQueue::append(DialogEntry entry) {
+  if (!accept(entry)) return false;
   entry.id = nextId_++;
   entries_.push_back(std::move(entry));
+  return true;
 }
 
-void DialogQueue::insertAt(size_t position, DialogEntry entry) {
+bool DialogQueue::insertAt(size_t position, DialogEntry entry) {
+  if (!accept(entry)) return false;
   entry.id = nextId_++;
   const size_t index = std::min(position < 1 ? 0 : position - 1, entries_.size());
   entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+  return true;
 }
 
-void DialogQueue::replaceAll(DialogEntry entry) {
+bool DialogQueue::replaceAll(DialogEntry entry) {
+  if (!accept(entry)) return false;
   entries_.clear();
-  append(std::move(entry));
+  return append(std::move(entry));
 }
 
 HostRef DialogQueue::createDialog() {
@@ -111,10 +137,9 @@ void DialogQueue::processDialogs() {
   if (openQueueHost()) return;
   while (!entries_.empty()) {
     const DialogEntry entry = entries_.front();
-    auto it = dialogTemplates.find(entry.type);
-    if (it == dialogTemplates.end() || !it->second) {
-      // No template in this build (its module is not there yet): drop the entry rather
-      // than let it hold up everything queued behind it.
+    const DialogTemplate& fill = templates_[static_cast<size_t>(entry.type())];
+    if (!fill) {
+      // Its template was taken away after it was queued: it must not hold up the rest.
       entries_.pop_front();
       continue;
     }
@@ -122,8 +147,8 @@ void DialogQueue::processDialogs() {
     host->fromQueue_ = true;
     host->entry_ = entry;
     dialog = host;
-    analytics_.designEvent("Dialogs:" + entry.type + ":shown");
-    it->second(host, entry);
+    analytics_.designEvent(std::string("Dialogs:") + entry.typeName() + ":shown");
+    fill(host, entry);
     if (auto g = host->group()) {
       g->x = screen_.centerX;
       g->y = screen_.centerY;

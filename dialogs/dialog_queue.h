@@ -4,8 +4,13 @@
 // closes (or when the first-purchase badge replaces the whole list). The host made
 // by `createDialog` is a full-screen blackout that swallows taps, with a template's
 // content on top; screens that open a dialog directly use the same host.
+//
+// Entries are typed (dialog_types.h). A type is queued only once its template is
+// installed: the queue refuses any other loudly when strict (tests) and logs it
+// once otherwise, so nothing waits on, or is recorded for, a dialog that cannot show.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_types.h"
 #include "engine/display_object.h"
-#include "machines/catalogue.h"
 
 namespace eng {
 class Engine;
@@ -29,21 +34,21 @@ class Registries;
 struct ScreenMetrics;
 class DialogQueue;
 
-/// One request in the queue: `type` picks the template, the other fields belong to some types.
+/// One request in the queue: its payload picks the template.
 struct DialogEntry {
-  /// "level up", "new game", "piggy intro", "show piggy", "first purchase", "purchase successful",
-  /// "daily spin", "daily spin outro", "facebook login", "keep playing", "minimum bet" or "rate".
-  std::string type;
-  int priority = 0;  ///< carried along; the order is by position only
-  struct Content {
-    std::optional<int64_t> level;                     ///< "level up": the level just reached
-    std::optional<machines::CatalogueEntry> machine;  ///< "new game": the machine it opens
-  } content;
-  std::optional<int> jackpotID;   ///< "minimum bet": index in the jackpot list
-  std::optional<int64_t> amount;  ///< "purchase successful": the coins just credited
+  DialogEntry(DialogPayload p = RateDialog{}, int prio = 0) : payload(std::move(p)), priority(prio) {}
 
+  DialogPayload payload;
+  int priority = 0;  ///< carried along; the order is by position only
   /// Set by the queue when the entry is added; tells entries of the same type apart.
   uint64_t id = 0;
+
+  DialogType type() const { return static_cast<DialogType>(payload.index()); }
+  const char* typeName() const { return dialogTypeName(type()); }
+  template <class T>
+  const T& as() const {
+    return std::get<T>(payload);
+  }
 };
 
 /// A dialog on screen: the group holding the blackout and the template's content.
@@ -86,19 +91,21 @@ using DialogTemplate = std::function<void(const HostRef& host, const DialogEntry
 /// The queue `dialogs` with `createDialog`, `processDialogs`, `dialogTemplates` and `dialog`.
 class DialogQueue {
 public:
-  DialogQueue(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen, Analytics& analytics);
+  /// `strict`: refusing a type without a template throws (tests) instead of logging it once.
+  DialogQueue(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen, Analytics& analytics,
+              bool strict = false);
   /// Removes the hosts still on screen; they become inert.
   ~DialogQueue();
   DialogQueue(const DialogQueue&) = delete;
   DialogQueue& operator=(const DialogQueue&) = delete;
 
   // --- the list --------------------------------------------------------
-  /// Appends an entry at the end.
-  void append(DialogEntry entry);
+  /// Appends an entry at the end. False (and refused) when its type has no template.
+  bool append(DialogEntry entry);
   /// Inserts at a 1-based position (1 = head, 2 = behind the head); clamped to the list.
-  void insertAt(size_t position, DialogEntry entry);
+  bool insertAt(size_t position, DialogEntry entry);
   /// Replaces the whole queue by a list holding this one entry (the first-purchase badge).
-  void replaceAll(DialogEntry entry);
+  bool replaceAll(DialogEntry entry);
   const std::deque<DialogEntry>& entries() const { return entries_; }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -112,10 +119,12 @@ public:
   /// Shows the head entry in a new host placed at the screen centre and sends
   /// "Dialogs:{type}:shown". Does nothing when the queue is empty or while a dialog opened
   /// from the queue is still on screen (so a stray call never opens a second host for the
-  /// head entry). An entry whose type has no template yet is dropped and the next one shown.
+  /// head entry).
   void processDialogs();
-  /// The templates by type; types this build has no template for are absent.
-  std::map<std::string, DialogTemplate> dialogTemplates;
+  /// Installs the template of a type (its module does, when it is built).
+  void install(DialogType type, DialogTemplate fill);
+  /// True once the type's template is installed: only then may its entries be queued.
+  bool hasTemplate(DialogType type) const;
   /// The host last opened by processDialogs or by a screen opening a dialog directly.
   std::weak_ptr<DialogHost> dialog;
   /// The queue-opened host on screen, if any.
@@ -134,6 +143,11 @@ private:
   Registries& registries_;
   const ScreenMetrics& screen_;
   Analytics& analytics_;
+  bool accept(const DialogEntry& entry);
+
+  std::array<DialogTemplate, kDialogTypeCount> templates_;
+  bool strict_;
+  std::array<bool, kDialogTypeCount> refusalLogged_{};
   std::deque<DialogEntry> entries_;
   std::vector<std::weak_ptr<DialogHost>> hosts_;
   uint64_t nextId_ = 1;

@@ -1,52 +1,72 @@
 // The queue's own templates (`dialogTemplates.levelUp`, `newGame`,
-// `purchaseSuccessful`, `fbLogin`, `rate`, `minimumBet`) and what they reach
-// outside the dialogs. Layouts come from the global theme's `ui.dialogs` groups.
-// Templates of the wheel, the offers and the piggy bank are added to the same
-// table by their modules.
+// `purchaseSuccessful`, `fbLogin`, `rate`, `minimumBet`) and the services they
+// use. Layouts come from the global theme's `ui.dialogs` groups. Templates of the
+// wheel, the offers and the piggy bank are installed in the same queue by their
+// modules.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog_queue.h"
+#include "machines/catalogue.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace plumora {
 
-class Game;
+class Analytics;
+class ButtonFeedback;
+class Jackpots;
+class PlayerModel;
+class Registries;
+class SocialNetwork;
+class Sound;
+class Theme;
 
-/// What the templates call in modules that land on their own; unset hooks do nothing.
-struct DialogLinks {
-  /// Starts the social-network login with these permissions.
-  std::function<void(const std::vector<std::string>& permissions)> socialLogin;
-  /// One jackpot of the jackpot list, read every frame by the minimum-bet notice.
-  struct Jackpot {
-    int64_t jackpot = 0;  ///< current amount; 0 once expired
-    int machine = 0;      ///< catalogue index (id) of its machine
-  };
-  std::function<std::optional<Jackpot>(int jackpotID)> jackpot;
+/// What the templates use. Every member outlives the templates (the game owns them all).
+struct DialogServices {
+  eng::Engine& engine;
+  Registries& registries;
+  const Theme& theme;
+  Sound& sound;
+  ButtonFeedback& buttonFeedback;
+  PlayerModel& model;
+  Analytics& analytics;
+  SocialNetwork& social;
+  const Jackpots& jackpots;
+  const std::vector<machines::CatalogueEntry>& machines;
+  const std::string& appID;
+  const std::string& bundleID;
+  /// True while a machine is open in the play scene.
+  std::function<bool()> machineOpen;
 };
 
-namespace dialogTemplates {
+class DialogTemplates {
+public:
+  DialogTemplates(DialogServices services, DialogQueue& queue) : services_(std::move(services)), queue_(queue) {}
 
-/// Each fills a host for an entry; install() puts them in the table under their types.
-void levelUp(Game& game, const HostRef& host, const DialogEntry& entry);
-void newGame(Game& game, const HostRef& host, const DialogEntry& entry);
-/// Shows the coins credited (`entry.amount`); also opened directly after a purchase.
-void purchaseSuccessful(Game& game, const HostRef& host, const DialogEntry& entry);
-void fbLogin(Game& game, const HostRef& host, const DialogEntry& entry);
-void rate(Game& game, const HostRef& host, const DialogEntry& entry);
-/// The minimum-bet notice of the jackpot `entry.jackpotID`.
-void minimumBet(Game& game, const HostRef& host, const DialogEntry& entry);
+  /// Installs the six templates in the queue.
+  void install();
 
-/// Puts the six templates into game.dialogs.dialogTemplates.
-void install(Game& game);
+  void levelUp(const HostRef& host, const DialogEntry& entry);
+  void newGame(const HostRef& host, const DialogEntry& entry);
+  /// Shows the coins credited; also opened directly after a purchase.
+  void purchaseSuccessful(const HostRef& host, const DialogEntry& entry);
+  void fbLogin(const HostRef& host, const DialogEntry& entry);
+  void rate(const HostRef& host, const DialogEntry& entry);
+  /// The minimum-bet notice of a jackpot; the play scene opens it directly.
+  void minimumBet(const HostRef& host, const DialogEntry& entry);
 
-}  // namespace dialogTemplates
+  const DialogServices& services() const { return services_; }
 
-/// The level-up reward: `initalReward` + (level − 1) × `rewardIncrement`.
-int64_t levelReward(const Game& game, int64_t level);
+private:
+  DialogServices services_;
+  DialogQueue& queue_;
+};
 
 }  // namespace plumora

@@ -3,18 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/sound.h"
 #include "app/theme.h"
 #include "dialogs/templates.h"
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
+#include "model/player_model.h"
+#include "platform/analytics.h"
+#include "slots/jackpots.h"
 #include "slots/rules/bets.h"
 
 namespace plumora {
 
-int64_t levelReward(const Game& game, int64_t level) { return game.model.levelReward(level); }
-
-namespace dialogTemplates {
 namespace {
 
 constexpr double kEnterBelowY = 600;  ///< panels and buttons rise from here
@@ -31,9 +34,9 @@ struct RewardItem {
   int64_t value;
 };
 
-void addRewardItem(Game& game, const eng::GroupRef& row, const RewardItem& item, double x) {
-  auto& display = game.engine.display();
-  const Theme& theme = game.theme;
+void addRewardItem(const DialogServices& services, const eng::GroupRef& row, const RewardItem& item, double x) {
+  auto& display = services.engine.display();
+  const Theme& theme = services.theme;
   const std::string path = kItem;
   const double iconSize = theme.number(path + ".iconSize");
   auto group = display.newGroup(row);
@@ -42,34 +45,35 @@ void addRewardItem(Game& game, const eng::GroupRef& row, const RewardItem& item,
   auto icon = display.newImageRect(group, item.icon, iconSize, iconSize);
   icon->y = kItemIconY;
   Helpers::checkWidth(*icon, kItemFit, 0, true);
-  auto title = dialogParts::text(game, group, path + ".title", item.title);
+  auto title = dialogParts::text(services, group, path + ".title", item.title);
   Helpers::checkWidth(*title, kItemFit, 0, true);
-  auto value = dialogParts::text(game, group, path + ".value", Helpers::addThous(item.value));
+  auto value = dialogParts::text(services, group, path + ".value", Helpers::addThous(item.value));
   value->name = group->name + ".value";
   Helpers::checkWidth(*value, kItemFit, 0, true);
 }
 
 }  // namespace
 
-void levelUp(Game& game, const HostRef& host, const DialogEntry& entry) {
+void DialogTemplates::levelUp(const HostRef& host, const DialogEntry& entry) {
+  const DialogServices& services = services_;
   auto g = host->group();
   if (!g) return;
-  auto& display = game.engine.display();
-  const Theme& theme = game.theme;
+  auto& display = services.engine.display();
+  const Theme& theme = services.theme;
   const std::string t = kLevelUp;
-  const int64_t level = entry.content.level.value_or(game.gameSave.level);
-  const int64_t reward = levelReward(game, level);
-  game.sound.playEffect("sfx/level-up", "mp3");
+  const int64_t level = entry.as<LevelUpDialog>().level;
+  const int64_t reward = services.model.levelReward(level);
+  services.sound.playEffect("sfx/level-up", "mp3");
 
-  auto title = dialogParts::picture(game, g, t);
+  auto title = dialogParts::picture(services, g, t);
   title->name = "levelUp.title";
-  dialogParts::slideFrom(game, title, kTitleFromY, 300, 0);
+  dialogParts::slideFrom(services, title, kTitleFromY, 300, 0);
 
-  auto star = dialogParts::picture(game, g, t + ".star");
-  dialogParts::popIn(game, star, 0.01, 1, 1000, 500, eng::easing::outElastic);
-  auto number = dialogParts::text(game, g, t + ".level", std::to_string(level));
+  auto star = dialogParts::picture(services, g, t + ".star");
+  dialogParts::popIn(services, star, 0.01, 1, 1000, 500, eng::easing::outElastic);
+  auto number = dialogParts::text(services, g, t + ".level", std::to_string(level));
   number->name = "levelUp.level";
-  dialogParts::popIn(game, number, 0.01, 1, 1000, 500, eng::easing::outElastic);
+  dialogParts::popIn(services, number, 0.01, 1, 1000, 500, eng::easing::outElastic);
 
   // The panel carries its caption and items, so they rise together.
   ThemePicture panelPic = theme.picture(t + ".reward");
@@ -77,12 +81,12 @@ void levelUp(Game& game, const HostRef& host, const DialogEntry& entry) {
   panel->name = "levelUp.rewards";
   panel->y = panelPic.y;
   panelPic.x = panelPic.y = 0;
-  dialogParts::picture(game, panel, panelPic);
-  dialogParts::text(game, panel, t + ".reward.caption", "YOUR REWARDS");
+  dialogParts::picture(services, panel, panelPic);
+  dialogParts::text(services, panel, t + ".reward.caption", "YOUR REWARDS");
 
   // A bet that opens at exactly this level is a reward too, while a machine is open.
   std::vector<RewardItem> items;
-  if (!game.openMachine.expired()) {
+  if (services.machineOpen && services.machineOpen()) {
     if (auto maxBet = rules::getMaxBet(static_cast<int>(level)))
       items.push_back({"MAX BET", "images/icons/max-bet.png", *maxBet});
   }
@@ -93,71 +97,71 @@ void levelUp(Game& game, const HostRef& host, const DialogEntry& entry) {
   row->y = theme.number(std::string(kItem) + ".y") - theme.picture(t + ".reward").y;
   const double first = -(static_cast<double>(items.size()) - 1) / 2 * kItemSpacing;
   for (size_t i = 0; i < items.size(); ++i)
-    addRewardItem(game, row, items[i], first + static_cast<double>(i) * kItemSpacing);
-  dialogParts::slideFrom(game, panel, kEnterBelowY, 300, 1000);
+    addRewardItem(services, row, items[i], first + static_cast<double>(i) * kItemSpacing);
+  dialogParts::slideFrom(services, panel, kEnterBelowY, 300, 1000);
 
-  auto collect = dialogParts::picture(game, g, t + ".collect");
+  auto collect = dialogParts::picture(services, g, t + ".collect");
   collect->name = "levelUp.collect";
-  dialogParts::slideFrom(game, collect, kEnterBelowY, 300, 1500);
+  dialogParts::slideFrom(services, collect, kEnterBelowY, 300, 1500);
   std::weak_ptr<DialogHost> weak = host;
-  dialogParts::button(game, collect, [&game, weak, level] {
+  dialogParts::button(services, collect, [&services, weak, level] {
     auto h = weak.lock();
     // The first tap credits; later taps find the host closing.
     if (!h || h->closing() || h->removed()) return;
-    game.model.collectLevelReward(level);
+    services.model.collectLevelReward(level);
     h->closeDialog(true);
   });
 }
 
-void newGame(Game& game, const HostRef& host, const DialogEntry& entry) {
+void DialogTemplates::newGame(const HostRef& host, const DialogEntry& entry) {
+  const DialogServices& services = services_;
   auto g = host->group();
   if (!g) return;
   const std::string t = "ui.dialogs.newGame";
-  game.sound.playEffect("sfx/bonus");
+  services.sound.playEffect("sfx/bonus");
 
-  auto title = dialogParts::picture(game, g, t);
+  auto title = dialogParts::picture(services, g, t);
   title->name = "newGame.title";
-  if (entry.content.machine) {
-    auto glow = dialogParts::picture(game, g, t + ".glow");
-    dialogParts::popIn(game, glow, 0.1, 1, 300, 200, eng::easing::outBack);
+  {
+    auto glow = dialogParts::picture(services, g, t + ".glow");
+    dialogParts::popIn(services, glow, 0.1, 1, 300, 200, eng::easing::outBack);
     eng::TweenDef turn;
     turn.rotation = 360;
     turn.time = 24000;
     turn.delay = 200;
-    game.registries.transition(glow, std::move(turn));
+    services.registries.transition(glow, std::move(turn));
     ThemePicture cover;
-    cover.img = "machines/" + entry.content.machine->name + "/images/cover.png";
-    cover.x = game.theme.number(t + ".game.x");
-    cover.y = game.theme.number(t + ".game.y");
-    cover.width = game.theme.number(t + ".game.width");
-    cover.height = game.theme.number(t + ".game.height");
-    auto img = dialogParts::picture(game, g, cover);
+    cover.img = "machines/" + entry.as<NewGameDialog>().machine.name + "/images/cover.png";
+    cover.x = services.theme.number(t + ".game.x");
+    cover.y = services.theme.number(t + ".game.y");
+    cover.width = services.theme.number(t + ".game.width");
+    cover.height = services.theme.number(t + ".game.height");
+    auto img = dialogParts::picture(services, g, cover);
     img->name = "newGame.cover";
-    dialogParts::popIn(game, img, 0.1, 1, 300, 200, eng::easing::outBack);
+    dialogParts::popIn(services, img, 0.1, 1, 300, 200, eng::easing::outBack);
   }
   title->toFront();
 
-  auto ok = dialogParts::picture(game, g, t + ".ok");
+  auto ok = dialogParts::picture(services, g, t + ".ok");
   ok->name = "newGame.ok";
-  dialogParts::slideFrom(game, ok, kEnterBelowY, 300, 1500);
+  dialogParts::slideFrom(services, ok, kEnterBelowY, 300, 1500);
   std::weak_ptr<DialogHost> weak = host;
-  dialogParts::button(game, ok, [weak] {
+  dialogParts::button(services, ok, [weak] {
     if (auto h = weak.lock()) h->closeDialog(true);
   });
 }
 
-void install(Game& game) {
-  auto bind = [&game](void (*fn)(Game&, const HostRef&, const DialogEntry&)) {
-    return [&game, fn](const HostRef& host, const DialogEntry& entry) { fn(game, host, entry); };
+void DialogTemplates::install() {
+  using Fill = void (DialogTemplates::*)(const HostRef&, const DialogEntry&);
+  auto bind = [this](Fill fill) {
+    return [this, fill](const HostRef& host, const DialogEntry& entry) { (this->*fill)(host, entry); };
   };
-  auto& table = game.dialogs.dialogTemplates;
-  table["level up"] = bind(levelUp);
-  table["new game"] = bind(newGame);
-  table["purchase successful"] = bind(purchaseSuccessful);
-  table["facebook login"] = bind(fbLogin);
-  table["rate"] = bind(rate);
-  table["minimum bet"] = bind(minimumBet);
+  queue_.install(DialogType::levelUp, bind(&DialogTemplates::levelUp));
+  queue_.install(DialogType::newGame, bind(&DialogTemplates::newGame));
+  queue_.install(DialogType::purchaseSuccessful, bind(&DialogTemplates::purchaseSuccessful));
+  queue_.install(DialogType::facebookLogin, bind(&DialogTemplates::fbLogin));
+  queue_.install(DialogType::rate, bind(&DialogTemplates::rate));
+  queue_.install(DialogType::minimumBet, bind(&DialogTemplates::minimumBet));
 }
 
-}  // namespace dialogTemplates
 }  // namespace plumora

@@ -3,19 +3,32 @@
 #include <memory>
 #include <string>
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/sound.h"
 #include "app/theme.h"
 #include "dialogs/templates.h"
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
 #include "engine/native.h"
+#include "model/player_model.h"
+#include "platform/analytics.h"
+#include "platform/social.h"
+#include "slots/jackpots.h"
 
-namespace plumora::dialogTemplates {
+namespace plumora {
 namespace {
 
+std::optional<JackpotEntry> jackpotAt(const Jackpots& jackpots, int id) {
+  const auto& list = jackpots.jackpotData;
+  if (id < 0 || static_cast<size_t>(id) >= list.size()) return std::nullopt;
+  return list[static_cast<size_t>(id)];
+}
+
 /// A group taking the taps of everything in it (the panel of a notice).
-eng::GroupRef panel(Game& game, const eng::GroupRef& host, const std::string& name) {
-  auto group = game.engine.display().newGroup(host);
+eng::GroupRef panel(const DialogServices& services, const eng::GroupRef& host, const std::string& name) {
+  auto group = services.engine.display().newGroup(host);
   group->name = name;
   return group;
 }
@@ -23,19 +36,20 @@ eng::GroupRef panel(Game& game, const eng::GroupRef& host, const std::string& na
 /// Icon and amount side by side, the pair centred on the line's position.
 class AmountLine {
 public:
-  AmountLine(Game& game, const eng::GroupRef& parent, const std::string& themePath, const std::string& name) {
-    const Theme& theme = game.theme;
+  AmountLine(const DialogServices& services, const eng::GroupRef& parent, const std::string& themePath,
+             const std::string& name) {
+    const Theme& theme = services.theme;
     width_ = theme.number(themePath + ".width", 0);
     gap_ = theme.number(themePath + ".gap", 0);
-    group = game.engine.display().newGroup(parent);
+    group = services.engine.display().newGroup(parent);
     group->name = name;
     group->x = theme.number(themePath + ".x", 0);
     group->y = theme.number(themePath + ".y", 0);
     ThemePicture pic = theme.picture(themePath + ".icon");
     pic.x = pic.y = 0;
-    icon_ = dialogParts::picture(game, group, pic);
+    icon_ = dialogParts::picture(services, group, pic);
     icon_->xScale = icon_->yScale = theme.number(themePath + ".icon.scale", 1);
-    text_ = dialogParts::text(game, group, themePath, "");
+    text_ = dialogParts::text(services, group, themePath, "");
     text_->name = name + ".text";
     text_->x = text_->y = 0;
     text_->anchorX = 0;
@@ -61,16 +75,18 @@ private:
 
 }  // namespace
 
-void purchaseSuccessful(Game& game, const HostRef& host, const DialogEntry& entry) {
+void DialogTemplates::purchaseSuccessful(const HostRef& host, const DialogEntry& entry) {
+  const DialogServices& services = services_;
   auto g = host->group();
   if (!g) return;
   const std::string t = "ui.dialogs.purchase";
-  auto box = panel(game, g, "purchase.panel");
-  dialogParts::picture(game, box, t);
-  auto amount = dialogParts::text(game, box, t + ".text", Helpers::addThous(entry.amount.value_or(0)));
+  auto box = panel(services, g, "purchase.panel");
+  dialogParts::picture(services, box, t);
+  auto amount =
+      dialogParts::text(services, box, t + ".text", Helpers::addThous(entry.as<PurchaseSuccessfulDialog>().amount));
   amount->name = "purchase.amount";
   amount->anchorX = 0;
-  Helpers::checkWidth(*amount, game.theme.number(t + ".text.width"), 0, true);
+  Helpers::checkWidth(*amount, services.theme.number(t + ".text.width"), 0, true);
   std::weak_ptr<DialogHost> weak = host;
   box->addTapListener([weak](eng::TapEvent&) {
     if (auto h = weak.lock()) h->closeDialog(false);
@@ -78,105 +94,107 @@ void purchaseSuccessful(Game& game, const HostRef& host, const DialogEntry& entr
   });
 }
 
-void fbLogin(Game& game, const HostRef& host, const DialogEntry&) {
+void DialogTemplates::fbLogin(const HostRef& host, const DialogEntry&) {
+  const DialogServices& services = services_;
   auto g = host->group();
   if (!g) return;
   const std::string t = "ui.dialogs.fbLogin";
-  auto box = panel(game, g, "fbLogin.panel");
-  dialogParts::picture(game, box, t);
-  auto amount = dialogParts::text(game, box, t + ".text", Helpers::addThous(game.model.facebookBonus()));
+  auto box = panel(services, g, "fbLogin.panel");
+  dialogParts::picture(services, box, t);
+  auto amount = dialogParts::text(services, box, t + ".text", Helpers::addThous(services.model.facebookBonus()));
   amount->name = "fbLogin.amount";
-  Helpers::checkWidth(*amount, game.theme.number(t + ".text.width"), 0, true);
+  Helpers::checkWidth(*amount, services.theme.number(t + ".text.width"), 0, true);
   std::weak_ptr<DialogHost> weak = host;
-  box->addTapListener([&game, weak](eng::TapEvent&) {
+  box->addTapListener([&services, weak](eng::TapEvent&) {
     auto h = weak.lock();
     if (!h || h->closing()) return true;
-    game.analytics.designEvent("Dialogs:facebook login:ok");
-    game.sound.playEffect("sfx/slot-press");
+    services.analytics.designEvent("Dialogs:facebook login:ok");
+    services.sound.playEffect("sfx/slot-press");
     // What is queued behind waits: the login flow shows it once the bonus is credited.
     h->closeDialog();
-    if (game.dialogLinks.socialLogin) game.dialogLinks.socialLogin({"email", "user_friends"});
+    services.social.login({"email", "user_friends"});
     return true;
   });
-  auto close = dialogParts::picture(game, box, t + ".close");
+  auto close = dialogParts::picture(services, box, t + ".close");
   close->name = "fbLogin.close";
-  game.buttonFeedback.attach(close);
-  close->addTapListener([&game, weak](eng::TapEvent&) {
+  services.buttonFeedback.attach(close);
+  close->addTapListener([&services, weak](eng::TapEvent&) {
     auto h = weak.lock();
     if (!h || h->closing()) return true;
-    game.analytics.designEvent("Dialogs:facebook login:closed");
-    game.sound.playEffect("sfx/slot-press");
+    services.analytics.designEvent("Dialogs:facebook login:closed");
+    services.sound.playEffect("sfx/slot-press");
     h->closeDialog(true);
     return true;
   });
 }
 
-void rate(Game& game, const HostRef& host, const DialogEntry&) {
+void DialogTemplates::rate(const HostRef& host, const DialogEntry&) {
+  const DialogServices& services = services_;
   auto g = host->group();
   if (!g) return;
   const std::string t = "ui.dialogs.rate";
-  dialogParts::picture(game, g, t)->name = "rate.bg";
+  dialogParts::picture(services, g, t)->name = "rate.bg";
   std::weak_ptr<DialogHost> weak = host;
-  auto ok = dialogParts::picture(game, g, t + ".ok");
+  auto ok = dialogParts::picture(services, g, t + ".ok");
   ok->name = "rate.ok";
-  dialogParts::button(game, ok, [&game, weak] {
+  dialogParts::button(services, ok, [&services, weak] {
     auto h = weak.lock();
     if (!h || h->closing()) return;
-    game.analytics.designEvent("Dialogs:rate:ok");
+    services.analytics.designEvent("Dialogs:rate:ok");
     h->closeDialog(true);
-    game.engine.native().requestStoreRating({game.appID, game.bundleID, {"google"}});
-    game.model.setRated();
+    services.engine.native().requestStoreRating({services.appID, services.bundleID, {"google"}});
+    services.model.setRated();
   });
-  auto later = dialogParts::picture(game, g, t + ".later");
+  auto later = dialogParts::picture(services, g, t + ".later");
   later->name = "rate.later";
-  dialogParts::button(game, later, [&game, weak] {
+  dialogParts::button(services, later, [&services, weak] {
     auto h = weak.lock();
     if (!h || h->closing()) return;
-    game.analytics.designEvent("Dialogs:rate:later");
+    services.analytics.designEvent("Dialogs:rate:later");
     h->closeDialog(true);
   });
 }
 
-void minimumBet(Game& game, const HostRef& host, const DialogEntry& entry) {
+void DialogTemplates::minimumBet(const HostRef& host, const DialogEntry& entry) {
+  const DialogServices& services = services_;
   auto g = host->group();
   if (!g) return;
   const std::string t = "ui.dialogs.minimumBet";
-  auto box = panel(game, g, "minimumBet.panel");
-  dialogParts::picture(game, box, t);
+  auto box = panel(services, g, "minimumBet.panel");
+  dialogParts::picture(services, box, t);
 
-  std::optional<DialogLinks::Jackpot> jackpot;
-  if (entry.jackpotID && game.dialogLinks.jackpot) jackpot = game.dialogLinks.jackpot(*entry.jackpotID);
+  const int id = entry.as<MinimumBetDialog>().jackpotID;
+  const std::optional<JackpotEntry> jackpot = jackpotAt(services.jackpots, id);
   if (jackpot && jackpot->jackpot > 0) {
-    auto line = std::make_shared<AmountLine>(game, box, t + ".jackpot", "minimumBet.jackpot");
+    auto line = std::make_shared<AmountLine>(services, box, t + ".jackpot", "minimumBet.jackpot");
     line->set(jackpot->jackpot);
     // Follows the growing amount; an expired jackpot takes its line away.
-    const int id = *entry.jackpotID;
     std::weak_ptr<eng::Group> owner = line->group;
-    auto handle = game.engine.runtime().addEnterFrame(
-        [&game, line, id, owner] {
+    auto handle = services.engine.runtime().addEnterFrame(
+        [&services, line, id, owner] {
           auto group = owner.lock();
           if (!group || group->isRemoved()) return;
-          auto now = game.dialogLinks.jackpot ? game.dialogLinks.jackpot(id) : std::nullopt;
+          const auto now = jackpotAt(services.jackpots, id);
           if (now && now->jackpot > 0)
             line->set(now->jackpot);
           else
             group->removeSelf();
         },
         line->group);
-    game.registries.rtS.push_back(handle);
+    services.registries.rtS.push_back(handle);
   }
-  const auto* machine = jackpot ? machines::findById(game.machines, jackpot->machine) : nullptr;
+  const auto* machine = jackpot ? machines::findById(services.machines, jackpot->machine) : nullptr;
   if (machine && machine->minimumJackpotBet)
-    AmountLine(game, box, t + ".bet", "minimumBet.bet").set(*machine->minimumJackpotBet);
+    AmountLine(services, box, t + ".bet", "minimumBet.bet").set(*machine->minimumJackpotBet);
 
   std::weak_ptr<DialogHost> weak = host;
-  box->addTapListener([&game, weak](eng::TapEvent&) {
+  box->addTapListener([&services, weak](eng::TapEvent&) {
     auto h = weak.lock();
     if (!h || h->closing()) return true;
-    game.sound.playEffect("sfx/slot-press");
+    services.sound.playEffect("sfx/slot-press");
     h->closeDialog();
     return true;
   });
 }
 
-}  // namespace plumora::dialogTemplates
+}  // namespace plumora

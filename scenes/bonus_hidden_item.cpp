@@ -258,9 +258,7 @@ void HiddenItemBonus::endGame() {
     return;
   }
   if (winnings > 2 * play->totalBet() && game.model.takeRatingRequest()) {
-    DialogEntry rate;
-    rate.type = "rate";
-    game.dialogs.append(std::move(rate));
+    game.dialogs.append({RateDialog{}});
   }
   play->payBonus();
   game.analytics.designEvent("Machines:" + machine + ":bonus:winnings", static_cast<double>(winnings));

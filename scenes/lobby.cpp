@@ -37,12 +37,6 @@ JackpotsContext jackpotsContext(Game& game) {
 
 void LobbyScene::registerWith(Game& game) {
   game.engine.scenes().registerScene(kName, [&game] { return std::make_unique<LobbyScene>(game); });
-  game.dialogLinks.jackpot = [&game](int jackpotID) -> std::optional<DialogLinks::Jackpot> {
-    const auto& list = game.jackpots.jackpotData;
-    if (jackpotID < 0 || static_cast<size_t>(jackpotID) >= list.size()) return std::nullopt;
-    const JackpotEntry& e = list[static_cast<size_t>(jackpotID)];
-    return DialogLinks::Jackpot{e.jackpot, e.machine};
-  };
 }
 
 void LobbyScene::create(eng::SceneEvent&) {
@@ -69,18 +63,12 @@ void LobbyScene::create(eng::SceneEvent&) {
   lobby::buildBottomBar(game);
   lobby::displayMachines(game);
 
+  // The wheel goes to the head of the queue once its dialog is part of the game.
   dailyBonusDue_ = game.model.dailyBonusDue.subscribe([&game](const DailyBonusDue&) {
-    DialogEntry spin;
-    spin.type = "daily spin";
-    game.dialogs.insertAt(1, spin);
+    if (game.dialogs.hasTemplate(DialogType::dailySpin)) game.dialogs.insertAt(1, {DailySpinDialog{}});
   });
 
-  if (!game.privateStats.get("Piggy Intro Shown") && game.gameSave.level > 1) {
-    game.privateStats.add("Piggy Intro Shown", 1, "static");
-    DialogEntry intro;
-    intro.type = "piggy intro";
-    game.dialogs.append(intro);
-  }
+  if (game.piggyBank.introDue()) game.dialogs.append({PiggyIntroDialog{}});
 
   game.selection = Selection{};
 

@@ -262,7 +262,7 @@ void buildBanner(Game& game, const eng::GroupRef& bar) {
   onTap(banner, [&game, type] {
     press(game);
     if (type == "fbConnect") {
-      if (game.dialogLinks.socialLogin) game.dialogLinks.socialLogin({"email", "user_friends"});
+      game.social.login({"email", "user_friends"});
     }
     // Inviting friends comes with the social network's own module; until then the tap only clicks.
   });

@@ -60,9 +60,9 @@ void buildFirstPurchaseBanner(Game& game, const eng::GroupRef& topBar) {
   game.buttonFeedback.attach(banner);
   onTap(banner, [&game] {
     press(game);
-    DialogEntry offer;
-    offer.type = "first purchase";
-    game.dialogs.replaceAll(offer);
+    // The offer takes the queue over once its dialog is part of the game.
+    if (!game.dialogs.hasTemplate(DialogType::firstPurchase)) return;
+    game.dialogs.replaceAll({FirstPurchaseDialog{}});
     game.dialogs.processDialogs();
   });
 }

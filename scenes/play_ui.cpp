@@ -147,10 +147,7 @@ void Play::buildJackpots() {
       group->x = s.centerX;
       group->y = s.centerY;
     }
-    DialogEntry request;
-    request.type = "minimum bet";
-    request.jackpotID = static_cast<int>(index);
-    dialogTemplates::minimumBet(game_, host, request);
+    game_.dialogTemplates.minimumBet(host, {MinimumBetDialog{static_cast<int>(index)}});
     game_.dialogs.dialog = host;
   }
 }

@@ -26,7 +26,7 @@ TEST(BonusInPlay, AllPaysThroughTheBigWinAndTheRateRequestFollows) {
   // 491,000 is a big win for a total bet of 15,000: paid when its overlay ends.
   EXPECT_EQ(rig.coins(), before);
   ASSERT_FALSE(game.dialogs.empty());
-  EXPECT_EQ(game.dialogs.entries().back().type, "rate");
+  EXPECT_EQ(game.dialogs.entries().back().type(), DialogType::rate);
   EXPECT_EQ(game.dialogs.openQueueHost(), nullptr);
   rig.driver().advance(7600);
   EXPECT_EQ(rig.coins(), before + 491000);

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> queuedTypes(const Game& game) {
   std::vector<std::string> types;
-  for (const auto& e : game.dialogs.entries()) types.push_back(e.type);
+  for (const auto& e : game.dialogs.entries()) types.push_back(e.typeName());
   return types;
 }
 
@@ -33,11 +33,12 @@ std::string textOf(eng::Driver& driver, const std::string& name) {
   return obj ? obj->text() : "<missing>";
 }
 
-TEST(DialogStart, LaunchQueuesLoginAndFirstPurchaseForNewPlayersOnly) {
+TEST(DialogStart, LaunchQueuesLoginAndStartsTheFirstPurchaseOfferForNewPlayersOnly) {
   GameFixture fresh(false);
-  EXPECT_EQ(queuedTypes(fresh.game()), (std::vector<std::string>{"facebook login", "first purchase"}));
+  // The offer's own dialog is still to come: its time starts, its entry waits for its template.
+  EXPECT_EQ(queuedTypes(fresh.game()), (std::vector<std::string>{"facebook login"}));
   EXPECT_EQ(fresh.game().dialogs.entries()[0].priority, 1);
-  EXPECT_EQ(fresh.game().dialogs.entries()[1].priority, 10);
+  EXPECT_EQ(fresh.game().timerData.firstPurchase, fresh.game().engine.now() + 1800);
   GameFixture returning;
   EXPECT_TRUE(returning.game().dialogs.empty());
 }
@@ -119,8 +120,8 @@ TEST(DialogQueue, MaxBetItemOnlyWhenABetOpensAtTheLevelWithAMachineOpen) {
 TEST(DialogQueue, OneHostPerHeadEntryAndCloseActsOnce) {
   GameFixture f;
   Game& game = f.game();
-  game.dialogs.append(entryOf("rate"));
-  game.dialogs.append(entryOf("rate"));
+  game.dialogs.append(DialogEntry{RateDialog{}});
+  game.dialogs.append(DialogEntry{RateDialog{}});
   game.dialogs.processDialogs();
   game.dialogs.processDialogs();  // a stray call while it is up
   f.advance(100);
@@ -145,13 +146,11 @@ TEST(DialogQueue, OneHostPerHeadEntryAndCloseActsOnce) {
 TEST(DialogQueue, DirectlyOpenedHostLeavesTheQueueAlone) {
   GameFixture f;
   Game& game = f.game();
-  game.dialogs.append(entryOf("rate"));
+  game.dialogs.append(DialogEntry{RateDialog{}});
   HostRef host = game.dialogs.createDialog();
   host->group()->x = game.screen.centerX;
   host->group()->y = game.screen.centerY;
-  DialogEntry purchase = entryOf("purchase successful");
-  purchase.amount = 1234567;
-  dialogTemplates::purchaseSuccessful(game, host, purchase);
+  game.dialogTemplates.purchaseSuccessful(host, {PurchaseSuccessfulDialog{1234567}});
   f.advance(300);
   EXPECT_EQ(textOf(f.driver(), "purchase.amount"), "1,234,567");
   f.shot("purchase.png");
@@ -167,15 +166,34 @@ TEST(DialogQueue, DirectlyOpenedHostLeavesTheQueueAlone) {
   EXPECT_EQ(game.analytics.count("Dialogs:purchase successful:shown"), 0);
 }
 
-TEST(DialogQueue, TypesWithoutATemplateAreDroppedAndTheNextIsShown) {
+TEST(DialogQueue, ATypeWithoutATemplateIsRefusedLoudlyWhenStrictAndNeverQueued) {
+  // Strict, as every test runs: refusing throws.
   GameFixture f;
   Game& game = f.game();
-  for (const char* type : {"first purchase", "daily spin", "rate"}) game.dialogs.append(entryOf(type));
-  game.dialogs.processDialogs();
-  EXPECT_EQ(queuedTypes(game), (std::vector<std::string>{"rate"}));
-  EXPECT_NE(f.driver().find("rate.ok"), nullptr);
-  EXPECT_EQ(game.analytics.count("Dialogs:first purchase:shown"), 0);
-  EXPECT_EQ(game.analytics.count("Dialogs:rate:shown"), 1);
+  ASSERT_FALSE(game.dialogs.hasTemplate(DialogType::dailySpin)) << "pick a type whose module is still to come";
+  EXPECT_THROW(game.dialogs.append({DailySpinDialog{}}), std::logic_error);
+  EXPECT_THROW(game.dialogs.insertAt(1, {DailySpinDialog{}}), std::logic_error);
+  EXPECT_THROW(game.dialogs.replaceAll({FirstPurchaseDialog{}}), std::logic_error);
+  EXPECT_TRUE(game.dialogs.empty());
+  // A release run logs it and goes on with what it has.
+  DialogQueue relaxed(game.engine, game.registries, game.screen, game.analytics, false);
+  EXPECT_FALSE(relaxed.append({DailySpinDialog{}}));
+  relaxed.install(DialogType::rate, [](const HostRef&, const DialogEntry&) {});
+  EXPECT_TRUE(relaxed.append({RateDialog{}}));
+  EXPECT_EQ(relaxed.size(), 1u);
+}
+
+TEST(DialogQueue, EveryTypeTheGameQueuesHasItsTemplate) {
+  GameFixture f;
+  Game& game = f.game();
+  // The types whose modules are part of the game; a type added without a template fails here.
+  const std::vector<DialogType> built = {
+      DialogType::levelUp,       DialogType::newGame,    DialogType::piggyIntro, DialogType::purchaseSuccessful,
+      DialogType::facebookLogin, DialogType::minimumBet, DialogType::rate};
+  for (DialogType type : allDialogTypes()) {
+    const bool isBuilt = std::find(built.begin(), built.end(), type) != built.end();
+    EXPECT_EQ(game.dialogs.hasTemplate(type), isBuilt) << dialogTypeName(type);
+  }
 }
 
 TEST(DialogTemplates, SocialLoginPanelDefersTheNextEntryAndCloseShowsItAtOnce) {
@@ -183,10 +201,9 @@ TEST(DialogTemplates, SocialLoginPanelDefersTheNextEntryAndCloseShowsItAtOnce) {
     SCOPED_TRACE(close ? "close button" : "panel");
     GameFixture f;
     Game& game = f.game();
-    std::vector<std::vector<std::string>> logins;
-    game.dialogLinks.socialLogin = [&](const std::vector<std::string>& p) { logins.push_back(p); };
-    game.dialogs.append(entryOf("facebook login"));
-    game.dialogs.append(entryOf("rate"));
+    const auto& logins = game.social.loginRequests;
+    game.dialogs.append(DialogEntry{FacebookLoginDialog{}});
+    game.dialogs.append(DialogEntry{RateDialog{}});
     game.dialogs.processDialogs();
     f.advance(300);
     EXPECT_EQ(textOf(f.driver(), "fbLogin.amount"), "1,000,000");
@@ -213,7 +230,7 @@ TEST(DialogTemplates, RateOkAsksTheStoreAndRemembersLaterDoesNot) {
     const bool ok = std::string(button) == "rate.ok";
     GameFixture f;
     Game& game = f.game();
-    game.dialogs.append(entryOf("rate"));
+    game.dialogs.append(DialogEntry{RateDialog{}});
     game.dialogs.append(levelUpEntry(1));
     game.dialogs.processDialogs();
     f.advance(300);
@@ -238,23 +255,19 @@ TEST(DialogTemplates, MinimumBetNoticeFollowsTheJackpotAndDropsItsLineWhenItExpi
   const auto* machine = machines::findByName(game.machines, "summerBreeze");
   ASSERT_TRUE(machine && machine->minimumJackpotBet);
   f.backdrop("onTheFarm");
-  int64_t amount = 30000000;
-  game.dialogLinks.jackpot = [&](int id) -> std::optional<DialogLinks::Jackpot> {
-    if (id != 6) return std::nullopt;
-    return DialogLinks::Jackpot{amount, machine->id};
-  };
-  DialogEntry entry = entryOf("minimum bet");
-  entry.jackpotID = 6;
-  game.dialogs.append(entry);
+  auto& list = game.jackpots.jackpotData;
+  list.resize(7);
+  list[6] = JackpotEntry{machine->id, game.engine.now() + 3600, 0, 30000000};
+  game.dialogs.append({MinimumBetDialog{6}});
   game.dialogs.processDialogs();
   f.advance(300);
   EXPECT_EQ(textOf(f.driver(), "minimumBet.jackpot.text"), "30,000,000");
   EXPECT_EQ(textOf(f.driver(), "minimumBet.bet.text"), Helpers::addThous(*machine->minimumJackpotBet));
   f.shot("minimum-bet.png");
-  amount = 31234567;
+  list[6].jackpot = 31234567;
   f.driver().frames(1);
   EXPECT_EQ(textOf(f.driver(), "minimumBet.jackpot.text"), "31,234,567");
-  amount = 0;
+  list[6].jackpot = 0;
   f.driver().frames(1);
   EXPECT_EQ(f.driver().find("minimumBet.jackpot"), nullptr);
   EXPECT_NE(f.driver().find("minimumBet.bet"), nullptr);

@@ -86,25 +86,10 @@ private:
   std::unique_ptr<Launch> launch_;
 };
 
-/// Entries as the level bar and the bonus game queue them.
-inline DialogEntry levelUpEntry(int64_t level) {
-  DialogEntry e;
-  e.type = "level up";
-  e.priority = 1;
-  e.content.level = level;
-  return e;
-}
+/// Entries as a level-up and the bonus game queue them.
+inline DialogEntry levelUpEntry(int64_t level) { return {LevelUpDialog{level}, 1}; }
 inline DialogEntry newGameEntry(const Game& game, const std::string& machine) {
-  DialogEntry e;
-  e.type = "new game";
-  e.priority = 2;
-  e.content.machine = *machines::findByName(game.machines, machine);
-  return e;
-}
-inline DialogEntry entryOf(const std::string& type) {
-  DialogEntry e;
-  e.type = type;
-  return e;
+  return {NewGameDialog{*machines::findByName(game.machines, machine)}, 2};
 }
 
 }  // namespace plumora::testing

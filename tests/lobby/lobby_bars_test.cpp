@@ -62,11 +62,13 @@ TEST(LobbyBonus, TappedTwiceWithin700MsIsCreditedOnce) {
 
 TEST(LobbyBonus, DailyBonusDueGoesToTheHeadOfTheQueue) {
   Install install;
-  Launch launch(install, kNoServer);
+  // The wheel's own dialog is still to come: a stand-in template lets it be queued.
+  Launch launch(install, kNoServer, "iPhone",
+                [](Game& g) { g.dialogs.install(DialogType::dailySpin, [](const HostRef&, const DialogEntry&) {}); });
   Game& game = *launch.game;
   // First launch: the wheel was due 100 s ago, so it leads the start dialogs.
   ASSERT_FALSE(game.dialogs.empty());
-  EXPECT_EQ(game.dialogs.head()->type, "daily spin");
+  EXPECT_EQ(game.dialogs.head()->type(), DialogType::dailySpin);
   EXPECT_EQ(game.timerData.dailyBonus, 0);
   EXPECT_FALSE(launch.driver.find("dailyBonus.timer")->isVisible);
   launch.dismissDialogs();
@@ -82,22 +84,23 @@ TEST(LobbyBonus, DailyBonusDueGoesToTheHeadOfTheQueue) {
   EXPECT_FALSE(timer->isVisible);
   EXPECT_EQ(game.timerData.dailyBonus, 0);
   ASSERT_FALSE(game.dialogs.empty());
-  EXPECT_EQ(game.dialogs.head()->type, "daily spin");
+  EXPECT_EQ(game.dialogs.head()->type(), DialogType::dailySpin);
   EXPECT_EQ(game.dialogs.size(), 1u) << "queued once";
 }
 
 TEST(LobbyBonus, FirstPurchaseBannerDropsTheQueueForTheOffer) {
   Install install;
-  Launch launch(install, kNoServer);
-  Game& game = *launch.game;
   int offers = 0;
-  game.dialogs.dialogTemplates["first purchase"] = [&offers](const HostRef&, const DialogEntry&) { ++offers; };
+  Launch launch(install, kNoServer, "iPhone", [&offers](Game& g) {
+    g.dialogs.install(DialogType::firstPurchase, [&offers](const HostRef&, const DialogEntry&) { ++offers; });
+  });
+  Game& game = *launch.game;
   ASSERT_GE(game.dialogs.size(), 2u);
   ASSERT_TRUE(launch.driver.find("firstBonus"));
   ASSERT_TRUE(launch.driver.tap("firstBonus"));
   EXPECT_EQ(offers, 1);
   EXPECT_EQ(game.dialogs.size(), 1u);
-  EXPECT_EQ(game.dialogs.head()->type, "first purchase");
+  EXPECT_EQ(game.dialogs.head()->type(), DialogType::firstPurchase);
   launch.driver.advance(1000);
   EXPECT_EQ(game.analytics.count("Dialogs:facebook login:shown"), 0);
   EXPECT_EQ(game.analytics.count("Dialogs:first purchase:shown"), 1);

@@ -131,22 +131,55 @@ TEST(LobbyLaunch, LevelTwelveOpensUpToAtTheMoviesAndComingSoonStaysLocked) {
   EXPECT_FALSE(game.selection.selected());
 }
 
-TEST(LobbyLaunch, PiggyIntroIsQueuedOnceFromLevelTwo) {
+TEST(LobbyLaunch, PiggyIntroIsShownOnceFromLevelTwoAndRecordedOnlyWhenShown) {
+  auto introQueued = [](Game& game) {
+    const auto& queue = game.dialogs.entries();
+    return std::any_of(queue.begin(), queue.end(),
+                       [](const DialogEntry& e) { return e.type() == DialogType::piggyIntro; });
+  };
   Install install;
   {
     Launch first(install, kNoServer);
-    EXPECT_FALSE(first.game->privateStats.get("Piggy Intro Shown")) << "not at level 1";
+    EXPECT_FALSE(introQueued(*first.game)) << "not at level 1";
   }
   auto save = install.read("gameSave.json");
   save["level"] = 2;
   install.write("gameSave.json", save);
   {
+    // The social login leads the queue; the run ends before the intro's turn comes.
     Launch second(install, kNoServer);
-    ASSERT_TRUE(second.game->privateStats.get("Piggy Intro Shown"));
+    EXPECT_TRUE(introQueued(*second.game));
+    EXPECT_FALSE(second.game->privateStats.get("Piggy Intro Shown")) << "queued is not seen";
   }
-  Launch third(install, kNoServer);
-  const auto& queue = third.game->dialogs.entries();
-  EXPECT_TRUE(std::none_of(queue.begin(), queue.end(), [](const DialogEntry& e) { return e.type == "piggy intro"; }));
+  {
+    Launch third(install, kNoServer);
+    ASSERT_TRUE(introQueued(*third.game)) << "offered again";
+    third.dismissDialogs();
+    EXPECT_EQ(third.game->analytics.count("Dialogs:piggy intro:shown"), 1);
+    EXPECT_TRUE(third.game->privateStats.get("Piggy Intro Shown"));
+  }
+  Launch fourth(install, kNoServer);
+  EXPECT_FALSE(introQueued(*fourth.game));
+}
+
+TEST(LobbyLaunch, PiggyIntroShowsTheContentAndATapClosesIt) {
+  Install install;
+  { Launch first(install, kNoServer); }
+  auto save = install.read("gameSave.json");
+  save["level"] = 2;
+  save["piggyBank"] = 1234567;
+  save["facebookID"] = "1000";
+  install.write("gameSave.json", save);
+  Launch launch(install, kNoServer);
+  launch.driver.advance(LobbyScene::kDialogsAfterMs + 300);
+  ASSERT_EQ(launch.game->dialogs.head()->type(), DialogType::piggyIntro);
+  auto amount = std::dynamic_pointer_cast<eng::Text>(launch.driver.find("piggyIntro.amount"));
+  ASSERT_TRUE(amount);
+  EXPECT_EQ(amount->text(), "1,234,567");
+  EXPECT_TRUE(launch.driver.shot(shotPath("piggy-intro.png")));
+  ASSERT_TRUE(launch.driver.tap("piggyIntro.bg").ok);
+  launch.driver.advance(DialogHost::kFadeOutMs + 50);
+  EXPECT_EQ(launch.driver.find("piggyIntro.bg"), nullptr);
 }
 
 TEST(LobbyLaunch, ScreenshotsOfTheFirstLaunchAndAfterScrolling) {

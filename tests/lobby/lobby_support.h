@@ -115,10 +115,13 @@ struct Install {
 
 /// One launch of the game: engine, driver and game, started and run into the lobby.
 struct Launch {
-  explicit Launch(const Install& install, const std::string& gameURL, const std::string& model = "iPhone")
+  /// `beforeStart` runs on the built game before its start sequence (to install a template, say).
+  explicit Launch(const Install& install, const std::string& gameURL, const std::string& model = "iPhone",
+                  const std::function<void(Game&)>& beforeStart = {})
       : engine(install.config(model)),
         driver(engine),
         game(std::make_unique<Game>(engine, GameOptions{install.settingsFor(gameURL)})) {
+    if (beforeStart) beforeStart(*game);
     game->start();
     driver.advance(Game::kSplashMs + 200);
   }

@@ -28,8 +28,8 @@ namespace plumora::testing {
 namespace {
 
 constexpr std::array<const char*, 3> kMachines = {"cupcakeCarnage", "theHorror", "onTheFarm"};
-constexpr std::array<const char*, 6> kDialogButtons = {"levelUp.collect", "newGame.ok",       "rate.later",
-                                                       "fbLogin.close",   "minimumBet.panel", "purchase.ok"};
+constexpr std::array<const char*, 7> kDialogButtons = {
+    "levelUp.collect", "newGame.ok", "rate.later", "fbLogin.close", "minimumBet.panel", "purchase.ok", "piggyIntro.bg"};
 
 struct Seen {
   int spins = 0, bigWins = 0, freeSpinAwards = 0, bonusGames = 0, levelUps = 0, lobbyBonuses = 0;

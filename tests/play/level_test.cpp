@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> queuedTypes(const Game& game, size_t from = 0) {
   std::vector<std::string> types;
   const auto& entries = game.dialogs.entries();
-  for (size_t i = from; i < entries.size(); ++i) types.push_back(entries[i].type);
+  for (size_t i = from; i < entries.size(); ++i) types.push_back(entries[i].typeName());
   return types;
 }
 
@@ -40,8 +40,8 @@ TEST(Levels, FifthSpinOfFifteenThousandReachesLevelTwoWithTheOverflowCarried) {
   EXPECT_NEAR(bar->x, -300 * (1 - 5000.0 / 87500), 0.01);
   EXPECT_DOUBLE_EQ(bar->maskX, -bar->x);
   ASSERT_FALSE(rig.game->dialogs.empty());
-  EXPECT_EQ(rig.game->dialogs.head()->type, "level up");
-  EXPECT_EQ(rig.game->dialogs.head()->content.level, 2);
+  EXPECT_EQ(rig.game->dialogs.head()->type(), DialogType::levelUp);
+  EXPECT_EQ(rig.game->dialogs.head()->as<LevelUpDialog>().level, 2);
   EXPECT_EQ(rig.game->dialogs.head()->priority, 1);
 }
 
@@ -68,9 +68,8 @@ TEST(Levels, ALevelUpQueuesOneNewGamePerMachineItOpens) {
     EXPECT_EQ(queuedTypes(*rig.game, before), c.types) << c.reached;
     std::vector<std::string> machines;
     for (const auto& e : rig.game->dialogs.entries()) {
-      if (e.type != "new game") continue;
-      ASSERT_TRUE(e.content.machine);
-      machines.push_back(e.content.machine->name);
+      if (e.type() != DialogType::newGame) continue;
+      machines.push_back(e.as<NewGameDialog>().machine.name);
       EXPECT_EQ(e.priority, 2);
     }
     EXPECT_EQ(machines, c.machines) << c.reached;

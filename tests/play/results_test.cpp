@@ -140,9 +140,7 @@ TEST(PlayResults, ALossOffersCoinsHalfASecondLaterOnlyWhenTheNextSpinIsOutOfReac
     PlayRig rig({.coins = c.coins, .freeSpins = c.freeSpins});
     int offers = 0;
     auto offer = rig.play().keepPlayingWanted.subscribe([&offers](const KeepPlayingWanted&) { ++offers; });
-    DialogEntry waiting;
-    waiting.type = "rate";
-    rig.game->dialogs.append(waiting);
+    rig.game->dialogs.append({RateDialog{}});
     ASSERT_TRUE(rig.land(losingGrid())) << c.coins;
     EXPECT_EQ(rig.text("winCtrl.text"), "0");
     EXPECT_EQ(offers, 0);
