@@ -1,4 +1,5 @@
 #include "app/game.h"
+#include "app/scene_names.h"
 
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "engine/http.h"
 #include "engine/physics.h"
 #include "scenes/bonus_hidden_item.h"
+#include "scenes/play.h"
 #include "scenes/play_scene.h"
 
 namespace plumora {
@@ -55,6 +57,12 @@ bool Game::strictDialogs() {
   return strict && *strict && std::string(strict) != "0";
 }
 
+PlayServices Game::playServices() {
+  return PlayServices{engine,   registries, screen,   theme,           sound,        buttonFeedback, helpers,
+                      model,    gameSave,   dialogs,  dialogTemplates, analytics,    publicStats,    privateStats,
+                      jackpots, selection,  machines, levelGroup,      captureGroup, scriptedDraws};
+}
+
 DialogServices Game::dialogServices() {
   return DialogServices{engine,
                         registries,
@@ -98,9 +106,17 @@ Game::~Game() {
 
 void Game::registerScenes() {
   LobbyScene::registerWith(*this);
-  HiddenItemBonus::registerWith(*this);
+  engine.scenes().registerScene(HiddenItemBonus::kName, [this] {
+    return std::make_unique<HiddenItemBonus>(BonusServices{engine, registries, screen, sound, helpers, analytics, model,
+                                                           dialogs, selection, captureGroup, openMachine});
+  });
   engine.scenes().registerScene(ResetScene::kName, [this] { return std::make_unique<ResetScene>(engine.scenes()); });
-  registerPlayScene(*this);
+  engine.scenes().registerScene(PlayScene::kName, [this] {
+    return std::make_unique<PlayScene>(playServices(), [this](const std::shared_ptr<Play>& opened) {
+      play = opened;
+      openMachine = opened;
+    });
+  });
 }
 
 // The steps of the start sequence that have their modules; the others join as they land.
@@ -162,7 +178,7 @@ void Game::endSplash() {
   eng::SceneOptions fade;
   fade.effect = eng::SceneEffect::fade;
   fade.time = kSceneFadeMs;
-  engine.scenes().gotoScene("menu", fade);
+  engine.scenes().gotoScene(sceneNames::menu, fade);
 }
 
 }  // namespace plumora

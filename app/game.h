@@ -42,6 +42,7 @@
 #include "scenes/play_hooks.h"
 #include "scenes/play_link.h"
 #include "scenes/play_selection.h"
+#include "scenes/play_services.h"
 #include "slots/jackpots.h"
 #include "slots/slot_host.h"
 
@@ -177,6 +178,7 @@ private:
   /// PLUMORA_STRICT_DIALOGS set: a dialog type without a template throws instead of being logged.
   static bool strictDialogs();
   DialogServices dialogServices();
+  PlayServices playServices();
   void registerScenes();
   void showSplash();
   void endSplash();

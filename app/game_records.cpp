@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/game.h"
+#include "app/scene_names.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "model/calendar.h"
@@ -65,7 +66,7 @@ void Game::addCatalogueMachines() {
 void Game::firstVisitRebasing() {
   const auto visits = privateStats.get("Visits");
   const std::string scene = engine.scenes().currentSceneName();
-  if (visits && visits->value == 1 && scene != "menu") {
+  if (visits && visits->value == 1 && scene != sceneNames::menu) {
     baseAmount = kBase;
     model.rebase(baseAmount);
     model.reload();

@@ -1,10 +1,11 @@
 #include "app/reset_scene.h"
+#include "app/scene_names.h"
 
 namespace plumora {
 
 void ResetScene::discardScenes() {
   scenes_.removeAll();
-  scenes_.removeScene("play");
+  scenes_.removeScene(sceneNames::play);
 }
 
 void ResetScene::create(eng::SceneEvent&) {
@@ -19,11 +20,11 @@ void ResetScene::show(eng::SceneEvent& event) {
     created_ = false;
     return;
   }
-  scenes_.removeScene("play");
+  scenes_.removeScene(sceneNames::play);
   eng::SceneOptions fade;
   fade.effect = eng::SceneEffect::fade;
   fade.time = kFadeMs;
-  scenes_.gotoScene("menu", fade);
+  scenes_.gotoScene(sceneNames::menu, fade);
 }
 
 }  // namespace plumora

@@ -2,13 +2,14 @@
 // enters a lobby built from scratch; it shows nothing itself.
 #pragma once
 
+#include "app/scene_names.h"
 #include "engine/scene.h"
 
 namespace plumora {
 
 class ResetScene : public eng::Scene {
 public:
-  static constexpr const char* kName = "reset";
+  static constexpr const char* kName = sceneNames::reset;
   static constexpr double kFadeMs = 200;
 
   explicit ResetScene(eng::Scenes& scenes) : scenes_(scenes) {}

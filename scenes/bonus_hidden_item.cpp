@@ -2,9 +2,16 @@
 
 #include <cmath>
 
-#include "app/game.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/sound.h"
+#include "dialogs/dialog_queue.h"
 #include "engine/engine.h"
 #include "machines/records.h"
+#include "model/player_model.h"
+#include "platform/analytics.h"
+#include "scenes/play_selection.h"
 #include "slots/rules/bonuses.h"
 
 namespace plumora {
@@ -26,18 +33,14 @@ eng::Color textColor(const std::optional<machines::Color>& c) {
 
 }  // namespace
 
-HiddenItemBonus::HiddenItemBonus(Game& game) : game_(game) {}
+HiddenItemBonus::HiddenItemBonus(BonusServices services) : services_(std::move(services)) {}
 
 HiddenItemBonus::~HiddenItemBonus() { *alive_ = false; }
-
-void HiddenItemBonus::registerWith(Game& game) {
-  game.engine.scenes().registerScene(kName, [&game] { return std::make_unique<HiddenItemBonus>(game); });
-}
 
 void HiddenItemBonus::later(double ms, std::function<void()> fn) {
   // Timers outlive a scene removed by the reset; the token keeps them from reaching it.
   std::weak_ptr<bool> alive = alive_;
-  game_.registries.timer(ms, [alive, fn = std::move(fn)](eng::TimerEvent&) {
+  services_.registries.timer(ms, [alive, fn = std::move(fn)](eng::TimerEvent&) {
     if (auto a = alive.lock(); a && *a) fn();
   });
 }
@@ -46,18 +49,18 @@ void HiddenItemBonus::create(eng::SceneEvent&) { build(); }
 
 void HiddenItemBonus::show(eng::SceneEvent& event) {
   if (event.phase != eng::ScenePhase::will) return;
-  auto& display = game_.engine.display();
+  auto& display = services_.engine.display();
   for (int i = 0; i < 3; ++i) display.newGroup(view());
-  game_.captureGroup = view();
+  services_.captureGroup = view();
 }
 
 void HiddenItemBonus::build() {
-  auto& display = game_.engine.display();
-  const ScreenMetrics& screen = game_.screen;
-  const auto play = game_.openMachine.lock();
-  machine_ = game_.selection.selectedSlots.empty() ? kFallbackMachine : game_.selection.selectedSlots;
+  auto& display = services_.engine.display();
+  const ScreenMetrics& screen = services_.screen;
+  const auto play = services_.machine.lock();
+  machine_ = services_.selection.selectedSlots.empty() ? kFallbackMachine : services_.selection.selectedSlots;
   bet_ = play ? play->bet() : 0;
-  const machines::HiddenItemLayout& layout = themeOf(game_.selection).hiddenItem;
+  const machines::HiddenItemLayout& layout = themeOf(services_.selection).hiddenItem;
   const eng::BaseDir dir = play ? play->directory() : eng::BaseDir::resources;
 
   auto background = display.newGroup(view());
@@ -75,12 +78,12 @@ void HiddenItemBonus::build() {
 
   const rules::HiddenItemTable& table = rules::bonuses.hiddenItem;
   std::vector<rules::Prize> prizes(table.contents.begin(), table.contents.end());
-  game_.helpers.shuffle(prizes);
+  services_.helpers.shuffle(prizes);
 
   const int columns = table.columns;
   const int rows = (static_cast<int>(prizes.size()) + columns - 1) / columns;
-  grid->x = themeOf(game_.selection).hiddenItemX(screen.centerX);
-  grid->y = themeOf(game_.selection).hiddenItemY(screen.centerY);
+  grid->x = themeOf(services_.selection).hiddenItemX(screen.centerX);
+  grid->y = themeOf(services_.selection).hiddenItemY(screen.centerY);
   const double x0 = -(columns - 1) * layout.wMargin / 2.0;
   const double y0 = -(rows - 1) * layout.hMargin / 2.0;
 
@@ -137,15 +140,15 @@ void HiddenItemBonus::build() {
     in.time = 500;
     in.delay = static_cast<double>(i + 1) * kCascadeStepMs;
     in.ease = eng::easing::outBack;
-    game_.registries.transition(cell.group, std::move(in));
+    services_.registries.transition(cell.group, std::move(in));
     cells_.push_back(std::move(cell));
   }
-  game_.analytics.designEvent("Machines:" + machine_ + ":bonus", 1);
+  services_.analytics.designEvent("Machines:" + machine_ + ":bonus", 1);
 }
 
 void HiddenItemBonus::buildCounter(const eng::GroupRef& layer) {
-  auto& display = game_.engine.display();
-  const machines::HiddenItemLayout& layout = themeOf(game_.selection).hiddenItem;
+  auto& display = services_.engine.display();
+  const machines::HiddenItemLayout& layout = themeOf(services_.selection).hiddenItem;
   auto group = display.newGroup(layer);
   group->name = "bonus.counter";
   auto icon = display.newImage(group, kCoinIcon);
@@ -160,14 +163,14 @@ void HiddenItemBonus::buildCounter(const eng::GroupRef& layer) {
   text->x = icon->width() / 2 + kCounterGap;
   text->setNumber("count", 0);
   text->setNumber("targetCount", 0);
-  game_.helpers.countMe(
+  services_.helpers.countMe(
       text, [this]() -> std::optional<double> { return static_cast<double>(bonusAmount_); }, text);
 
   // The figure grows while it counts: keep the pair centred on the layout position.
-  const double cx = game_.screen.centerX + layout.coins.x;
-  const double cy = game_.screen.centerY + layout.coins.y;
+  const double cx = services_.screen.centerX + layout.coins.x;
+  const double cy = services_.screen.centerY + layout.coins.y;
   std::weak_ptr<eng::Group> weak = group;
-  auto handle = game_.engine.runtime().addEnterFrame(
+  auto handle = services_.engine.runtime().addEnterFrame(
       [weak, cx, cy] {
         auto g = weak.lock();
         if (!g || g->isRemoved()) return;
@@ -176,7 +179,7 @@ void HiddenItemBonus::buildCounter(const eng::GroupRef& layer) {
         g->y = cy;
       },
       group);
-  game_.registries.rtS.push_back(handle);
+  services_.registries.rtS.push_back(handle);
 }
 
 void HiddenItemBonus::uncover(size_t index, Mode mode) {
@@ -184,7 +187,7 @@ void HiddenItemBonus::uncover(size_t index, Mode mode) {
   Cell& cell = cells_[index];
   if (cell.done) return;
   pickLock_ = false;
-  game_.sound.playEffect("sfx/collect3");
+  services_.sound.playEffect("sfx/collect3");
   cell.done = true;
 
   eng::TweenDef away;
@@ -192,7 +195,7 @@ void HiddenItemBonus::uncover(size_t index, Mode mode) {
   away.alpha = 0;
   away.time = kCoverMs;
   away.ease = eng::easing::inBack;
-  game_.registries.transition(cell.item, std::move(away));
+  services_.registries.transition(cell.item, std::move(away));
 
   eng::TweenDef in;
   in.xScale = in.yScale = cell.fittedScale;
@@ -204,7 +207,7 @@ void HiddenItemBonus::uncover(size_t index, Mode mode) {
   in.onComplete = [this, alive, index, mode] {
     if (auto a = alive.lock(); a && *a) reveal(index, mode);
   };
-  game_.registries.transition(cell.bg, std::move(in));
+  services_.registries.transition(cell.bg, std::move(in));
 }
 
 void HiddenItemBonus::reveal(size_t index, Mode mode) {
@@ -212,7 +215,7 @@ void HiddenItemBonus::reveal(size_t index, Mode mode) {
   switch (cell.contents.kind) {
     case rules::Prize::Kind::coins:
       if (mode != Mode::gameOver) {
-        game_.sound.playEffect("sfx/coin");
+        services_.sound.playEffect("sfx/coin");
         bonusAmount_ += cell.contents.amount;
       }
       break;
@@ -220,14 +223,14 @@ void HiddenItemBonus::reveal(size_t index, Mode mode) {
       if (mode == Mode::reward) {
         over_ = true;
         cascade(Mode::gameOver);
-        game_.sound.playEffect("sfx/fail");
+        services_.sound.playEffect("sfx/fail");
         later(kEndMs, [this] { endGame(); });
       }
       break;
     case rules::Prize::Kind::all:
       if (mode == Mode::reward) {
         over_ = true;
-        game_.sound.playEffect("sfx/slot1");
+        services_.sound.playEffect("sfx/slot1");
         cascade(Mode::add);
         later(kEndMs, [this] { endGame(); });
       }
@@ -245,12 +248,12 @@ void HiddenItemBonus::endGame() {
   if (ended_) return;
   ended_ = true;
   // Everything below runs on the game: the overlay goes away while the win is presented.
-  Game& game = game_;
+  const BonusServices game = services_;
   const std::string machine = machine_;
   const int64_t total = bonusAmount_;
   game.engine.scenes().hideOverlay(eng::SceneEffect::fade, kHideMs);
 
-  const auto play = game.openMachine.lock();
+  const auto play = game.machine.lock();
   if (play && total > 0) play->addWinnings(total, 0);
   const int64_t winnings = play ? play->winnings() : 0;
   if (winnings <= 0) {

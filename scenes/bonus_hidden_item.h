@@ -11,17 +11,42 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_names.h"
 #include "engine/display.h"
+#include "engine/engine.h"
 #include "engine/scene.h"
 #include "slots/rules/prize.h"
+#include "slots/slot_host.h"
 
 namespace plumora {
 
-class Game;
+class Analytics;
+class DialogQueue;
+class Helpers;
+class PlayerModel;
+class Registries;
+class Sound;
+struct ScreenMetrics;
+struct Selection;
+
+/// What the pick game uses; `machine` is the play scene's side of the spin that triggered it.
+struct BonusServices {
+  eng::Engine& engine;
+  Registries& registries;
+  const ScreenMetrics& screen;
+  Sound& sound;
+  Helpers& helpers;
+  Analytics& analytics;
+  PlayerModel& model;
+  DialogQueue& dialogs;
+  const Selection& selection;
+  std::weak_ptr<eng::Group>& captureGroup;
+  std::weak_ptr<slots::SlotHost> machine;
+};
 
 class HiddenItemBonus : public eng::Scene {
 public:
-  static constexpr const char* kName = "bonus.hiddenItem";
+  static constexpr const char* kName = sceneNames::hiddenItem;
   static constexpr double kPrizeFit = 180;           ///< coin prizes are fitted to this width
   static constexpr double kCoverMs = 500;            ///< cover shrinks and fades
   static constexpr double kPrizeMs = 500;            ///< then the prize grows in
@@ -42,11 +67,8 @@ public:
     bool done = false;  ///< uncovered
   };
 
-  explicit HiddenItemBonus(Game& game);
+  explicit HiddenItemBonus(BonusServices services);
   ~HiddenItemBonus() override;
-
-  /// Makes the scene known to the game's scene manager.
-  static void registerWith(Game& game);
 
   void create(eng::SceneEvent& event) override;
   void show(eng::SceneEvent& event) override;
@@ -68,7 +90,7 @@ private:
   void endGame();
   void later(double ms, std::function<void()> fn);
 
-  Game& game_;
+  BonusServices services_;
   std::vector<Cell> cells_;
   std::string machine_;
   int64_t bet_ = 0;

@@ -2,15 +2,18 @@
 
 #include <optional>
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/helpers.h"
+#include "app/theme.h"
 #include "engine/display.h"
 #include "engine/engine.h"
+#include "model/player_model.h"
 
 namespace plumora {
 
-CoinBalance CoinBalance::build(Game& game, const eng::GroupRef& topBar) {
-  eng::Display& display = game.engine.display();
-  const Theme& theme = game.theme;
+CoinBalance CoinBalance::build(eng::Engine& engine, const Theme& theme, ButtonFeedback& buttonFeedback,
+                               Helpers& helpers, const PlayerModel& model, const eng::GroupRef& topBar) {
+  eng::Display& display = engine.display();
   CoinBalance balance;
   auto group = display.newGroup(topBar);
   group->name = "coinGroup";
@@ -29,28 +32,28 @@ CoinBalance CoinBalance::build(Game& game, const eng::GroupRef& topBar) {
   buyButton->name = "coinGroup.button";
   buyButton->x = buy.x;
   buyButton->y = buy.y;
-  game.buttonFeedback.attach(buyButton);
+  buttonFeedback.attach(buyButton);
 
   auto amount = display.newText(group, figure.textDef(eng::TextAlign::right));
   amount->name = "coinGroup.text";
   amount->anchorX = 1;
   amount->x = icon.x - icon.width / 2 - figure.x;
   amount->y = figure.y;
-  const double coins = static_cast<double>(game.gameSave.coins.value_or(0));
+  const double coins = static_cast<double>(model.record().coins.value_or(0));
   amount->setNumber("count", coins);
   amount->setNumber("targetCount", coins);
   amount->setText(Helpers::addThous(coins));
-  game.helpers.countMe(
+  helpers.countMe(
       amount,
-      [&game]() -> std::optional<double> {
-        if (!game.gameSave.coins) return std::nullopt;
-        return static_cast<double>(*game.gameSave.coins);
+      [&model]() -> std::optional<double> {
+        if (!model.record().coins) return std::nullopt;
+        return static_cast<double>(*model.record().coins);
       },
       amount);
 
   // The figure shrinks to stay clear of the buy button.
   const double fit = plate.width - kMargin - (buy.width + icon.width + figure.x);
-  balance.fitting = game.helpers.fitEachFrame(amount, fit);
+  balance.fitting = helpers.fitEachFrame(amount, fit);
 
   balance.group = group;
   balance.figure = amount;

@@ -8,9 +8,16 @@
 #include "engine/handle.h"
 #include "engine/text.h"
 
+namespace eng {
+class Engine;
+}
+
 namespace plumora {
 
-class Game;
+class ButtonFeedback;
+class Helpers;
+class PlayerModel;
+class Theme;
 
 struct CoinBalance {
   static constexpr double kMargin = 20;  ///< of the plate's width, not used by the figure
@@ -22,7 +29,8 @@ struct CoinBalance {
 
   /// Builds the balance into `topBar`. Taps are the caller's: each scene opens the shop
   /// its own way.
-  static CoinBalance build(Game& game, const eng::GroupRef& topBar);
+  static CoinBalance build(eng::Engine& engine, const Theme& theme, ButtonFeedback& buttonFeedback, Helpers& helpers,
+                           const PlayerModel& model, const eng::GroupRef& topBar);
 };
 
 }  // namespace plumora

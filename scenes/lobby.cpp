@@ -1,4 +1,5 @@
 #include "scenes/lobby.h"
+#include "app/scene_names.h"
 
 #include "app/game.h"
 #include "engine/display.h"
@@ -29,7 +30,7 @@ JackpotsContext jackpotsContext(Game& game) {
                     [&game] { return game.model.base(); }};
   c.playTotalBet = [&game]() -> std::optional<int64_t> {
     const auto play = game.openMachine.lock();
-    if (!play || game.engine.scenes().currentSceneName() != "play") return std::nullopt;
+    if (!play || game.engine.scenes().currentSceneName() != sceneNames::play) return std::nullopt;
     return play->totalBet();
   };
   return c;

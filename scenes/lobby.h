@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_names.h"
 #include "engine/display_object.h"
 #include "engine/group.h"
 #include "engine/handle.h"
@@ -72,7 +73,7 @@ struct LobbyState {
 /// The scene "menu".
 class LobbyScene : public eng::Scene {
 public:
-  static constexpr const char* kName = "menu";
+  static constexpr const char* kName = sceneNames::menu;
   static constexpr const char* kPress = "sfx/slot-press";
   static constexpr double kDialogsAfterMs = 500;
   static constexpr double kFirstBonusAfterMs = 100;

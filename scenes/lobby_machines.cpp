@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/game.h"
+#include "app/scene_names.h"
 #include "engine/display.h"
 #include "engine/engine.h"
 #include "machines/records.h"
@@ -184,7 +185,7 @@ bool openMachine(Game& game, const std::string& name) {
   eng::SceneOptions fade;
   fade.effect = eng::SceneEffect::fade;
   fade.time = LobbyScene::kOpenFadeMs;
-  return game.engine.scenes().gotoScene("play", fade);
+  return game.engine.scenes().gotoScene(sceneNames::play, fade);
 }
 
 void showDownloadPanel(Game& game, const std::shared_ptr<MachineTile>& tile) {

@@ -16,7 +16,8 @@ constexpr double kTimerIconScale = 0.7;
 constexpr double kTimerTextGap = 20;  // the countdown starts this far right of the icon's centre
 
 void buildCoinGroup(Game& game, const eng::GroupRef& topBar) {
-  onTap(CoinBalance::build(game, topBar).group, [&game] { press(game); });
+  onTap(CoinBalance::build(game.engine, game.theme, game.buttonFeedback, game.helpers, game.model, topBar).group,
+        [&game] { press(game); });
 }
 
 void buildFirstPurchaseBanner(Game& game, const eng::GroupRef& topBar) {

@@ -1,13 +1,26 @@
 #include "scenes/play.h"
+#include "app/scene_names.h"
 
 #include <algorithm>
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/sound.h"
+#include "app/stats.h"
+#include "app/theme.h"
+#include "dialogs/dialog_queue.h"
+#include "dialogs/templates.h"
 #include "engine/alert.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "model/player_model.h"
+#include "platform/analytics.h"
 #include "scenes/play_background.h"
 #include "scenes/play_overlay.h"
+#include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 #include "slots/spin_script.h"
 
 namespace plumora {
@@ -15,34 +28,34 @@ namespace {
 
 /// Where the machine's own pictures come from: the documents directory once a machine that
 /// lives on the server has been downloaded, the resources otherwise.
-eng::BaseDir machineDirectory(const Game& game) {
-  const auto* entry = machines::findByName(game.machines, game.selection.selectedSlots);
+eng::BaseDir machineDirectory(const PlayServices& services) {
+  const auto* entry = machines::findByName(services.machines, services.selection.selectedSlots);
   if (!entry || !entry->filesOnServer.value_or(false)) return eng::BaseDir::resources;
-  const auto it = game.gameSave.machines.find(game.selection.selectedSlots);
-  return it != game.gameSave.machines.end() && it->second.downloaded == "Y" ? eng::BaseDir::documents
-                                                                            : eng::BaseDir::resources;
+  const auto it = services.gameSave.machines.find(services.selection.selectedSlots);
+  const bool downloaded = it != services.gameSave.machines.end() && it->second.downloaded == "Y";
+  return downloaded ? eng::BaseDir::documents : eng::BaseDir::resources;
 }
 
 }  // namespace
 
-Play::Play(Game& game)
-    : game_(game),
-      setup_(*game.selection.setup),
-      slotTheme_(*game.selection.slotTheme),
-      draw_(*game.selection.setup),
-      random_(game.engine.random()) {
+Play::Play(const PlayServices& services)
+    : services_(services),
+      setup_(*services.selection.setup),
+      slotTheme_(*services.selection.slotTheme),
+      draw_(*services.selection.setup),
+      random_(services.engine.random()) {
   draw_.buildTable();
-  if (game.scriptedDraws) script_ = std::make_unique<rules::ScriptedTiles>(draw_, random_);
+  if (services.scriptedDraws) script_ = std::make_unique<rules::ScriptedTiles>(draw_, random_);
   values.lines = setup_.defaultLines;
   values.maxLines = setup_.maxLines;
-  values.directory = machineDirectory(game);
+  values.directory = machineDirectory(services);
 }
 
 Play::~Play() = default;
 
 void Play::build(const eng::GroupRef& view) {
-  eng::Display& display = game_.engine.display();
-  const ScreenMetrics& s = game_.screen;
+  eng::Display& display = services_.engine.display();
+  const ScreenMetrics& s = services_.screen;
   std::vector<PendingTransition> start;
 
   bg = display.newGroup(view);
@@ -51,9 +64,9 @@ void Play::build(const eng::GroupRef& view) {
   content->name = "content";
   ui = display.newGroup(view);
   ui->name = "ui";
-  game_.captureGroup = view;
+  services_.captureGroup = view;
 
-  background = buildBG(game_, slotTheme_, bg, values.directory);
+  background = buildBG(display, slotTheme_, bg, values.directory);
   background->x = s.centerX;
   background->y = s.centerY;
   background->alpha = 0;
@@ -66,14 +79,14 @@ void Play::build(const eng::GroupRef& view) {
 
   // The reel set is placed by its centre: a holder at the reel window's centre carries it,
   // and the frame follows the holder every frame.
-  const slots::SlotBinding binding{game_.engine,
-                                   game_.registries,
-                                   game_.sound,
-                                   game_.publicStats,
+  const slots::SlotBinding binding{services_.engine,
+                                   services_.registries,
+                                   services_.sound,
+                                   services_.publicStats,
                                    *this,
                                    draw_,
                                    script_ ? static_cast<rules::RandomSource&>(*script_) : random_,
-                                   game_.selection.selectedSlots};
+                                   services_.selection.selectedSlots};
   auto holder = display.newGroup(content);
   holder->name = "slotM";
   slotM = slots::SlotMachine::create(binding, holder, setup_.reelAmount, setup_.tileAmount, setup_, slotTheme_);
@@ -100,7 +113,7 @@ void Play::build(const eng::GroupRef& view) {
   {
     std::weak_ptr<eng::Image> frame = slotFrame;
     std::weak_ptr<eng::Group> weakHolder = holder;
-    game_.registries.rtS.push_back(game_.engine.runtime().addEnterFrame(
+    services_.registries.rtS.push_back(services_.engine.runtime().addEnterFrame(
         [frame, weakHolder] {
           auto f = frame.lock();
           auto h = weakHolder.lock();
@@ -119,23 +132,23 @@ void Play::build(const eng::GroupRef& view) {
   buildUI(setup_, slotTheme_);
 
   std::weak_ptr<Play> weak = weak_from_this();
-  game_.registries.rtS.push_back(game_.engine.runtime().addEnterFrame(
+  services_.registries.rtS.push_back(services_.engine.runtime().addEnterFrame(
       [weak] {
         if (auto self = weak.lock()) self->freeSpinLock();
       },
       betCtrl.text));
 
-  game_.helpers.processTransitions(start);
-  game_.privateStats.add("Slot Machine Visits", 1, "dynamic");
+  services_.helpers.processTransitions(start);
+  services_.privateStats.add("Slot Machine Visits", 1, "dynamic");
 
   // The model reports; the scene shows. A bet that opens at a new level joins the list at once.
-  freeSpinsChanged_ = game_.model.freeSpinsChanged.subscribe([weak](const FreeSpinsChanged& change) {
+  freeSpinsChanged_ = services_.model.freeSpinsChanged.subscribe([weak](const FreeSpinsChanged& change) {
     auto self = weak.lock();
     if (!self) return;
     self->freeSpinsShown(change.after);
     if (change.reason != Reason::stake) self->toggleSpinButton();
   });
-  levelUp_ = game_.model.levelUp.subscribe([weak](const LevelUp&) {
+  levelUp_ = services_.model.levelUp.subscribe([weak](const LevelUp&) {
     if (auto self = weak.lock()) self->refreshBets();
   });
 }
@@ -149,7 +162,7 @@ void Play::refreshBets() {
 }
 
 void Play::toggleSpinButton() {
-  const bool free = game_.gameSave.freeSpins > 0;
+  const bool free = services_.gameSave.freeSpins > 0;
   if (spinButton.text) spinButton.text->isVisible = !free;
   if (spinButton.freeTextTitle) spinButton.freeTextTitle->isVisible = free;
   if (spinButton.freeTextNum) spinButton.freeTextNum->isVisible = free;
@@ -185,7 +198,7 @@ void Play::changeBet(int step) {
 void Play::spinPressed() {
   if (!enabled(spinButton.group)) return;
   toggleSpinButton();
-  if (game_.model.payment(values.totalBet) == SpinPayment::shortOfCoins) {
+  if (services_.model.payment(values.totalBet) == SpinPayment::shortOfCoins) {
     keepPlayingWanted.emit({});
     return;
   }
@@ -200,35 +213,35 @@ void Play::maxLinesPressed() {
   values.totalBet = values.lines * values.bet;
   showTotal();
   // Offering coins here is left to the spin button: this path only sets the lines.
-  if (!game_.model.covers(values.totalBet)) return;
+  if (!services_.model.covers(values.totalBet)) return;
   playPress();
   slotM->spin();
 }
 
 void Play::homePressed() {
   if (!enabled(menuBtn)) return;
-  if (game_.gameSave.freeSpins <= 0) {
+  if (services_.gameSave.freeSpins <= 0) {
     leave();
     return;
   }
   std::weak_ptr<Play> weak = weak_from_this();
-  game_.engine.alerts().showAlert("WARNING", "You will lose your free spins if you exit this game!", {"OK", "Cancel"},
-                                  [weak](const eng::AlertEvent& answer) {
-                                    auto self = weak.lock();
-                                    if (!self || answer.label != "OK") return;
-                                    self->game_.model.forfeitFreeSpins();
-                                    self->leave();
-                                  });
+  services_.engine.alerts().showAlert("WARNING", "You will lose your free spins if you exit this game!",
+                                      {"OK", "Cancel"}, [weak](const eng::AlertEvent& answer) {
+                                        auto self = weak.lock();
+                                        if (!self || answer.label != "OK") return;
+                                        self->services_.model.forfeitFreeSpins();
+                                        self->leave();
+                                      });
 }
 
 void Play::leave() {
-  game_.engine.audio().stop(Sound::kMusicChannel);
+  services_.engine.audio().stop(Sound::kMusicChannel);
   playPress();
-  game_.engine.scenes().gotoScene("reset");
+  services_.engine.scenes().gotoScene(sceneNames::reset);
 }
 
 void Play::freeSpinLock() {
-  if (game_.gameSave.freeSpins <= 0) return;
+  if (services_.gameSave.freeSpins <= 0) return;
   for (const auto& arrow : {linesCtrl.less, linesCtrl.more, betCtrl.less, betCtrl.more})
     if (arrow) slots::applyEnabled(*arrow, false);
 }
@@ -243,7 +256,7 @@ bool Play::overlayShown() const { return overlay_ && overlay_->shown(); }
 
 bool Play::enabled(const eng::ObjRef& control) { return control && control->flag("enabled", true); }
 
-void Play::playPress() { game_.sound.playEffect(kPress); }
+void Play::playPress() { services_.sound.playEffect(kPress); }
 
 // --- the reel set's side -----------------------------------------------------
 
@@ -271,8 +284,8 @@ void Play::freeSpinsShown(int64_t remaining) {
   if (spinButton.freeTextNum) spinButton.freeTextNum->setText(std::to_string(remaining));
 }
 
-int64_t Play::level() const { return game_.gameSave.level; }
+int64_t Play::level() const { return services_.gameSave.level; }
 
-void Play::designEvent(const std::string& id, double value) { game_.analytics.designEvent(id, value); }
+void Play::designEvent(const std::string& id, double value) { services_.analytics.designEvent(id, value); }
 
 }  // namespace plumora

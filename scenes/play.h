@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_names.h"
 #include "engine/base_dir.h"
 #include "engine/group.h"
 #include "engine/handle.h"
@@ -21,6 +22,7 @@
 #include "engine/text.h"
 #include "machines/theme.h"
 #include "model/signal.h"
+#include "scenes/play_services.h"
 #include "slots/engine_random.h"
 #include "slots/rules/grid.h"
 #include "slots/rules/rng.h"
@@ -31,7 +33,6 @@
 
 namespace plumora {
 
-class Game;
 class WinOverlay;
 
 /// The balance cannot cover a spin: the keep-playing offer's cue.
@@ -76,10 +77,10 @@ public:
   static constexpr int kLastWinSteps = 60;
   static constexpr double kLastWinEndMs = 1010;
   static constexpr const char* kPress = "sfx/slot-press";
-  static constexpr const char* kBonusScene = "bonus.hiddenItem";
+  static constexpr const char* kBonusScene = sceneNames::hiddenItem;
 
   /// A module for the machine the game has selected (which must be set).
-  explicit Play(Game& game);
+  explicit Play(const PlayServices& services);
   ~Play() override;
   Play(const Play&) = delete;
   Play& operator=(const Play&) = delete;
@@ -174,7 +175,7 @@ private:
   void sendWinEvents();
   static bool enabled(const eng::ObjRef& control);
 
-  Game& game_;
+  PlayServices services_;
   const rules::Setup& setup_;
   const machines::MachineTheme& slotTheme_;
   rules::SymbolDraw draw_;

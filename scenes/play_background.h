@@ -8,13 +8,15 @@
 #include "engine/image.h"
 #include "machines/theme.h"
 
-namespace plumora {
+namespace eng {
+class Display;
+}
 
-class Game;
+namespace plumora {
 
 /// Puts the theme's background (1365 × 768, from `directory`) into `parent`, makes it swallow
 /// taps and returns it; the caller places it.
-std::shared_ptr<eng::Image> buildBG(Game& game, const machines::MachineTheme& slotTheme, const eng::GroupRef& parent,
-                                    eng::BaseDir directory);
+std::shared_ptr<eng::Image> buildBG(eng::Display& display, const machines::MachineTheme& slotTheme,
+                                    const eng::GroupRef& parent, eng::BaseDir directory);
 
 }  // namespace plumora

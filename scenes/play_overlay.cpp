@@ -1,26 +1,33 @@
 #include "scenes/play_overlay.h"
 
-#include "app/game.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/sound.h"
+#include "app/theme.h"
 #include "dialogs/coin_shower.h"
 #include "engine/engine.h"
 
 namespace plumora {
 
-std::shared_ptr<WinOverlay> WinOverlay::show(Game& game, const eng::GroupRef& ui, Def def) {
-  auto overlay = std::make_shared<WinOverlay>(game, std::move(def));
+const char* overlayName(WinOverlayKind kind) { return kind == WinOverlayKind::freeSpins ? "freeSpins" : "bigWin"; }
+
+std::shared_ptr<WinOverlay> WinOverlay::show(const PlayServices& services, const eng::GroupRef& ui, Def def) {
+  auto overlay = std::make_shared<WinOverlay>(services, std::move(def));
   overlay->build(ui);
   return overlay;
 }
 
 void WinOverlay::build(const eng::GroupRef& ui) {
-  eng::Display& display = game_.engine.display();
-  const ScreenMetrics& s = game_.screen;
-  const Theme& theme = game_.theme;
-  const std::string key = "ui.dialogs." + def_.kind;
+  eng::Display& display = services_.engine.display();
+  const ScreenMetrics& s = services_.screen;
+  const Theme& theme = services_.theme;
+  const std::string name = overlayName(def_.kind);
+  const std::string key = "ui.dialogs." + name;
   auto self = shared_from_this();
 
   auto blackout = display.newImageRect(ui, kBlackout, s.w, s.h);
-  blackout->name = def_.kind + ".blackout";
+  blackout->name = name + ".blackout";
   blackout->x = s.centerX;
   blackout->y = s.centerY;
   blackout->alpha = 0;
@@ -32,15 +39,15 @@ void WinOverlay::build(const eng::GroupRef& ui) {
     eng::TweenDef in;
     in.time = kBlackoutInMs;
     in.alpha = 1;
-    game_.registries.transition(blackout, in);
+    services_.registries.transition(blackout, in);
   }
 
   const ThemePicture pic = theme.picture(key);
   auto picture = display.newGroup(ui);
-  picture->name = def_.kind;
+  picture->name = name;
   picture->x = s.centerX;
   picture->y = s.centerY + pic.y;
-  display.newImageRect(picture, pic.img, pic.width, pic.height)->name = def_.kind + ".img";
+  display.newImageRect(picture, pic.img, pic.width, pic.height)->name = name + ".img";
   picture->xScale = picture->yScale = 0.1;
   picture->alpha = 0;
   picture_ = picture;
@@ -49,48 +56,48 @@ void WinOverlay::build(const eng::GroupRef& ui) {
     in.time = kPictureInMs;
     in.xScale = in.yScale = in.alpha = 1;
     in.ease = eng::easing::outBounce;
-    game_.registries.transition(picture, in);
+    services_.registries.transition(picture, in);
   }
 
   const ThemePicture plate = theme.picture(key + ".text");
   const ThemeText figure = theme.text(key + ".text");
   auto panel = display.newGroup(ui);
-  panel->name = def_.kind + ".panel";
+  panel->name = name + ".panel";
   panel->x = s.centerX;
   panel->y = s.centerY + theme.number(key + ".text.y");
   display.newImageRect(panel, plate.img, plate.width, plate.height);
   eng::TextDef def = figure.textDef();
   def.text = "0";
   auto number = display.newText(panel, def);
-  number->name = def_.kind + ".number";
+  number->name = name + ".number";
   number_ = number;
   panel->alpha = 0;
   panel_ = panel;
   const double fit = theme.number(key + ".text.fitWidth", plate.width);
-  game_.registries.rtS.push_back(game_.helpers.fitEachFrame(number, fit));
+  services_.registries.rtS.push_back(services_.helpers.fitEachFrame(number, fit));
   eng::TweenDef in;
   in.time = kPanelInMs;
   in.alpha = 1;
   in.onComplete = [self] { self->startCount(); };
-  game_.registries.transition(panel, in);
+  services_.registries.transition(panel, in);
 
   if (def_.shower) {
-    game_.sound.playEffect("sfx/coin-drop");
-    game_.sound.playEffect("sfx/coin-drop1");
+    services_.sound.playEffect("sfx/coin-drop");
+    services_.sound.playEffect("sfx/coin-drop1");
     CoinShowerDef shower;
     shower.coins = static_cast<int>(kCoinsPerSecond * def_.seconds);
     shower.parent = ui;
-    coinShower(game_.engine, game_.registries, game_.screen, shower);
+    coinShower(services_.engine, services_.registries, services_.screen, shower);
   }
   picture->toFront();
 
-  game_.registries.timer(def_.seconds * 1000 + kHoldMs, [self](eng::TimerEvent&) { self->close(); });
+  services_.registries.timer(def_.seconds * 1000 + kHoldMs, [self](eng::TimerEvent&) { self->close(); });
 }
 
 void WinOverlay::startCount() {
   auto number = number_.lock();
   if (number && !number->isRemoved()) {
-    game_.helpers.countMe(number, {}, number, "", def_.seconds);
+    services_.helpers.countMe(number, {}, number, "", def_.seconds);
     number->setNumber("targetCount", def_.target);
   }
   if (def_.onCount) def_.onCount();
@@ -106,7 +113,7 @@ void WinOverlay::close() {
     out.onComplete = [weak] {
       if (auto p = weak.lock()) p->removeSelf();
     };
-    game_.registries.transition(panel, out);
+    services_.registries.transition(panel, out);
   }
   auto finish = [self] {
     if (!self->shown_) return;
@@ -124,7 +131,7 @@ void WinOverlay::close() {
       if (auto p = weak.lock()) p->removeSelf();
       finish();
     };
-    game_.registries.transition(picture, out);
+    services_.registries.transition(picture, out);
   } else {
     finish();
   }
@@ -137,7 +144,7 @@ void WinOverlay::close() {
     out.onComplete = [weak] {
       if (auto b = weak.lock()) b->removeSelf();
     };
-    game_.registries.transition(blackout, out);
+    services_.registries.transition(blackout, out);
   }
 }
 

@@ -10,10 +10,14 @@
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/text.h"
+#include "scenes/play_services.h"
 
 namespace plumora {
 
-class Game;
+/// Which win an overlay celebrates.
+enum class WinOverlayKind { bigWin, freeSpins };
+/// Its record under `ui.dialogs` and the prefix of its objects' names: "bigWin" or "freeSpins".
+const char* overlayName(WinOverlayKind kind);
 
 class WinOverlay : public std::enable_shared_from_this<WinOverlay> {
 public:
@@ -28,7 +32,7 @@ public:
   static constexpr int kCoinsPerSecond = 30;  ///< shower size: 30 × the count's seconds
 
   struct Def {
-    std::string kind;               ///< "bigWin" or "freeSpins": its record under `ui.dialogs`
+    WinOverlayKind kind = WinOverlayKind::bigWin;
     double target = 0;              ///< the number counted up to
     double seconds = 1;             ///< count-up time D
     bool shower = false;            ///< coin-drop sounds and a shower of 30 × D coins
@@ -37,21 +41,21 @@ public:
   };
 
   /// Shows an overlay in `ui` (the play scene's top layer).
-  static std::shared_ptr<WinOverlay> show(Game& game, const eng::GroupRef& ui, Def def);
+  static std::shared_ptr<WinOverlay> show(const PlayServices& services, const eng::GroupRef& ui, Def def);
 
   /// True from show until the overlay picture has gone.
   bool shown() const { return shown_; }
   eng::GroupRef picture() const { return picture_.lock(); }
   std::shared_ptr<eng::Text> number() const { return number_.lock(); }
 
-  WinOverlay(Game& game, Def def) : game_(game), def_(std::move(def)) {}
+  WinOverlay(const PlayServices& services, Def def) : services_(services), def_(std::move(def)) {}
 
 private:
   void build(const eng::GroupRef& ui);
   void startCount();
   void close();
 
-  Game& game_;
+  PlayServices services_;
   Def def_;
   bool shown_ = true;
   std::weak_ptr<eng::Image> blackout_;

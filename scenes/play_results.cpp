@@ -4,10 +4,22 @@
 // once the outcome has been presented.
 #include <cmath>
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/sound.h"
+#include "app/stats.h"
+#include "app/theme.h"
+#include "dialogs/dialog_queue.h"
+#include "dialogs/templates.h"
 #include "engine/engine.h"
+#include "model/player_model.h"
+#include "platform/analytics.h"
 #include "scenes/play.h"
 #include "scenes/play_overlay.h"
+#include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 
 namespace plumora {
 namespace {
@@ -21,7 +33,7 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 void Play::stake(int64_t totalBet) {
   bonusWin_ = false;
-  game_.model.stake(totalBet);
+  services_.model.stake(totalBet);
 }
 
 void Play::payBonus() {
@@ -31,7 +43,7 @@ void Play::payBonus() {
 
 void Play::resetWinnings() {
   // A count-up still running from the last spin would write its figure over the new "0".
-  for (auto h : lastWinTimers_) game_.engine.timers().cancel(h);
+  for (auto h : lastWinTimers_) services_.engine.timers().cancel(h);
   lastWinTimers_.clear();
   values.winnings = 0;
   setText(winCtrl.text, "0", kReadoutFit);
@@ -39,14 +51,14 @@ void Play::resetWinnings() {
 }
 
 void Play::startLastWinCount() {
-  for (auto h : lastWinTimers_) game_.engine.timers().cancel(h);
+  for (auto h : lastWinTimers_) services_.engine.timers().cancel(h);
   lastWinTimers_.clear();
   const double target = static_cast<double>(values.winnings);
   const double step = round2(target / kLastWinSteps);
   std::weak_ptr<Play> weak = weak_from_this();
   auto shown = std::make_shared<double>(0);
   setText(winCtrl.text, "0", kReadoutFit);
-  lastWinTimers_.push_back(game_.registries.timer(
+  lastWinTimers_.push_back(services_.registries.timer(
       kLastWinStepMs,
       [weak, step, shown](eng::TimerEvent&) {
         auto self = weak.lock();
@@ -55,7 +67,7 @@ void Play::startLastWinCount() {
         self->setText(self->winCtrl.text, Helpers::addThous(std::round(*shown)), kReadoutFit);
       },
       kLastWinSteps));
-  lastWinTimers_.push_back(game_.registries.timer(kLastWinEndMs, [weak, target](eng::TimerEvent&) {
+  lastWinTimers_.push_back(services_.registries.timer(kLastWinEndMs, [weak, target](eng::TimerEvent&) {
     if (auto self = weak.lock()) self->setText(self->winCtrl.text, Helpers::addThous(target), kReadoutFit);
   }));
 }
@@ -65,38 +77,38 @@ void Play::sendWinEvents() {
   StatOptions stat;
   stat.suffix = " coins";
   stat.order = 51;
-  game_.publicStats.add("Total Won on Slots", won, "dynamic", stat);
-  game_.analytics.designEvent("slots:won", won);
-  game_.analytics.designEvent("Machines:" + game_.selection.selectedSlots + ":won", won);
+  services_.publicStats.add("Total Won on Slots", won, "dynamic", stat);
+  services_.analytics.designEvent("slots:won", won);
+  services_.analytics.designEvent("Machines:" + services_.selection.selectedSlots + ":won", won);
 }
 
 void Play::win(rules::WinKind kind) {
-  game_.sound.playEffect("sfx/slot1");
+  services_.sound.playEffect("sfx/slot1");
   std::weak_ptr<Play> weak = weak_from_this();
   WinOverlay::Def def;
   if (kind == rules::WinKind::freeSpins) {
     const int64_t won = values.freespins;
-    def.kind = "freeSpins";
+    def.kind = WinOverlayKind::freeSpins;
     def.target = static_cast<double>(won);
     def.seconds = kFreeSpinsSeconds;
     def.onGone = [weak, won] {
       auto self = weak.lock();
       if (!self) return;
-      self->game_.model.awardFreeSpins(won);
-      self->game_.dialogs.processDialogs();
+      self->services_.model.awardFreeSpins(won);
+      self->services_.dialogs.processDialogs();
     };
   } else {
     startLastWinCount();
     // The threshold in whole numbers: winnings ≥ 1.5 × totalBet.
     if (values.winnings * 2 < values.totalBet * 3) {
       sendWinEvents();
-      game_.model.credit(values.winnings, bonusWin_ ? Reason::bonusGame : Reason::lineWin);
-      game_.dialogs.processDialogs();
+      services_.model.credit(values.winnings, bonusWin_ ? Reason::bonusGame : Reason::lineWin);
+      services_.dialogs.processDialogs();
       return;
     }
-    game_.sound.playEffect("sfx/slot-jackpot");
+    services_.sound.playEffect("sfx/slot-jackpot");
     const int64_t won = values.winnings;
-    def.kind = "bigWin";
+    def.kind = WinOverlayKind::bigWin;
     def.target = static_cast<double>(won);
     def.seconds = kBigWinSeconds;
     def.shower = true;
@@ -107,32 +119,32 @@ void Play::win(rules::WinKind kind) {
     def.onGone = [weak, won, reason] {
       auto self = weak.lock();
       if (!self) return;
-      self->game_.model.credit(won, reason);
-      self->game_.dialogs.processDialogs();
+      self->services_.model.credit(won, reason);
+      self->services_.dialogs.processDialogs();
     };
   }
-  overlay_ = WinOverlay::show(game_, ui, std::move(def));
+  overlay_ = WinOverlay::show(services_, ui, std::move(def));
 }
 
 void Play::lose() {
   setText(winCtrl.text, "0", kReadoutFit);
-  if (!game_.model.covers(values.totalBet)) {
+  if (!services_.model.covers(values.totalBet)) {
     // The queue waits for the next outcome: the offer comes first.
     std::weak_ptr<Play> weak = weak_from_this();
-    game_.registries.timer(kLoseOfferDelayMs, [weak](eng::TimerEvent&) {
+    services_.registries.timer(kLoseOfferDelayMs, [weak](eng::TimerEvent&) {
       auto self = weak.lock();
       if (self) self->keepPlayingWanted.emit({});
     });
     return;
   }
-  game_.dialogs.processDialogs();
+  services_.dialogs.processDialogs();
 }
 
 void Play::showBonusRound() {
   eng::OverlayOptions options;
   options.effect = eng::SceneEffect::fade;
   options.time = kBonusFadeMs;
-  game_.engine.scenes().showOverlay(kBonusScene, options);
+  services_.engine.scenes().showOverlay(kBonusScene, options);
 }
 
 }  // namespace plumora

@@ -1,10 +1,9 @@
 #include "scenes/play_scene.h"
 
-#include <memory>
-
-#include "app/game.h"
+#include "app/scene_names.h"
 #include "engine/engine.h"
 #include "scenes/play.h"
+#include "scenes/play_selection.h"
 
 namespace plumora {
 
@@ -14,22 +13,12 @@ PlayScene::~PlayScene() = default;
 
 void PlayScene::create(eng::SceneEvent&) {
   // The lobby (or a script) selects the machine first; without one there is nothing to show.
-  if (!game_.selection.selected()) return;
-  auto play = std::make_shared<Play>(game_);
-  game_.play = play;
-  game_.openMachine = play;
+  if (!services_.selection.selected()) return;
+  auto play = std::make_shared<Play>(services_);
+  opened_(play);
   play->build(view());
 }
 
-void PlayScene::destroy(eng::SceneEvent&) { release(); }
-
-void PlayScene::release() {
-  game_.play.reset();
-  game_.openMachine.reset();
-}
-
-void registerPlayScene(Game& game) {
-  game.engine.scenes().registerScene(PlayScene::kName, [&game] { return std::make_unique<PlayScene>(game); });
-}
+void PlayScene::destroy(eng::SceneEvent&) { opened_(nullptr); }
 
 }  // namespace plumora

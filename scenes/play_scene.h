@@ -2,27 +2,31 @@
 // for the selected machine and builds everything; destroying it lets the module go.
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include "app/scene_names.h"
 #include "engine/scene.h"
+#include "scenes/play_services.h"
 
 namespace plumora {
 
-class Game;
+class Play;
 
 class PlayScene : public eng::Scene {
 public:
-  static constexpr const char* kName = "play";
+  static constexpr const char* kName = sceneNames::play;
 
-  explicit PlayScene(Game& game) : game_(game) {}
+  /// `opened` hears the module when the scene makes it, and nothing when the scene goes.
+  PlayScene(const PlayServices& services, std::function<void(const std::shared_ptr<Play>&)> opened)
+      : services_(services), opened_(std::move(opened)) {}
   ~PlayScene() override;
   void create(eng::SceneEvent& event) override;
   void destroy(eng::SceneEvent& event) override;
 
 private:
-  void release();
-  Game& game_;
+  PlayServices services_;
+  std::function<void(const std::shared_ptr<Play>&)> opened_;
 };
-
-/// Makes the scene known to the game's scene manager.
-void registerPlayScene(Game& game);
 
 }  // namespace plumora

@@ -1,4 +1,5 @@
 #include "scenes/play_script.h"
+#include "app/scene_names.h"
 
 #include <fstream>
 #include <sstream>
@@ -168,7 +169,7 @@ eng::ScriptResult GameScript::runStep(const Step& step, std::optional<double> un
     }
     case Step::Kind::open: {
       eng::Scenes& scenes = game_.engine.scenes();
-      if (scenes.currentSceneName() == "play") return fail("a machine is open already; go home first");
+      if (scenes.currentSceneName() == sceneNames::play) return fail("a machine is open already; go home first");
       if (!lobby::openMachine(game_, step.arg)) return fail("no playable machine \"" + step.arg + "\"");
       return {};
     }

@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/sound.h"
+#include "app/stats.h"
+#include "app/theme.h"
+#include "dialogs/dialog_queue.h"
 #include "dialogs/templates.h"
 #include "engine/engine.h"
+#include "model/player_model.h"
+#include "platform/analytics.h"
 #include "scenes/coin_balance.h"
 #include "scenes/level_bar.h"
 #include "scenes/play.h"
+#include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 
 namespace plumora {
 
@@ -19,26 +30,27 @@ void Play::buildUI(const rules::Setup& setup, const machines::MachineTheme& slot
 }
 
 void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
-  eng::Display& display = game_.engine.display();
-  const Theme& theme = game_.theme;
+  eng::Display& display = services_.engine.display();
+  const Theme& theme = services_.theme;
   topBar = buildBar("topBar", slotTheme.topBar, +1);
 
-  const CoinBalance balance = CoinBalance::build(game_, topBar);
+  const CoinBalance balance = CoinBalance::build(services_.engine, services_.theme, services_.buttonFeedback,
+                                                 services_.helpers, services_.model, topBar);
   coinGroup = balance.group;
   coinText = balance.figure;
-  game_.registries.rtS.push_back(balance.fitting);
+  services_.registries.rtS.push_back(balance.fitting);
   // The shop, the piggy bank and the pay table open from here once they are part of the game;
   // until then their controls give the press effect only.
   onTap(coinGroup, [this] { playPress(); });
 
-  game_.levelGroup = LevelBar::newLevelBar(game_.engine, game_.registries, game_.model, topBar, theme);
+  services_.levelGroup = LevelBar::newLevelBar(services_.engine, services_.registries, services_.model, topBar, theme);
 
   const ThemePicture pig = theme.picture("ui.piggy.bg");
   piggy = display.newImageRect(topBar, pig.img, pig.width, pig.height);
   piggy->name = "piggy";
   piggy->x = theme.number("ui.piggy.x");
   piggy->y = theme.number("ui.piggy.y");
-  game_.buttonFeedback.attach(piggy);
+  services_.buttonFeedback.attach(piggy);
   onTap(piggy, [this] { playPress(); });
 
   const ThemePicture home = theme.picture("ui.menuBtn.bg");
@@ -58,8 +70,8 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
 }
 
 void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
-  eng::Display& display = game_.engine.display();
-  const Theme& theme = game_.theme;
+  eng::Display& display = services_.engine.display();
+  const Theme& theme = services_.theme;
   bottomBar = buildBar("bottomBar", slotTheme.bottomBar, -1);
 
   buildJackpots();
@@ -102,8 +114,8 @@ void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
   };
   spinButton.text = spinText("text", "SPIN");
   spinButton.freeTextTitle = spinText("freeTextTitle", "FREE SPINS");
-  spinButton.freeTextNum = spinText("freeTextNum", std::to_string(game_.gameSave.freeSpins));
-  game_.buttonFeedback.attach(spinButton.group);
+  spinButton.freeTextNum = spinText("freeTextNum", std::to_string(services_.gameSave.freeSpins));
+  services_.buttonFeedback.attach(spinButton.group);
   onTap(spinButton.group, [this] { spinPressed(); });
   toggleSpinButton();
 
@@ -115,17 +127,17 @@ void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
 }
 
 eng::GroupRef Play::buildBar(const std::string& name, const machines::Picture& picture, double side) {
-  const ScreenMetrics& s = game_.screen;
+  const ScreenMetrics& s = services_.screen;
   // The bar and everything in it scale together to the screen's width.
   const double barW = picture.width > 0 ? picture.width : s.w;
   const double barH = picture.height;
   const double scale = s.w / barW;
-  auto bar = game_.engine.display().newGroup(ui);
+  auto bar = services_.engine.display().newGroup(ui);
   bar->name = name;
   bar->xScale = bar->yScale = scale;
   bar->x = s.centerX;
   bar->y = (side > 0 ? s.top : s.bottom) + side * barH * scale / 2;
-  auto barImg = game_.engine.display().newImageRect(bar, picture.img, barW, barH);
+  auto barImg = services_.engine.display().newImageRect(bar, picture.img, barW, barH);
   barImg->name = name + ".bg";
   barImg->isHitTestable = true;
   barImg->addTapListener([](eng::TapEvent&) { return true; });
@@ -133,29 +145,29 @@ eng::GroupRef Play::buildBar(const std::string& name, const machines::Picture& p
 }
 
 void Play::buildJackpots() {
-  const ScreenMetrics& s = game_.screen;
-  const double y = s.centerY + game_.theme.number("ui.menu.machines.jackpot.onLevelY", kJackpotOnLevelY);
-  for (size_t index : game_.jackpots.positionsFor(game_.selection.selectedSlotsID)) {
-    if (auto badge = game_.jackpots.display(ui, index)) {
+  const ScreenMetrics& s = services_.screen;
+  const double y = s.centerY + services_.theme.number("ui.menu.machines.jackpot.onLevelY", kJackpotOnLevelY);
+  for (size_t index : services_.jackpots.positionsFor(services_.selection.selectedSlotsID)) {
+    if (auto badge = services_.jackpots.display(ui, index)) {
       badge->x = s.centerX;
       badge->y = y;
     }
     // The notice opens at once, outside the queue, over this scene's controls.
-    HostRef host = game_.dialogs.createDialog();
+    HostRef host = services_.dialogs.createDialog();
     if (auto group = host->group()) {
       ui->insert(group);
       group->x = s.centerX;
       group->y = s.centerY;
     }
-    game_.dialogTemplates.minimumBet(host, {MinimumBetDialog{static_cast<int>(index)}});
-    game_.dialogs.dialog = host;
+    services_.dialogTemplates.minimumBet(host, {MinimumBetDialog{static_cast<int>(index)}});
+    services_.dialogs.dialog = host;
   }
 }
 
 void Play::buildReadout(PlayReadout& readout, const char* key, const std::string& label, bool arrows,
                         const eng::GroupRef& panel) {
-  eng::Display& display = game_.engine.display();
-  const Theme& theme = game_.theme;
+  eng::Display& display = services_.engine.display();
+  const Theme& theme = services_.theme;
   const std::string path = std::string("ui.controls.") + key;
   const double x = theme.number(path + ".x");
   const double y = theme.number(path + ".y");
@@ -185,10 +197,10 @@ void Play::buildReadout(PlayReadout& readout, const char* key, const std::string
 
 std::shared_ptr<eng::Image> Play::button(const eng::GroupRef& parent, const std::string& name, const std::string& img,
                                          double width, double height) {
-  auto b = game_.engine.display().newImageRect(parent, img, width, height);
+  auto b = services_.engine.display().newImageRect(parent, img, width, height);
   b->name = name;
   b->setFlag("enabled", true);
-  game_.buttonFeedback.attach(b);
+  services_.buttonFeedback.attach(b);
   return b;
 }
 
