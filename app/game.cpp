@@ -63,6 +63,17 @@ PlayServices Game::playServices() {
                       jackpots, selection,  machines, levelGroup,      captureGroup, scriptedDraws};
 }
 
+JackpotsContext Game::jackpotsContext() {
+  JackpotsContext c{engine, [this]() -> const std::vector<machines::CatalogueEntry>& { return machines; },
+                    [this] { return model.base(); }};
+  c.playTotalBet = [this]() -> std::optional<int64_t> {
+    const auto play = spinHost.lock();
+    if (!play || engine.scenes().currentSceneName() != sceneNames::play) return std::nullopt;
+    return play->totalBet();
+  };
+  return c;
+}
+
 DialogServices Game::dialogServices() {
   return DialogServices{engine,
                         registries,
@@ -76,7 +87,7 @@ DialogServices Game::dialogServices() {
                         machines,
                         appID,
                         bundleID,
-                        [this] { return !openMachine.expired(); }};
+                        [this] { return !spinHost.expired(); }};
 }
 
 // Signals up: what the model reports that other modules act on.
@@ -105,16 +116,16 @@ Game::~Game() {
 }
 
 void Game::registerScenes() {
-  LobbyScene::registerWith(*this);
+  engine.scenes().registerScene(LobbyScene::kName, [this] { return std::make_unique<LobbyScene>(lobbyServices_); });
   engine.scenes().registerScene(HiddenItemBonus::kName, [this] {
     return std::make_unique<HiddenItemBonus>(BonusServices{engine, registries, screen, sound, helpers, analytics, model,
-                                                           dialogs, selection, captureGroup, openMachine});
+                                                           dialogs, selection, captureGroup, spinHost});
   });
   engine.scenes().registerScene(ResetScene::kName, [this] { return std::make_unique<ResetScene>(engine.scenes()); });
   engine.scenes().registerScene(PlayScene::kName, [this] {
     return std::make_unique<PlayScene>(playServices(), [this](const std::shared_ptr<Play>& opened) {
       play = opened;
-      openMachine = opened;
+      spinHost = opened;
     });
   });
 }

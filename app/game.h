@@ -37,6 +37,7 @@
 #include "platform/analytics.h"
 #include "platform/social.h"
 #include "scenes/lobby.h"
+#include "scenes/lobby_services.h"
 #include "scenes/machine_download.h"
 #include "scenes/piggy_bank.h"
 #include "scenes/play_hooks.h"
@@ -148,7 +149,7 @@ public:
   std::shared_ptr<Play> play;
   /// The open machine's side of the spin (the play scene's), for the bonus game and the
   /// dialogs; empty while no machine is open.
-  std::weak_ptr<slots::SlotHost> openMachine;
+  std::weak_ptr<slots::SlotHost> spinHost;
   /// Test and demo seam: spins may be scripted to land on chosen grids (scriptNextSpin).
   /// Off in normal play, where every symbol is drawn by weight.
   bool scriptedDraws = false;
@@ -166,7 +167,7 @@ public:
   /// The dialog widgets (`dialog2`).
   DialogWidgets dialog2{engine, registries, buttonFeedback, screen, fonts, colors};
   /// `jackpotData` and its module; loaded with the lobby.
-  Jackpots jackpots{jackpotsContext(*this)};
+  Jackpots jackpots{jackpotsContext()};
   /// The machine files being fetched from the server.
   MachineDownloads machineDownloads{engine, helpers, [this] { return gameURL; }};
   /// The queue's own templates (`dialogTemplates`).
@@ -174,10 +175,15 @@ public:
   /// The piggy bank's screens (`piggyBank`); its content is the model's.
   PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs};
 
+  /// What the lobby uses; one for the run, so its listeners may hold it.
+  LobbyServices& lobbyServices() { return lobbyServices_; }
+
 private:
   /// PLUMORA_STRICT_DIALOGS set: a dialog type without a template throws instead of being logged.
   static bool strictDialogs();
   DialogServices dialogServices();
+  /// What the jackpots read: the catalogue, `base`, and the total bet while a machine is played.
+  JackpotsContext jackpotsContext();
   PlayServices playServices();
   void registerScenes();
   void showSplash();
@@ -199,6 +205,11 @@ private:
   std::shared_ptr<Spinner> splashSpinner_;
   eng::ListenerHandle systemListener_, keyListener_;
   Subscription levelUps_;
+  LobbyServices lobbyServices_{
+      engine,           registries, screen,   theme,       colors,       sound,      buttonFeedback, helpers,
+      dialog2,          model,      gameSave, timerData,   privateStats, dialogs,    piggyBank,      jackpots,
+      machineDownloads, social,     machines, menu,        selection,    levelGroup, captureGroup,   spinHost,
+      settings,         device,     gameName, gameVersion, appID};
   eng::RequestId noticeRequest_;
   eng::AlertHandle noticeAlert_;
   bool started_ = false;

@@ -92,7 +92,7 @@ int main() {
 
   driver.advance(3000);
   auto horror = game.menu.tile("theHorror");
-  if (horror) plumora::lobby::showDownloadPanel(game, horror);
+  if (horror) plumora::lobby::showDownloadPanel(game.lobbyServices(), horror);
   print("download panel on a tile", measure(engine, 120));
 
   driver.drag("machine:theHorror", -4000, 0);

@@ -1,9 +1,28 @@
 #include "scenes/lobby.h"
 #include "app/scene_names.h"
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/colors.h"
+#include "app/device.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/settings.h"
+#include "app/sound.h"
+#include "app/stats.h"
+#include "app/theme.h"
+#include "dialogs/dialog_queue.h"
+#include "dialogs/popup_menu.h"
 #include "engine/display.h"
 #include "engine/engine.h"
+#include "model/player_model.h"
+#include "platform/social.h"
+#include "scenes/level_bar.h"
+#include "scenes/lobby_services.h"
+#include "scenes/machine_download.h"
+#include "scenes/piggy_bank.h"
+#include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 
 namespace plumora {
 
@@ -25,85 +44,70 @@ std::string LobbyState::bannerType() const {
   return g && !g->isRemoved() ? g->string("type") : std::string();
 }
 
-JackpotsContext jackpotsContext(Game& game) {
-  JackpotsContext c{game.engine, [&game]() -> const std::vector<machines::CatalogueEntry>& { return game.machines; },
-                    [&game] { return game.model.base(); }};
-  c.playTotalBet = [&game]() -> std::optional<int64_t> {
-    const auto play = game.openMachine.lock();
-    if (!play || game.engine.scenes().currentSceneName() != sceneNames::play) return std::nullopt;
-    return play->totalBet();
-  };
-  return c;
-}
-
-void LobbyScene::registerWith(Game& game) {
-  game.engine.scenes().registerScene(kName, [&game] { return std::make_unique<LobbyScene>(game); });
-}
-
 void LobbyScene::create(eng::SceneEvent&) {
-  Game& game = game_;
-  auto& d = game.engine.display();
+  LobbyServices& services = services_;
+  auto& d = services.engine.display();
   // The jackpots come with the lobby and stay for the rest of the run.
-  game.jackpots.badgeStyle = JackpotBadgeStyle::fromTheme(game.theme, game.colors);
-  game.jackpots.start();
+  services.jackpots.badgeStyle = JackpotBadgeStyle::fromTheme(services.theme, services.colors);
+  services.jackpots.start();
 
-  game.menu.clearDisplay();
+  services.menu.clearDisplay();
   auto bg = d.newGroup(view());
   bg->name = "menu.bg";
-  auto content = d.newContainer(view(), game.screen.w, game.screen.h);
+  auto content = d.newContainer(view(), services.screen.w, services.screen.h);
   content->name = "menu.content";
-  content->x = game.screen.centerX;
-  content->y = game.screen.centerY;
+  content->x = services.screen.centerX;
+  content->y = services.screen.centerY;
   auto ui = d.newGroup(view());
   ui->name = "menu.ui";
-  game.menu.bg = bg;
-  game.menu.content = content;
-  game.menu.ui = ui;
+  services.menu.bg = bg;
+  services.menu.content = content;
+  services.menu.ui = ui;
 
-  lobby::buildTopBar(game);
-  lobby::buildBottomBar(game);
-  lobby::displayMachines(game);
+  lobby::buildTopBar(services);
+  lobby::buildBottomBar(services);
+  lobby::displayMachines(services);
 
   // The wheel goes to the head of the queue once its dialog is part of the game.
-  dailyBonusDue_ = game.model.dailyBonusDue.subscribe([&game](const DailyBonusDue&) {
-    if (game.dialogs.hasTemplate(DialogType::dailySpin)) game.dialogs.insertAt(1, {DailySpinDialog{}});
+  dailyBonusDue_ = services.model.dailyBonusDue.subscribe([&services](const DailyBonusDue&) {
+    if (services.dialogs.hasTemplate(DialogType::dailySpin)) services.dialogs.insertAt(1, {DailySpinDialog{}});
   });
 
-  if (game.piggyBank.introDue()) game.dialogs.append({PiggyIntroDialog{}});
+  if (services.piggyBank.introDue()) services.dialogs.append({PiggyIntroDialog{}});
 
-  game.selection = Selection{};
+  services.selection = Selection{};
 
   eng::WeakObj weakView = view();
-  game.registries.timer(kDialogsAfterMs, [&game, weakView](eng::TimerEvent&) {
+  services.registries.timer(kDialogsAfterMs, [&services, weakView](eng::TimerEvent&) {
     auto v = weakView.lock();
-    if (v && !v->isRemoved()) game.dialogs.processDialogs();
+    if (v && !v->isRemoved()) services.dialogs.processDialogs();
   });
 }
 
 void LobbyScene::show(eng::SceneEvent& event) {
   if (event.phase != eng::ScenePhase::will) return;
   // Fresh layers on top: dialogs and pop-ups opened from now on lie above all the scene built.
-  auto& d = game_.engine.display();
+  auto& d = services_.engine.display();
   auto bg = d.newGroup(view());
   auto content = d.newGroup(view());
   auto ui = d.newGroup(view());
   bg->name = "menu.top.bg";
   content->name = "menu.top.content";
   ui->name = "menu.top.ui";
-  game_.menu.bg = bg;
-  game_.menu.content = content;
-  game_.menu.ui = ui;
-  game_.captureGroup = view();
+  services_.menu.bg = bg;
+  services_.menu.content = content;
+  services_.menu.ui = ui;
+  services_.captureGroup = view();
 }
 
 void LobbyScene::hide(eng::SceneEvent& event) {
   // Another scene has taken over: the lobby's display goes, and with it every listener bound to it.
-  if (event.phase == eng::ScenePhase::did) game_.engine.scenes().removeScene(kName);
+  if (event.phase == eng::ScenePhase::did) services_.engine.scenes().removeScene(kName);
 }
 
 namespace lobby {
 
-void press(Game& game) { game.sound.playEffect(LobbyScene::kPress); }
+void press(LobbyServices& services) { services.sound.playEffect(LobbyScene::kPress); }
 
 }  // namespace lobby
 

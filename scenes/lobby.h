@@ -20,6 +20,7 @@
 #include "engine/scene.h"
 #include "machines/catalogue.h"
 #include "model/signal.h"
+#include "scenes/lobby_services.h"
 
 namespace eng {
 class Image;
@@ -28,13 +29,7 @@ class Text;
 
 namespace plumora {
 
-class Game;
 class PopupMenu;
-struct JackpotsContext;
-
-/// What the jackpots read from the game: the catalogue, `base`, and the total bet while the
-/// play scene is the current scene. Only binds references; safe while the game is being built.
-JackpotsContext jackpotsContext(Game& game);
 
 /// One machine tile in `machineGroup` (a display group named "machine:{name}").
 struct MachineTile {
@@ -79,50 +74,46 @@ public:
   static constexpr double kFirstBonusAfterMs = 100;
   static constexpr double kOpenFadeMs = 100;
 
-  explicit LobbyScene(Game& game) : game_(game) {}
+  explicit LobbyScene(LobbyServices& services) : services_(services) {}
 
   void create(eng::SceneEvent& event) override;
   void show(eng::SceneEvent& event) override;
   void hide(eng::SceneEvent& event) override;
 
-  /// Makes the scene known to the game's scene manager and lends the jackpot list to the
-  /// minimum-bet notice.
-  static void registerWith(Game& game);
-
 private:
-  Game& game_;
+  LobbyServices& services_;
   Subscription dailyBonusDue_;
 };
 
 namespace lobby {
 
-// The parts of the lobby, each building into the layers of `game.menu`.
+// The parts of the lobby, each building into the layers of `services.menu`.
 /// Top bar: background, bar, coin balance, level bar, piggy icon, menu button; and 100 ms
 /// later the first-purchase banner when it is due.
-void buildTopBar(Game& game);
+void buildTopBar(LobbyServices& services);
 /// Bottom bar: daily-bonus tile, lobby-bonus tile, social banner.
-void buildBottomBar(Game& game);
+void buildBottomBar(LobbyServices& services);
 /// The tile row (`displayMachines`).
-void displayMachines(Game& game);
+void displayMachines(LobbyServices& services);
 
 /// The menu button's pop-up with its four entries, in `ui` below the button.
-void openMenu(Game& game, const eng::ObjRef& menuBtn);
+void openMenu(LobbyServices& services, const eng::ObjRef& menuBtn);
 /// "Send feedback": the support mail with the save record (without the access token) and the
 /// statistics attached.
-void sendFeedback(Game& game);
+void sendFeedback(LobbyServices& services);
 
 /// A tile tap: the locked alert, the download, or opening the machine.
-void tapTile(Game& game, const std::shared_ptr<MachineTile>& tile);
+void tapTile(LobbyServices& services, const std::shared_ptr<MachineTile>& tile);
 /// Sets the selection to the machine, discards the previous visit's modules and changes to
 /// the play scene.
-bool openMachine(Game& game, const std::string& name);
+bool openMachine(LobbyServices& services, const std::string& name);
 /// Fetches the tile's machine files and shows their progress on the tile (`downloadFiles`).
-void downloadFiles(Game& game, const std::shared_ptr<MachineTile>& tile);
+void downloadFiles(LobbyServices& services, const std::shared_ptr<MachineTile>& tile);
 /// The darkened cover and the progress panel of the machine's current download.
-void showDownloadPanel(Game& game, const std::shared_ptr<MachineTile>& tile);
+void showDownloadPanel(LobbyServices& services, const std::shared_ptr<MachineTile>& tile);
 
 /// Plays the press effect.
-void press(Game& game);
+void press(LobbyServices& services);
 
 }  // namespace lobby
 

@@ -3,11 +3,30 @@
 // the social banner (connect, or invite friends).
 #include <functional>
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/colors.h"
+#include "app/device.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/settings.h"
+#include "app/sound.h"
+#include "app/stats.h"
+#include "app/theme.h"
+#include "dialogs/dialog_queue.h"
+#include "dialogs/popup_menu.h"
 #include "engine/display.h"
 #include "engine/engine.h"
+#include "model/player_model.h"
+#include "platform/social.h"
+#include "scenes/level_bar.h"
 #include "scenes/lobby.h"
 #include "scenes/lobby_parts.h"
+#include "scenes/lobby_services.h"
+#include "scenes/machine_download.h"
+#include "scenes/piggy_bank.h"
+#include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 
 namespace plumora::lobby {
 namespace {
@@ -51,16 +70,16 @@ struct IconLine {
   }
 };
 
-IconLine iconLine(Game& game, const eng::GroupRef& parent, const std::string& key, const std::string& value,
-                  double iconScale, double gap, const std::string& name) {
-  auto& d = game.engine.display();
-  const ThemeText t = game.theme.text(key);
+IconLine iconLine(LobbyServices& services, const eng::GroupRef& parent, const std::string& key,
+                  const std::string& value, double iconScale, double gap, const std::string& name) {
+  auto& d = services.engine.display();
+  const ThemeText t = services.theme.text(key);
   IconLine line;
   line.group = d.newGroup(parent);
   line.group->name = name;
   line.group->x = t.x;
   line.group->y = t.y;
-  line.icon = d.newImage(line.group, game.theme.string(key + ".img"));
+  line.icon = d.newImage(line.group, services.theme.string(key + ".img"));
   line.icon->xScale = line.icon->yScale = iconScale;
   line.iconWidth = line.icon->width() * iconScale;
   line.figure = text(d, line.group, ThemeText{t.font, t.size, 0, 0, t.color}, value, name + ".text");
@@ -70,9 +89,10 @@ IconLine iconLine(Game& game, const eng::GroupRef& parent, const std::string& ke
   return line;
 }
 
-eng::GroupRef bonusTile(Game& game, const eng::GroupRef& bar, const std::string& key, const std::string& name) {
-  auto& d = game.engine.display();
-  const ThemePicture p = game.theme.picture(key);
+eng::GroupRef bonusTile(LobbyServices& services, const eng::GroupRef& bar, const std::string& key,
+                        const std::string& name) {
+  auto& d = services.engine.display();
+  const ThemePicture p = services.theme.picture(key);
   auto tile = d.newGroup(bar);
   tile->name = name;
   tile->x = p.x;
@@ -81,58 +101,58 @@ eng::GroupRef bonusTile(Game& game, const eng::GroupRef& bar, const std::string&
   return tile;
 }
 
-void buildDailyBonus(Game& game, const eng::GroupRef& bar) {
+void buildDailyBonus(LobbyServices& services, const eng::GroupRef& bar) {
   const std::string key = "ui.menu.bottomBar.dailyBonus";
-  auto tile = bonusTile(game, bar, key, "dailyBonus");
-  auto& d = game.engine.display();
-  text(d, tile, game.theme.text(key + ".title"), "DAILY BONUS", "dailyBonus.title");
+  auto tile = bonusTile(services, bar, key, "dailyBonus");
+  auto& d = services.engine.display();
+  text(d, tile, services.theme.text(key + ".title"), "DAILY BONUS", "dailyBonus.title");
   auto countdown =
-      std::make_shared<IconLine>(iconLine(game, tile, key + ".timer", "0:00:00", 1, kTimerGap, "dailyBonus.timer"));
+      std::make_shared<IconLine>(iconLine(services, tile, key + ".timer", "0:00:00", 1, kTimerGap, "dailyBonus.timer"));
   countdown->group->isVisible = false;
-  game.menu.dailyBonus = tile;
+  services.menu.dailyBonus = tile;
   // The wheel's timer rule is the model's; the tile shows the countdown and asks it each frame.
-  game.engine.runtime().addEnterFrame(
-      [&game, countdown] {
-        const int64_t due = game.timerData.dailyBonus;
-        if (due > game.engine.now()) {
+  services.engine.runtime().addEnterFrame(
+      [&services, countdown] {
+        const int64_t due = services.timerData.dailyBonus;
+        if (due > services.engine.now()) {
           countdown->group->isVisible = true;
-          countdown->set(game.helpers.returnTimer(due));
+          countdown->set(services.helpers.returnTimer(due));
         } else {
           countdown->group->isVisible = false;
-          game.model.pollDailyBonus();
+          services.model.pollDailyBonus();
         }
       },
       tile);
 }
 
-void pulse(Game& game, const eng::WeakObj& weak, bool up) {
+void pulse(LobbyServices& services, const eng::WeakObj& weak, bool up) {
   auto obj = weak.lock();
   if (!obj || obj->isRemoved()) return;
   eng::TweenDef def;
   def.time = kPulseMs;
   def.xScale = def.yScale = up ? kPulseHigh : kPulseLow;
   def.ease = eng::easing::inOutExpo;
-  def.onComplete = [&game, weak, up] { pulse(game, weak, !up); };
-  game.registries.transition(obj, std::move(def));
+  def.onComplete = [&services, weak, up] { pulse(services, weak, !up); };
+  services.registries.transition(obj, std::move(def));
 }
 
-void flip(Game& game, const eng::WeakObj& weak, bool toBack) {
+void flip(LobbyServices& services, const eng::WeakObj& weak, bool toBack) {
   auto obj = weak.lock();
   if (!obj || obj->isRemoved()) return;
   eng::TweenDef def;
   def.time = FountainDef::kFlipMs;
   def.xScale = toBack ? -1 : 1;
-  def.onComplete = [&game, weak, toBack] { flip(game, weak, !toBack); };
-  game.registries.transition(obj, std::move(def));
+  def.onComplete = [&services, weak, toBack] { flip(services, weak, !toBack); };
+  services.registries.transition(obj, std::move(def));
 }
 
 /// 80 coins rising from the tile to above the top bar, swinging sideways and flipping.
-void coinFountain(Game& game, const eng::GroupRef& bar, const eng::GroupRef& tile, double tileWidth) {
-  auto& d = game.engine.display();
-  auto& random = game.engine.random();
+void coinFountain(LobbyServices& services, const eng::GroupRef& bar, const eng::GroupRef& tile, double tileWidth) {
+  auto& d = services.engine.display();
+  auto& random = services.engine.random();
   // Where the coins end: 100 above the top bar's centre, in the bottom bar's units.
-  const ThemePicture topBar = game.theme.picture("ui.menu.topBar");
-  const double topBarY = game.screen.top + topBar.height * game.screen.w / topBar.width / 2;
+  const ThemePicture topBar = services.theme.picture("ui.menu.topBar");
+  const double topBarY = services.screen.top + topBar.height * services.screen.w / topBar.width / 2;
   const double endY = (topBarY - FountainDef::kAboveTopBar - bar->y) / bar->yScale;
   for (int i = 1; i <= FountainDef::kCoins; ++i) {
     const int side = random.random(FountainDef::kMinSize, FountainDef::kMaxSize);
@@ -147,8 +167,8 @@ void coinFountain(Game& game, const eng::GroupRef& bar, const eng::GroupRef& til
     auto face = d.newImageRect(coin, "images/icons/coin.png", side, side);
 
     eng::WeakObj weakFace = face;
-    game.registries.timer(i * FountainDef::kFlipStepMs,
-                          [&game, weakFace](eng::TimerEvent&) { flip(game, weakFace, true); });
+    services.registries.timer(i * FountainDef::kFlipStepMs,
+                              [&services, weakFace](eng::TimerEvent&) { flip(services, weakFace, true); });
 
     const int sway = random.random(-FountainDef::kSway, FountainDef::kSway);
     const double k = i * random.random(FountainDef::kMinStepMs, FountainDef::kMaxStepMs);
@@ -158,13 +178,13 @@ void coinFountain(Game& game, const eng::GroupRef& bar, const eng::GroupRef& til
     out.delay = k;
     out.x = startX - sway;
     out.ease = eng::easing::outQuad;
-    game.registries.transition(coin, out);
+    services.registries.transition(coin, out);
     eng::TweenDef back;
     back.time = FountainDef::kSwayMs;
     back.delay = k + FountainDef::kSwayMs;
     back.x = startX + sway;
     back.ease = eng::easing::inQuad;
-    game.registries.transition(coin, back);
+    services.registries.transition(coin, back);
     eng::TweenDef rise;
     rise.time = FountainDef::kRiseMs;
     rise.delay = k;
@@ -174,39 +194,40 @@ void coinFountain(Game& game, const eng::GroupRef& bar, const eng::GroupRef& til
     rise.onComplete = [weakCoin] {
       if (auto c = weakCoin.lock()) c->removeSelf();
     };
-    game.registries.transition(coin, rise);
+    services.registries.transition(coin, rise);
   }
 }
 
-void buildMainBonus(Game& game, const eng::GroupRef& bar) {
+void buildMainBonus(LobbyServices& services, const eng::GroupRef& bar) {
   const std::string key = "ui.menu.bottomBar.mainBonus";
-  auto tile = bonusTile(game, bar, key, "mainBonus");
-  auto& d = game.engine.display();
-  auto title = text(d, tile, game.theme.text(key + ".title"), "COLLECT BONUS", "mainBonus.title");
+  auto tile = bonusTile(services, bar, key, "mainBonus");
+  auto& d = services.engine.display();
+  auto title = text(d, tile, services.theme.text(key + ".title"), "COLLECT BONUS", "mainBonus.title");
   auto countdown =
-      std::make_shared<IconLine>(iconLine(game, tile, key + ".timer", "0:00:00", 1, kTimerGap, "mainBonus.timer"));
+      std::make_shared<IconLine>(iconLine(services, tile, key + ".timer", "0:00:00", 1, kTimerGap, "mainBonus.timer"));
   countdown->group->isVisible = false;
-  const double coinScale = game.theme.number(key + ".coins.scale", 0.6);
-  const int64_t amount = game.model.lobbyBonusAmount();
-  auto coins = iconLine(game, tile, key + ".coins", Helpers::addThous(amount), coinScale, kCoinGap, "mainBonus.amount");
-  pulse(game, coins.group, true);
-  game.menu.mainBonus = tile;
-  const double tileWidth = game.theme.picture(key).width;
+  const double coinScale = services.theme.number(key + ".coins.scale", 0.6);
+  const int64_t amount = services.model.lobbyBonusAmount();
+  auto coins =
+      iconLine(services, tile, key + ".coins", Helpers::addThous(amount), coinScale, kCoinGap, "mainBonus.amount");
+  pulse(services, coins.group, true);
+  services.menu.mainBonus = tile;
+  const double tileWidth = services.theme.picture(key).width;
 
   std::weak_ptr<eng::Text> weakTitleText = title;
   eng::WeakObj weakAmount = coins.group;
   std::weak_ptr<eng::Group> weakTile = tile, weakBar = bar;
-  game.engine.runtime().addEnterFrame(
-      [&game, weakTitleText, weakAmount, countdown, weakTile] {
+  services.engine.runtime().addEnterFrame(
+      [&services, weakTitleText, weakAmount, countdown, weakTile] {
         auto t = weakTile.lock();
         auto titleText = weakTitleText.lock();
         auto amountGroup = weakAmount.lock();
         if (!t || !titleText || !amountGroup) return;
-        const int64_t now = game.engine.now();
-        const int64_t due = game.timerData.mainBonus;
+        const int64_t now = services.engine.now();
+        const int64_t due = services.timerData.mainBonus;
         if (due > now) {
           countdown->group->isVisible = true;
-          countdown->set(game.helpers.returnTimer(due));
+          countdown->set(services.helpers.returnTimer(due));
           amountGroup->isVisible = false;
           titleText->setText("NEXT BONUS");
           t->setFlag("canCollect", false);
@@ -215,37 +236,37 @@ void buildMainBonus(Game& game, const eng::GroupRef& bar) {
           amountGroup->isVisible = true;
           titleText->setText("COLLECT BONUS");
           // Between the tap and the credit the bonus is already taken.
-          t->setFlag("canCollect", !game.model.lobbyBonusClaimed());
+          t->setFlag("canCollect", !services.model.lobbyBonusClaimed());
         }
       },
       tile);
 
-  game.buttonFeedback.attach(tile);
-  onTap(tile, [&game, weakTile, weakBar, tileWidth] {
+  services.buttonFeedback.attach(tile);
+  onTap(tile, [&services, weakTile, weakBar, tileWidth] {
     auto t = weakTile.lock();
     auto b = weakBar.lock();
-    if (!t || !b || !t->flag("canCollect") || !game.model.claimLobbyBonus()) return;
+    if (!t || !b || !t->flag("canCollect") || !services.model.claimLobbyBonus()) return;
     t->setFlag("canCollect", false);
-    game.sound.playEffect("sfx/coin-drop");
-    game.sound.playEffect("sfx/coin-drop1");
-    coinFountain(game, b, t, tileWidth);
+    services.sound.playEffect("sfx/coin-drop");
+    services.sound.playEffect("sfx/coin-drop1");
+    coinFountain(services, b, t, tileWidth);
     // The credit belongs to the game, not the tile: it lands even if the lobby is left meanwhile.
-    game.registries.timer(kCollectDelayMs, [&game](eng::TimerEvent&) { game.model.payLobbyBonus(); });
+    services.registries.timer(kCollectDelayMs, [&services](eng::TimerEvent&) { services.model.payLobbyBonus(); });
   });
 }
 
-void buildBanner(Game& game, const eng::GroupRef& bar) {
+void buildBanner(LobbyServices& services, const eng::GroupRef& bar) {
   std::string type;
-  if (!game.gameSave.facebookID) {
+  if (!services.gameSave.facebookID) {
     type = "fbConnect";
-  } else if (!game.gameSave.invitesSent) {
+  } else if (!services.gameSave.invitesSent) {
     type = "fbInvites";
   } else {
     return;
   }
-  auto& d = game.engine.display();
+  auto& d = services.engine.display();
   const std::string key = "ui.menu.bottomBar.banners." + type;
-  const ThemePicture p = game.theme.picture(key);
+  const ThemePicture p = services.theme.picture(key);
   auto banner = d.newGroup(bar);
   banner->name = "banner";
   banner->setString("type", type);
@@ -253,16 +274,16 @@ void buildBanner(Game& game, const eng::GroupRef& bar) {
   banner->y = p.y;
   picture(d, banner, ThemePicture{p.img, p.width, p.height, 0, 0}, "banner." + type);
   if (type == "fbConnect") {
-    auto amount =
-        text(d, banner, game.theme.text(key + ".text"), Helpers::addThous(game.model.facebookBonus()), "banner.text");
+    auto amount = text(d, banner, services.theme.text(key + ".text"), Helpers::addThous(services.model.facebookBonus()),
+                       "banner.text");
     amount->anchorX = 0;
   }
-  game.menu.banner = banner;
-  game.buttonFeedback.attach(banner);
-  onTap(banner, [&game, type] {
-    press(game);
+  services.menu.banner = banner;
+  services.buttonFeedback.attach(banner);
+  onTap(banner, [&services, type] {
+    press(services);
     if (type == "fbConnect") {
-      game.social.login({"email", "user_friends"});
+      services.social.login({"email", "user_friends"});
     }
     // Inviting friends comes with the social network's own module; until then the tap only clicks.
   });
@@ -270,13 +291,13 @@ void buildBanner(Game& game, const eng::GroupRef& bar) {
 
 }  // namespace
 
-void buildBottomBar(Game& game) {
-  auto& d = game.engine.display();
-  const ScreenMetrics& s = game.screen;
-  auto ui = game.menu.ui.lock();
+void buildBottomBar(LobbyServices& services) {
+  auto& d = services.engine.display();
+  const ScreenMetrics& s = services.screen;
+  auto ui = services.menu.ui.lock();
   if (!ui) return;
-  const double barW = game.theme.number("ui.menu.bottomBar.width", 1365);
-  const double barH = game.theme.number("ui.menu.bottomBar.height", 118);
+  const double barW = services.theme.number("ui.menu.bottomBar.width", 1365);
+  const double barH = services.theme.number("ui.menu.bottomBar.height", 118);
   const double scale = s.w / barW;
   auto bar = d.newGroup(ui);
   bar->name = "menu.bottomBar";
@@ -285,11 +306,11 @@ void buildBottomBar(Game& game) {
   bar->y = s.bottom - barH * scale / 2;
   auto band = d.newRect(bar, 0, 0, barW, barH);
   band->name = "menu.bottomBar.band";
-  band->alpha = game.theme.number("ui.menu.bottomBar.alpha", 0);
+  band->alpha = services.theme.number("ui.menu.bottomBar.alpha", 0);
 
-  buildDailyBonus(game, bar);
-  buildMainBonus(game, bar);
-  buildBanner(game, bar);
+  buildDailyBonus(services, bar);
+  buildMainBonus(services, bar);
+  buildBanner(services, bar);
 }
 
 }  // namespace plumora::lobby

@@ -5,14 +5,32 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/colors.h"
+#include "app/device.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
 #include "app/scene_names.h"
+#include "app/settings.h"
+#include "app/sound.h"
+#include "app/stats.h"
+#include "app/theme.h"
+#include "dialogs/dialog_queue.h"
+#include "dialogs/popup_menu.h"
 #include "engine/display.h"
 #include "engine/engine.h"
 #include "machines/records.h"
+#include "model/player_model.h"
+#include "platform/social.h"
+#include "scenes/level_bar.h"
 #include "scenes/lobby.h"
 #include "scenes/lobby_parts.h"
+#include "scenes/lobby_services.h"
 #include "scenes/machine_download.h"
+#include "scenes/piggy_bank.h"
+#include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 
 namespace plumora::lobby {
 namespace {
@@ -35,12 +53,12 @@ constexpr double kBarStartScale = 0.01;
 
 std::string coverPath(const std::string& name) { return "machines/" + name + "/images/cover.png"; }
 
-bool downloaded(const Game& game, const std::string& name) {
-  auto it = game.gameSave.machines.find(name);
-  return it != game.gameSave.machines.end() && it->second.downloaded == "Y";
+bool downloaded(const LobbyServices& services, const std::string& name) {
+  auto it = services.gameSave.machines.find(name);
+  return it != services.gameSave.machines.end() && it->second.downloaded == "Y";
 }
 
-void growIn(Game& game, const eng::ObjRef& obj, double delay) {
+void growIn(LobbyServices& services, const eng::ObjRef& obj, double delay) {
   obj->xScale = obj->yScale = kFromScale;
   obj->alpha = 0;
   eng::TweenDef in;
@@ -49,10 +67,10 @@ void growIn(Game& game, const eng::ObjRef& obj, double delay) {
   in.xScale = in.yScale = 1;
   in.alpha = 1;
   in.ease = eng::easing::outBack;
-  game.registries.transition(obj, std::move(in));
+  services.registries.transition(obj, std::move(in));
 }
 
-void fadeOut(Game& game, const eng::ObjRef& obj, bool remove) {
+void fadeOut(LobbyServices& services, const eng::ObjRef& obj, bool remove) {
   if (!obj || obj->isRemoved()) return;
   eng::TweenDef out;
   out.time = kFadeMs;
@@ -63,13 +81,13 @@ void fadeOut(Game& game, const eng::ObjRef& obj, bool remove) {
       if (auto o = weak.lock()) o->removeSelf();
     };
   }
-  game.registries.transition(obj, std::move(out));
+  services.registries.transition(obj, std::move(out));
 }
 
-void buildCover(Game& game, MachineTile& tile, const eng::GroupRef& group) {
-  auto& d = game.engine.display();
+void buildCover(LobbyServices& services, MachineTile& tile, const eng::GroupRef& group) {
+  auto& d = services.engine.display();
   const std::string path = coverPath(tile.data.name);
-  const bool twoCopies = game.device.isAndroid || (game.device.isApple && game.helpers.fileExists(path));
+  const bool twoCopies = services.device.isAndroid || (services.device.isApple && services.helpers.fileExists(path));
   if (twoCopies) {
     auto bg = d.newImageRect(group, path, kTileSize, kTileSize);
     bg->name = "tile.bg";
@@ -84,9 +102,9 @@ void buildCover(Game& game, MachineTile& tile, const eng::GroupRef& group) {
   }
 }
 
-void buildLock(Game& game, MachineTile& tile, const eng::GroupRef& group, double delay) {
-  auto& d = game.engine.display();
-  const Theme& theme = game.theme;
+void buildLock(LobbyServices& services, MachineTile& tile, const eng::GroupRef& group, double delay) {
+  auto& d = services.engine.display();
+  const Theme& theme = services.theme;
   const ThemePicture p = theme.picture("ui.menu.machines.lock");
   auto badge = d.newGroup(group);
   badge->name = "tile.lock";
@@ -100,95 +118,95 @@ void buildLock(Game& game, MachineTile& tile, const eng::GroupRef& group, double
     auto level = text(d, badge, t, std::to_string(tile.data.level), "tile.lock.level");
     level->setAlign(eng::TextAlign::center);
   }
-  growIn(game, badge, delay);
+  growIn(services, badge, delay);
   tile.lock = badge;
 }
 
-void buildTile(Game& game, const eng::GroupRef& row, const machines::CatalogueEntry& entry, int i) {
-  auto& d = game.engine.display();
+void buildTile(LobbyServices& services, const eng::GroupRef& row, const machines::CatalogueEntry& entry, int i) {
+  auto& d = services.engine.display();
   auto tile = std::make_shared<MachineTile>();
   tile->data = entry;
   auto group = d.newGroup(row);
   group->name = "machine:" + entry.name;
   group->x = kTileSize / 2 + (i - 1) * kTileStep;
   tile->group = group;
-  buildCover(game, *tile, group);
-  growIn(game, group, kEntranceStartMs + (i - 1) * kTileStep);
+  buildCover(services, *tile, group);
+  growIn(services, group, kEntranceStartMs + (i - 1) * kTileStep);
 
-  const double jackpotY = game.theme.number("ui.menu.machines.jackpot.y", -215);
-  for (size_t position : game.jackpots.positionsFor(entry.id)) {
-    if (auto badge = game.jackpots.display(group, position)) badge->y = jackpotY;
+  const double jackpotY = services.theme.number("ui.menu.machines.jackpot.y", -215);
+  for (size_t position : services.jackpots.positionsFor(entry.id)) {
+    if (auto badge = services.jackpots.display(group, position)) badge->y = jackpotY;
   }
 
-  tile->locked = entry.level > game.gameSave.level;
-  if (tile->locked) buildLock(game, *tile, group, kBadgeStartMs + (i - 1) * kTileStep);
+  tile->locked = entry.level > services.gameSave.level;
+  if (tile->locked) buildLock(services, *tile, group, kBadgeStartMs + (i - 1) * kTileStep);
 
-  if (entry.filesOnServer.value_or(false) && entry.level <= game.gameSave.level &&
-      entry.level < machines::kUnreachableLevel && !downloaded(game, entry.name)) {
-    const ThemePicture p = game.theme.picture("ui.menu.machines.downloading.download");
+  if (entry.filesOnServer.value_or(false) && entry.level <= services.gameSave.level &&
+      entry.level < machines::kUnreachableLevel && !downloaded(services, entry.name)) {
+    const ThemePicture p = services.theme.picture("ui.menu.machines.downloading.download");
     tile->download = picture(d, group, p, "tile.download");
   }
 
   // A download still running from an earlier visit shows its progress again.
-  if (game.machineDownloads.running(entry.name)) showDownloadPanel(game, tile);
+  if (services.machineDownloads.running(entry.name)) showDownloadPanel(services, tile);
 
   std::weak_ptr<MachineTile> weak = tile;
-  onTap(group, [&game, weak] {
-    if (auto t = weak.lock()) tapTile(game, t);
+  onTap(group, [&services, weak] {
+    if (auto t = weak.lock()) tapTile(services, t);
   });
-  game.menu.tiles.push_back(tile);
+  services.menu.tiles.push_back(tile);
 }
 
 }  // namespace
 
-void displayMachines(Game& game) {
-  auto& d = game.engine.display();
-  auto content = game.menu.content.lock();
+void displayMachines(LobbyServices& services) {
+  auto& d = services.engine.display();
+  auto content = services.menu.content.lock();
   if (!content) return;
   auto row = d.newGroup(content);
   row->name = "machineGroup";
-  row->x = -game.screen.w / 2 + kRowLeftMargin;
+  row->x = -services.screen.w / 2 + kRowLeftMargin;
   row->y = kRowY;
-  const double entries = static_cast<double>(game.machines.size());
+  const double entries = static_cast<double>(services.machines.size());
   auto backing = d.newRect(row, 0, 0, entries * kTileStep - (kTileStep - kTileSize), kRowHeight);
   backing->name = "machineGroup.backing";
   backing->anchorX = 0;
   backing->alpha = 0;
   backing->isHitTestable = true;  // drags that start between tiles still scroll
-  game.menu.machineGroup = row;
+  services.menu.machineGroup = row;
 
   int i = 1;
-  for (const auto& entry : game.machines) buildTile(game, row, entry, i++);
-  game.helpers.scrollBoxH(content, row, kRightMargin);
+  for (const auto& entry : services.machines) buildTile(services, row, entry, i++);
+  services.helpers.scrollBoxH(content, row, kRightMargin);
 }
 
-void tapTile(Game& game, const std::shared_ptr<MachineTile>& tile) {
-  press(game);
+void tapTile(LobbyServices& services, const std::shared_ptr<MachineTile>& tile) {
+  press(services);
   const machines::CatalogueEntry& entry = tile->data;
   if (tile->locked) {
-    game.engine.alerts().showAlert(
+    services.engine.alerts().showAlert(
         "This game is locked", "Keep playing until level " + std::to_string(entry.level) + " to unlock it!", {"OK"});
     return;
   }
-  if (!game.selection.select(game.machines, entry.name)) return;
-  if (entry.filesOnServer.value_or(false) && !downloaded(game, entry.name)) {
-    downloadFiles(game, tile);
+  if (!services.selection.select(services.machines, entry.name)) return;
+  if (entry.filesOnServer.value_or(false) && !downloaded(services, entry.name)) {
+    downloadFiles(services, tile);
     return;
   }
-  openMachine(game, entry.name);
+  openMachine(services, entry.name);
 }
 
-bool openMachine(Game& game, const std::string& name) {
-  if (!game.selection.select(game.machines, name)) return false;
+bool openMachine(LobbyServices& services, const std::string& name) {
+  if (!services.selection.select(services.machines, name)) return false;
   // The play scene makes a fresh module for the selection when it is created: a new symbol
   // draw built for this machine and a new reel set.
   eng::SceneOptions fade;
   fade.effect = eng::SceneEffect::fade;
   fade.time = LobbyScene::kOpenFadeMs;
-  return game.engine.scenes().gotoScene(sceneNames::play, fade);
+  return services.engine.scenes().gotoScene(sceneNames::play, fade);
 }
 
-void showDownloadPanel(Game& game, const std::shared_ptr<MachineTile>& tile) {
+void showDownloadPanel(LobbyServices& services, const std::shared_ptr<MachineTile>& tile) {
   auto group = tile->group.lock();
   if (!group) return;
   const std::string name = tile->data.name;
@@ -199,8 +217,8 @@ void showDownloadPanel(Game& game, const std::shared_ptr<MachineTile>& tile) {
   }
   if (auto old = tile->panel.lock()) old->removeSelf();
 
-  auto& d = game.engine.display();
-  const Theme& theme = game.theme;
+  auto& d = services.engine.display();
+  const Theme& theme = services.theme;
   const std::string key = "ui.menu.machines.downloading";
   const ThemePicture p = theme.picture(key);
   auto panel = d.newGroup(group);
@@ -223,12 +241,12 @@ void showDownloadPanel(Game& game, const std::shared_ptr<MachineTile>& tile) {
   std::weak_ptr<eng::Image> weakBar = bar;
   std::weak_ptr<eng::Text> weakLabel = label;
   eng::WeakObj weakPanel = panel;
-  game.engine.runtime().addEnterFrame(
-      [&game, name, weakTile, weakBar, weakLabel, weakPanel] {
+  services.engine.runtime().addEnterFrame(
+      [&services, name, weakTile, weakBar, weakLabel, weakPanel] {
         auto panelNow = weakPanel.lock();
         auto barNow = weakBar.lock();
         auto labelNow = weakLabel.lock();
-        const MachineDownloads::Progress* progress = game.machineDownloads.progress(name);
+        const MachineDownloads::Progress* progress = services.machineDownloads.progress(name);
         if (!panelNow || !barNow || !labelNow || !progress || panelNow->flag("finishing")) return;
         const double share = progress->total > 0 ? double(progress->done) / progress->total : 0;
         labelNow->setText(std::to_string(static_cast<int>(std::floor(share * 100))) + "%");
@@ -236,28 +254,28 @@ void showDownloadPanel(Game& game, const std::shared_ptr<MachineTile>& tile) {
         barNow->xScale = std::max(share, kBarStartScale);
         if (!progress->complete()) return;
         panelNow->setFlag("finishing", true);
-        fadeOut(game, panelNow, true);
+        fadeOut(services, panelNow, true);
         if (auto t = weakTile.lock()) {
-          fadeOut(game, t->bg2.lock(), false);
-          fadeOut(game, t->download.lock(), false);
+          fadeOut(services, t->bg2.lock(), false);
+          fadeOut(services, t->download.lock(), false);
         }
       },
       panel);
 }
 
-void downloadFiles(Game& game, const std::shared_ptr<MachineTile>& tile) {
+void downloadFiles(LobbyServices& services, const std::shared_ptr<MachineTile>& tile) {
   const std::string name = tile->data.name;
   if (!tile->group.lock() || !machines::isPlayable(name)) return;
   // A download under way is left to finish (a rebuilt lobby shows its panel again); a tap
   // never starts a second one for the same machine.
-  if (game.machineDownloads.running(name)) {
-    if (!tile->panel.lock()) showDownloadPanel(game, tile);
+  if (services.machineDownloads.running(name)) {
+    if (!tile->panel.lock()) showDownloadPanel(services, tile);
     return;
   }
   auto files = machineFiles(machines::themeFor(name), machines::setupFor(name));
-  const bool started =
-      game.machineDownloads.start(name, std::move(files), [&game, name] { game.model.setMachineDownloaded(name); });
-  if (started) showDownloadPanel(game, tile);
+  const bool started = services.machineDownloads.start(
+      name, std::move(files), [&services, name] { services.model.setMachineDownloaded(name); });
+  if (started) showDownloadPanel(services, tile);
 }
 
 }  // namespace plumora::lobby

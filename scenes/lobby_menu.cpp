@@ -1,11 +1,30 @@
 // The lobby's menu button: a pop-up menu under the button with the maker's other
 // games, the store rating, the feedback mail and the restore of earlier purchases.
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/colors.h"
+#include "app/device.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/settings.h"
+#include "app/sound.h"
+#include "app/stats.h"
+#include "app/theme.h"
+#include "dialogs/dialog_queue.h"
+#include "dialogs/popup_menu.h"
 #include "engine/display.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/native.h"
+#include "model/player_model.h"
+#include "platform/social.h"
+#include "scenes/level_bar.h"
 #include "scenes/lobby.h"
+#include "scenes/lobby_services.h"
+#include "scenes/machine_download.h"
+#include "scenes/piggy_bank.h"
+#include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 
 namespace plumora::lobby {
 namespace {
@@ -34,57 +53,57 @@ std::string escapeHtml(const std::string& s) {
 
 }  // namespace
 
-void openMenu(Game& game, const eng::ObjRef& menuBtn) {
-  auto ui = game.menu.ui.lock();
+void openMenu(LobbyServices& services, const eng::ObjRef& menuBtn) {
+  auto ui = services.menu.ui.lock();
   if (!ui || ui->isRemoved()) return;
-  press(game);
+  press(services);
   std::vector<PopupMenuEntry> entries;
-  entries.push_back({"More free games", std::nullopt, [&game] {
-                       const std::string& page =
-                           game.settings.text(game.device.isApple ? "developerPageURLiOS" : "developerPageURLAndroid");
-                       game.engine.native().openURL(page);
+  entries.push_back({"More free games", std::nullopt, [&services] {
+                       const std::string& page = services.settings.text(
+                           services.device.isApple ? "developerPageURLiOS" : "developerPageURLAndroid");
+                       services.engine.native().openURL(page);
                      }});
-  entries.push_back({"Rate the game", std::nullopt, [&game] {
+  entries.push_back({"Rate the game", std::nullopt, [&services] {
                        eng::StoreRatingRequest rating;
-                       rating.iOSAppId = game.appID;
+                       rating.iOSAppId = services.appID;
                        rating.supportedAndroidStores = {"google"};
-                       game.engine.native().requestStoreRating(rating);
+                       services.engine.native().requestStoreRating(rating);
                      }});
-  entries.push_back({"Send feedback", std::nullopt, [&game] { sendFeedback(game); }});
+  entries.push_back({"Send feedback", std::nullopt, [&services] { sendFeedback(services); }});
   // Restoring asks the store layer, which is not part of the game yet: until it is, the entry
   // only closes the menu.
   entries.push_back({"Restore purchases", std::nullopt, [] {}});
 
   const double height = static_cast<double>(entries.size()) * kRowHeight;
-  auto menu = game.dialog2.newPopupMenu(ui, kMenuWidth, height, ArrowSide::top, kArrowOffset, {1, 1, 1, 1},
-                                        std::move(entries), kRowHeight, kFontSize, true);
+  auto menu = services.dialog2.newPopupMenu(ui, kMenuWidth, height, ArrowSide::top, kArrowOffset, {1, 1, 1, 1},
+                                            std::move(entries), kRowHeight, kFontSize, true);
   auto group = menu->group();
   ui->insert(group);
-  const double scale = game.screen.w / kBarWidth;
-  group->x = menuBtn->x * scale + game.screen.centerX - kArrowOffset;
+  const double scale = services.screen.w / kBarWidth;
+  group->x = menuBtn->x * scale + services.screen.centerX - kArrowOffset;
   group->y = menuBtn->y * scale + kDropBelow * scale;
-  game.menu.popupMenu = menu;
+  services.menu.popupMenu = menu;
 }
 
-void sendFeedback(Game& game) {
-  eng::Files& files = game.engine.files();
+void sendFeedback(LobbyServices& services) {
+  eng::Files& files = services.engine.files();
   // The player's record goes along, but never the social network's access token.
-  nlohmann::json record = game.gameSave.toJson();
+  nlohmann::json record = services.gameSave.toJson();
   record.erase("fbToken");
   files.makeDirs("feedback");
   const bool copied = files.writeJsonAtomic(kFeedbackCopy, record);
 
   eng::MailDef mail;
-  mail.to = {game.settings.text("supportEmail")};
-  mail.subject = game.gameName + " Feedback";
+  mail.to = {services.settings.text("supportEmail")};
+  mail.subject = services.gameName + " Feedback";
   mail.isBodyHtml = true;
-  mail.body = "<i>Version: " + escapeHtml(game.gameVersion + game.gameSave.group) + "</i><br/>" +
-              "<i>Device: " + escapeHtml(game.gameSave.phoneModel) + "</i><br/>" +
+  mail.body = "<i>Version: " + escapeHtml(services.gameVersion + services.gameSave.group) + "</i><br/>" +
+              "<i>Device: " + escapeHtml(services.gameSave.phoneModel) + "</i><br/>" +
               "<br/><br/><b>Please provide your feedback:</b>";
   if (copied) mail.attachments.push_back({kFeedbackCopy, eng::BaseDir::documents, "application/json"});
   mail.attachments.push_back({"gameStats.json", eng::BaseDir::documents, "application/json"});
   mail.attachments.push_back({"gameStatsPrivate.json", eng::BaseDir::documents, "application/json"});
-  game.engine.native().composeMail(mail);
+  services.engine.native().composeMail(mail);
   // The composer keeps its own copies of the attachments.
   files.remove(kFeedbackCopy);
 }

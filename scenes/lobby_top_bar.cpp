@@ -1,13 +1,31 @@
 // The lobby's background and top bar: the coin balance, the level bar, the piggy
 // icon, the menu button and the first-purchase banner with its countdown.
 
-#include "app/game.h"
+#include "app/button_feedback.h"
+#include "app/colors.h"
+#include "app/device.h"
+#include "app/display_config.h"
+#include "app/helpers.h"
+#include "app/registries.h"
+#include "app/settings.h"
+#include "app/sound.h"
+#include "app/stats.h"
+#include "app/theme.h"
+#include "dialogs/dialog_queue.h"
+#include "dialogs/popup_menu.h"
 #include "engine/display.h"
 #include "engine/engine.h"
+#include "model/player_model.h"
+#include "platform/social.h"
 #include "scenes/coin_balance.h"
 #include "scenes/level_bar.h"
 #include "scenes/lobby.h"
 #include "scenes/lobby_parts.h"
+#include "scenes/lobby_services.h"
+#include "scenes/machine_download.h"
+#include "scenes/piggy_bank.h"
+#include "scenes/play_selection.h"
+#include "slots/jackpots.h"
 
 namespace plumora::lobby {
 namespace {
@@ -15,15 +33,17 @@ namespace {
 constexpr double kTimerIconScale = 0.7;
 constexpr double kTimerTextGap = 20;  // the countdown starts this far right of the icon's centre
 
-void buildCoinGroup(Game& game, const eng::GroupRef& topBar) {
-  onTap(CoinBalance::build(game.engine, game.theme, game.buttonFeedback, game.helpers, game.model, topBar).group,
-        [&game] { press(game); });
+void buildCoinGroup(LobbyServices& services, const eng::GroupRef& topBar) {
+  onTap(CoinBalance::build(services.engine, services.theme, services.buttonFeedback, services.helpers, services.model,
+                           topBar)
+            .group,
+        [&services] { press(services); });
 }
 
-void buildFirstPurchaseBanner(Game& game, const eng::GroupRef& topBar) {
-  if (game.timerData.firstPurchase <= game.engine.now() || game.privateStats.get("Purchases")) return;
-  auto& d = game.engine.display();
-  const Theme& theme = game.theme;
+void buildFirstPurchaseBanner(LobbyServices& services, const eng::GroupRef& topBar) {
+  if (services.timerData.firstPurchase <= services.engine.now() || services.privateStats.get("Purchases")) return;
+  auto& d = services.engine.display();
+  const Theme& theme = services.theme;
   auto banner = d.newGroup(topBar);
   banner->name = "firstBonus";
   const ThemePicture img = theme.picture("ui.menu.firstBonus");
@@ -41,41 +61,41 @@ void buildFirstPurchaseBanner(Game& game, const eng::GroupRef& topBar) {
   icon->x = timer.x - pairWidth / 2;
   icon->y = timer.y;
   countdown->x = icon->x + kTimerTextGap;
-  game.menu.firstBonus = banner;
+  services.menu.firstBonus = banner;
 
   eng::WeakObj weakBanner = banner;
   std::weak_ptr<eng::Text> weakText = countdown;
-  game.engine.runtime().addEnterFrame(
-      [&game, weakBanner, weakText] {
+  services.engine.runtime().addEnterFrame(
+      [&services, weakBanner, weakText] {
         auto b = weakBanner.lock();
         auto t = weakText.lock();
         if (!b || !t) return;
-        if (game.timerData.firstPurchase <= game.engine.now()) {
+        if (services.timerData.firstPurchase <= services.engine.now()) {
           b->removeSelf();
           return;
         }
-        t->setText(game.helpers.returnTimer(game.timerData.firstPurchase));
+        t->setText(services.helpers.returnTimer(services.timerData.firstPurchase));
       },
       banner);
 
-  game.buttonFeedback.attach(banner);
-  onTap(banner, [&game] {
-    press(game);
+  services.buttonFeedback.attach(banner);
+  onTap(banner, [&services] {
+    press(services);
     // The offer takes the queue over once its dialog is part of the game.
-    if (!game.dialogs.hasTemplate(DialogType::firstPurchase)) return;
-    game.dialogs.replaceAll({FirstPurchaseDialog{}});
-    game.dialogs.processDialogs();
+    if (!services.dialogs.hasTemplate(DialogType::firstPurchase)) return;
+    services.dialogs.replaceAll({FirstPurchaseDialog{}});
+    services.dialogs.processDialogs();
   });
 }
 
 }  // namespace
 
-void buildTopBar(Game& game) {
-  auto& d = game.engine.display();
-  const Theme& theme = game.theme;
-  const ScreenMetrics& s = game.screen;
-  auto bgLayer = game.menu.bg.lock();
-  auto ui = game.menu.ui.lock();
+void buildTopBar(LobbyServices& services) {
+  auto& d = services.engine.display();
+  const Theme& theme = services.theme;
+  const ScreenMetrics& s = services.screen;
+  auto bgLayer = services.menu.bg.lock();
+  auto ui = services.menu.ui.lock();
   if (!bgLayer || !ui) return;
 
   const ThemePicture bg = theme.picture("ui.menu.bg");
@@ -96,33 +116,33 @@ void buildTopBar(Game& game) {
   barImg->name = "menu.topBar.bg";
   barImg->addTapListener([](eng::TapEvent&) { return true; });
 
-  buildCoinGroup(game, topBar);
-  game.levelGroup = LevelBar::newLevelBar(game.engine, game.registries, game.model, topBar, theme);
+  buildCoinGroup(services, topBar);
+  services.levelGroup = LevelBar::newLevelBar(services.engine, services.registries, services.model, topBar, theme);
 
   const ThemePicture pig = theme.picture("ui.piggy.bg");
   auto piggy = d.newImageRect(topBar, pig.img, pig.width, pig.height);
   piggy->name = "piggy";
   piggy->x = theme.number("ui.piggy.x", 0);
   piggy->y = theme.number("ui.piggy.y", 0);
-  game.buttonFeedback.attach(piggy);
+  services.buttonFeedback.attach(piggy);
   // The piggy bank and the shop open from the bar once they are part of the game.
-  onTap(piggy, [&game] { press(game); });
+  onTap(piggy, [&services] { press(services); });
 
   const ThemePicture btn = theme.picture("ui.menuBtn.bg");
   auto menuBtn = d.newImageRect(topBar, btn.img, btn.width, btn.height);
   menuBtn->name = "menuBtn";
   menuBtn->x = theme.number("ui.menuBtn.x", 0);
   menuBtn->y = theme.number("ui.menuBtn.y", 0);
-  game.buttonFeedback.attach(menuBtn);
+  services.buttonFeedback.attach(menuBtn);
   eng::WeakObj weakBtn = menuBtn;
-  onTap(menuBtn, [&game, weakBtn] {
-    if (auto b = weakBtn.lock()) openMenu(game, b);
+  onTap(menuBtn, [&services, weakBtn] {
+    if (auto b = weakBtn.lock()) openMenu(services, b);
   });
 
   std::weak_ptr<eng::Group> weakBar = topBar;
-  game.registries.timer(LobbyScene::kFirstBonusAfterMs, [&game, weakBar](eng::TimerEvent&) {
+  services.registries.timer(LobbyScene::kFirstBonusAfterMs, [&services, weakBar](eng::TimerEvent&) {
     auto b = weakBar.lock();
-    if (b && !b->isRemoved()) buildFirstPurchaseBanner(game, b);
+    if (b && !b->isRemoved()) buildFirstPurchaseBanner(services, b);
   });
 }
 

@@ -170,7 +170,7 @@ eng::ScriptResult GameScript::runStep(const Step& step, std::optional<double> un
     case Step::Kind::open: {
       eng::Scenes& scenes = game_.engine.scenes();
       if (scenes.currentSceneName() == sceneNames::play) return fail("a machine is open already; go home first");
-      if (!lobby::openMachine(game_, step.arg)) return fail("no playable machine \"" + step.arg + "\"");
+      if (!lobby::openMachine(game_.lobbyServices(), step.arg)) return fail("no playable machine \"" + step.arg + "\"");
       return {};
     }
     case Step::Kind::seed: game_.engine.random().reseed(step.seed); return {};

@@ -14,7 +14,7 @@ namespace plumora::testing {
 class StubPlay : public slots::SlotHost {
 public:
   StubPlay(Game& game, int64_t bet, int64_t totalBet) : game_(game), bet_(bet), totalBet_(totalBet) {
-    game.openMachine = self_;
+    game.spinHost = self_;
   }
 
   int lines() const override { return static_cast<int>(totalBet_ / (bet_ ? bet_ : 1)); }

@@ -120,7 +120,7 @@ TEST(LobbyLaunch, LevelTwelveOpensUpToAtTheMoviesAndComingSoonStaysLocked) {
 
   // A locked tile says why, and does nothing else.
   launch.dismissDialogs();
-  lobby::tapTile(game, game.menu.tile("comingSoon"));
+  lobby::tapTile(game.lobbyServices(), game.menu.tile("comingSoon"));
   ASSERT_TRUE(launch.engine.alerts().active());
   const auto alert = launch.engine.alerts().activeAlert();
   EXPECT_EQ(alert.title, "This game is locked");

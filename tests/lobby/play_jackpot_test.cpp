@@ -21,7 +21,7 @@ TEST(PlayJackpot, BadgeTurnsWhiteInTheFrameTheTotalBetReachesTheMinimum) {
   // summerBreeze holds a jackpot from the first start on (the last entry).
   ASSERT_EQ(game.jackpots.positionsFor(3), std::vector<size_t>{5});
   const int64_t before = *game.gameSave.coins;
-  ASSERT_TRUE(lobby::openMachine(game, "summerBreeze"));
+  ASSERT_TRUE(lobby::openMachine(game.lobbyServices(), "summerBreeze"));
   launch.driver.advance(300);
   ASSERT_EQ(game.engine.scenes().currentSceneName(), "play");
   ASSERT_TRUE(game.play);

@@ -161,7 +161,7 @@ private:
 
   void open(const std::string& name) {
     if (game->gameSave.level < machines::findByName(game->machines, name)->level) return open(kMachines[0]);
-    ASSERT_TRUE(lobby::openMachine(*game, name)) << name;
+    ASSERT_TRUE(lobby::openMachine(game->lobbyServices(), name)) << name;
     for (int i = 0; i < 100 && !game->play; ++i) driver.advance(100);
     driver.advance(1600);
   }
