@@ -1,7 +1,11 @@
-// Typed events of the player model. A listener's Subscription is its lifetime:
-// the owner keeps it as a member and the callback ends with it, so a screen that
-// is gone never hears another event. Only the owner named in the signal's type
-// can emit; callbacks may subscribe or unsubscribe while an event is delivered.
+// Listeners bound to their owner, gone with it: the one lifetime rule of the game's
+// callbacks. A display object owns the engine listeners and timers given it as
+// their owner; a C++ object owns its model Subscriptions and the callbacks its
+// Lifetime guards, as members, so nothing it handed out runs after it is gone.
+//
+// Signals are the player model's typed events. Only the owner named in the
+// signal's type can emit; callbacks may subscribe or unsubscribe while an event
+// is delivered.
 #pragma once
 
 #include <algorithm>
@@ -48,6 +52,27 @@ public:
 private:
   std::weak_ptr<detail::SlotList> list_;
   uint64_t id_ = 0;
+};
+
+/// Guards the callbacks an object hands to timers, tweens and listeners that may outlive it:
+/// a guarded callback does nothing once the Lifetime (a member of the object) is destroyed.
+class Lifetime {
+public:
+  Lifetime() = default;
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+
+  template <class Fn>
+  auto guard(Fn fn) const {
+    return [token = std::weak_ptr<const int>(token_), fn = std::move(fn)](auto&&... args) mutable {
+      if (!token.expired()) fn(std::forward<decltype(args)>(args)...);
+    };
+  }
+  /// True while the owner lives (for callbacks that must answer, such as a listener's result).
+  std::weak_ptr<const int> token() const { return token_; }
+
+private:
+  std::shared_ptr<const int> token_ = std::make_shared<const int>(0);
 };
 
 /// Subscriptions stay valid if the signal goes first: they simply do nothing then.

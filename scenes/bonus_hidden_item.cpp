@@ -35,14 +35,10 @@ eng::Color textColor(const std::optional<machines::Color>& c) {
 
 HiddenItemBonus::HiddenItemBonus(BonusServices services) : services_(std::move(services)) {}
 
-HiddenItemBonus::~HiddenItemBonus() { *alive_ = false; }
+HiddenItemBonus::~HiddenItemBonus() = default;
 
 void HiddenItemBonus::later(double ms, std::function<void()> fn) {
-  // Timers outlive a scene removed by the reset; the token keeps them from reaching it.
-  std::weak_ptr<bool> alive = alive_;
-  services_.registries.timer(ms, [alive, fn = std::move(fn)](eng::TimerEvent&) {
-    if (auto a = alive.lock(); a && *a) fn();
-  });
+  services_.registries.timer(ms, lifetime_.guard([fn = std::move(fn)](eng::TimerEvent&) { fn(); }));
 }
 
 void HiddenItemBonus::create(eng::SceneEvent&) { build(); }
@@ -203,10 +199,7 @@ void HiddenItemBonus::uncover(size_t index, Mode mode) {
   in.time = kPrizeMs;
   in.delay = kCoverMs;
   in.ease = eng::easing::outElastic;
-  std::weak_ptr<bool> alive = alive_;
-  in.onComplete = [this, alive, index, mode] {
-    if (auto a = alive.lock(); a && *a) reveal(index, mode);
-  };
+  in.onComplete = lifetime_.guard([this, index, mode] { reveal(index, mode); });
   services_.registries.transition(cell.bg, std::move(in));
 }
 

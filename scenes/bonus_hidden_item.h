@@ -15,6 +15,7 @@
 #include "engine/display.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "model/signal.h"
 #include "slots/rules/prize.h"
 #include "slots/slot_host.h"
 
@@ -98,7 +99,7 @@ private:
   bool pickLock_ = true;
   bool over_ = false;  ///< the player picked an "ends" or the "all": no further pick
   bool ended_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;  // timers and tweens outlive a scene removed by the reset
 };
 
 }  // namespace plumora

@@ -43,10 +43,9 @@ JackpotBadgeStyle JackpotBadgeStyle::fromTheme(const Theme& theme, const Colors&
   return s;
 }
 
-Jackpots::Jackpots(JackpotsContext context) : ctx_(std::move(context)), alive_(std::make_shared<Jackpots*>(this)) {}
+Jackpots::Jackpots(JackpotsContext context) : ctx_(std::move(context)) {}
 
 Jackpots::~Jackpots() {
-  alive_.reset();
   ctx_.engine.runtime().remove(frameListener_);
   for (auto h : timers_) ctx_.engine.timers().cancel(h);
 }
@@ -141,10 +140,8 @@ void Jackpots::enterFrame() {
     e.jackpot = 0;
     if (replacing_[i]) continue;
     replacing_[i] = true;
-    std::weak_ptr<Jackpots*> alive = alive_;
-    timers_.push_back(ctx_.engine.timers().performWithDelay(kReplaceDelayMs, [alive, i](eng::TimerEvent&) {
-      if (auto self = alive.lock()) (*self)->replace(i);
-    }));
+    timers_.push_back(ctx_.engine.timers().performWithDelay(
+        kReplaceDelayMs, lifetime_.guard([this, i](eng::TimerEvent&) { replace(i); })));
   }
   std::erase_if(timers_, [this](eng::TimerHandle h) { return !ctx_.engine.timers().isRunning(h); });
 
@@ -209,19 +206,16 @@ eng::GroupRef Jackpots::display(const eng::GroupRef& parent, size_t position) {
   badge->setNumber("machine", jackpotData[position].machine);
 
   updateBadge(*badge, *icon, *amount, position, bgWidth);
-  std::weak_ptr<Jackpots*> alive = alive_;
   eng::WeakObj weakBadge = badge, weakIcon = icon;
   std::weak_ptr<eng::Text> weakAmount = amount;
-  ctx_.engine.runtime().addEnterFrame(
-      [alive, weakBadge, weakIcon, weakAmount, position, bgWidth] {
-        auto self = alive.lock();
-        auto b = weakBadge.lock();
-        auto i = weakIcon.lock();
-        auto a = weakAmount.lock();
-        if (!self || !b || !i || !a || b->isRemoved()) return;
-        (*self)->updateBadge(*b, *i, *a, position, bgWidth);
-      },
-      badge);
+  ctx_.engine.runtime().addEnterFrame(lifetime_.guard([this, weakBadge, weakIcon, weakAmount, position, bgWidth] {
+    auto b = weakBadge.lock();
+    auto i = weakIcon.lock();
+    auto a = weakAmount.lock();
+    if (!b || !i || !a || b->isRemoved()) return;
+    updateBadge(*b, *i, *a, position, bgWidth);
+  }),
+                                      badge);
   return badge;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/display_object.h"
 #include "engine/handle.h"
 #include "machines/catalogue.h"
+#include "model/signal.h"
 
 namespace eng {
 class Engine;
@@ -135,7 +136,7 @@ private:
   std::vector<eng::TimerHandle> timers_;
   int frames_ = 0;
   /// Badges' listeners hold this weakly, so none outlives the module.
-  std::shared_ptr<Jackpots*> alive_;
+  Lifetime lifetime_;  // guards what the timers and badges call back
 };
 
 }  // namespace plumora

@@ -216,6 +216,16 @@ TEST(Signal, ASubscriptionEndsWithItsOwnerAndMayEndWhileEventsAreSent) {
   }
   EXPECT_FALSE(late);
   late.reset();
+  // A guarded callback handed out by an owner does nothing once the owner is gone.
+  int calls = 0;
+  std::function<void(int)> handedOut;
+  {
+    Lifetime owner;
+    handedOut = owner.guard([&calls](int n) { calls += n; });
+    handedOut(2);
+  }
+  handedOut(5);
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
