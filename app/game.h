@@ -40,8 +40,6 @@
 #include "scenes/lobby_services.h"
 #include "scenes/machine_download.h"
 #include "scenes/piggy_bank.h"
-#include "scenes/play_hooks.h"
-#include "scenes/play_link.h"
 #include "scenes/play_selection.h"
 #include "scenes/play_services.h"
 #include "slots/jackpots.h"

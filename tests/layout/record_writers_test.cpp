@@ -34,7 +34,8 @@ std::vector<std::string> scan(const fs::path& root) {
       {std::regex(R"(PlayerModelTestAccess)"), "uses the test seam outside the tests"},
       {std::regex(R"(\b(save_|ledger_)\s*(\.|=[^=]))"), "reaches the model's own members"},
       // A `const` before the type makes it a reader: the character before the blank is not its 't'.
-      {std::regex(R"((^|[^t]\s+|[(,{;]\s*)(GameSave|TimerData)\s*&\s*\w+\s*=\s*[^;]*(gameSave|timerData|record\(\)|timers\(\)))"),
+      {std::regex(
+           R"((^|[^t]\s+|[(,{;]\s*)(GameSave|TimerData)\s*&\s*\w+\s*=\s*[^;]*(gameSave|timerData|record\(\)|timers\(\)))"),
        "binds a writable reference to the records"},
   };
   std::vector<std::string> findings;
