@@ -156,8 +156,7 @@ void Game::start() {
   sound.startAmbience();
   coldStart = true;
   systemListener_ = engine.runtime().addSystemListener([this](const eng::SystemEvent& e) { onSystemEvent(e); });
-  baseAmount = kBase;
-  model.rebaseWithoutCoins(baseAmount);
+  model.rebaseWithoutCoins(kBaseAmount);
   checkUpdateFile();
   registries.timer(kSplashMs, [this](eng::TimerEvent&) { endSplash(); });
 }

@@ -67,6 +67,8 @@ public:
   static constexpr double kSceneFadeMs = 100;
   static constexpr double kSplashSpinnerDy = 220;
   static constexpr int64_t kBase = EconomyRules::kBase;
+  /// What both rebasings give to `base` (`baseAmount`).
+  static constexpr int64_t kBaseAmount = EconomyRules::kBase;
   static constexpr const char* kSaveFile = PlayerModel::kSaveFile;
   static constexpr int kLevelUpPriority = 1;
   static constexpr int kNewGamePriority = 2;
@@ -117,8 +119,6 @@ public:
   const TimerData& timerData;
   Stats publicStats;
   Stats privateStats;
-  /// What a first-visit rebasing gives to `base`.
-  int64_t baseAmount = kBase;
 
   /// The machine catalogue, its amounts computed from `base`.
   std::vector<::plumora::machines::CatalogueEntry> machines;

@@ -67,8 +67,7 @@ void Game::firstVisitRebasing() {
   const auto visits = privateStats.get("Visits");
   const std::string scene = engine.scenes().currentSceneName();
   if (visits && visits->value == 1 && scene != sceneNames::menu) {
-    baseAmount = kBase;
-    model.rebase(baseAmount);
+    model.rebase(kBaseAmount);
     model.reload();
     // Everything derived from `base` is computed again.
     machines = ::plumora::machines::catalogue(model.base());
