@@ -116,7 +116,10 @@ Game::~Game() {
 }
 
 void Game::registerScenes() {
-  engine.scenes().registerScene(LobbyScene::kName, [this] { return std::make_unique<LobbyScene>(lobbyServices_); });
+  engine.scenes().registerScene(LobbyScene::kName, [this] {
+    lobbyEntered_ = true;
+    return std::make_unique<LobbyScene>(lobbyServices_);
+  });
   engine.scenes().registerScene(HiddenItemBonus::kName, [this] {
     return std::make_unique<HiddenItemBonus>(BonusServices{engine, registries, screen, sound, helpers, analytics, model,
                                                            dialogs, selection, captureGroup, spinHost});

@@ -211,6 +211,7 @@ private:
   eng::RequestId noticeRequest_;
   eng::AlertHandle noticeAlert_;
   bool started_ = false;
+  bool lobbyEntered_ = false;  // the first-visit rebasing is for a player who has not played yet
 };
 
 }  // namespace plumora

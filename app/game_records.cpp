@@ -64,9 +64,10 @@ void Game::addCatalogueMachines() {
 }
 
 void Game::firstVisitRebasing() {
+  // Only a record made in this run, before the lobby was ever entered: a late answer must not
+  // reset a player already playing, nor a lost statistics file a returning one.
   const auto visits = privateStats.get("Visits");
-  const std::string scene = engine.scenes().currentSceneName();
-  if (visits && visits->value == 1 && scene != sceneNames::menu) {
+  if (visits && visits->value == 1 && model.createdThisRun() && !lobbyEntered_) {
     model.rebase(kBaseAmount);
     model.reload();
     // Everything derived from `base` is computed again.

@@ -48,6 +48,7 @@ void PlayerModel::peekBase() {
 void PlayerModel::loadOrCreate(const std::function<GameSave(int64_t base)>& newPlayer) {
   std::optional<GameSave> record;
   if (auto j = store_.read(kSaveFile)) record = GameSave::fromJson(*j);
+  createdThisRun_ = !record;
   adopt(record ? std::move(*record) : newPlayer(base_));
   ledger_ = Ledger{};
   ledger_.start = ledger_.balance = coins();

@@ -75,6 +75,9 @@ public:
   /// Takes up the saved record, or makes one with `newPlayer` when there is none; saves. The
   /// ledger starts from the balance taken up.
   void loadOrCreate(const std::function<GameSave(int64_t base)>& newPlayer);
+  /// True when loadOrCreate made a new record in this run (only such a record is rebased on
+  /// a first visit).
+  bool createdThisRun() const { return createdThisRun_; }
   /// Reads the saved record back; keeps the one in memory when the last write failed or the
   /// file is unreadable.
   void reload();
@@ -92,6 +95,8 @@ public:
   // --- a spin -------------------------------------------------------------
   /// How a spin of `totalBet` would be paid.
   SpinPayment payment(int64_t totalBet) const;
+  /// Lines and bet stay as they are while free spins remain: the spins were won at them.
+  bool betLocked() const { return save_.freeSpins > 0; }
   /// The coins alone cover a spin of `totalBet`.
   bool covers(int64_t totalBet) const { return coins() > 0 && totalBet <= coins(); }
   /// Takes a spin's stake: the XP and the level rule (one level at most), a free spin or the
@@ -165,6 +170,7 @@ private:
   Ledger ledger_;
   int64_t base_ = EconomyRules::kBase;
   bool lastWriteOk_ = true;
+  bool createdThisRun_ = false;
   std::set<int64_t> pendingRewards_;
   std::optional<int64_t> lobbyBonusClaim_;
 };

@@ -146,7 +146,8 @@ void Play::build(const eng::GroupRef& view) {
     auto self = weak.lock();
     if (!self) return;
     self->freeSpinsShown(change.after);
-    if (change.reason != Reason::stake) self->toggleSpinButton();
+    // The last free spin taken, the button says SPIN again: the next tap is paid.
+    if (change.reason != Reason::stake || change.after == 0) self->toggleSpinButton();
   });
   levelUp_ = services_.model.levelUp.subscribe([weak](const LevelUp&) {
     if (auto self = weak.lock()) self->refreshBets();
@@ -170,7 +171,7 @@ void Play::toggleSpinButton() {
 
 void Play::changeLines(int step) {
   playPress();
-  if (!enabled(step < 0 ? linesCtrl.less : linesCtrl.more)) return;
+  if (!enabled(step < 0 ? linesCtrl.less : linesCtrl.more) || services_.model.betLocked()) return;
   if (step < 0)
     values.lines = values.lines <= 1 ? setup_.maxLines : values.lines - 1;
   else
@@ -183,7 +184,7 @@ void Play::changeLines(int step) {
 
 void Play::changeBet(int step) {
   playPress();
-  if (!enabled(step < 0 ? betCtrl.less : betCtrl.more) || availableBets.empty()) return;
+  if (!enabled(step < 0 ? betCtrl.less : betCtrl.more) || availableBets.empty() || services_.model.betLocked()) return;
   const int last = static_cast<int>(availableBets.size());
   if (step < 0)
     betPosition = betPosition <= 1 ? last : betPosition - 1;
@@ -207,7 +208,7 @@ void Play::spinPressed() {
 }
 
 void Play::maxLinesPressed() {
-  if (!enabled(maxLinesButton)) return;
+  if (!enabled(maxLinesButton) || services_.model.betLocked()) return;
   values.lines = values.maxLines;
   setText(linesCtrl.text, std::to_string(values.lines), 0);
   values.totalBet = values.lines * values.bet;
@@ -241,9 +242,9 @@ void Play::leave() {
 }
 
 void Play::freeSpinLock() {
-  if (services_.gameSave.freeSpins <= 0) return;
-  for (const auto& arrow : {linesCtrl.less, linesCtrl.more, betCtrl.less, betCtrl.more})
-    if (arrow) slots::applyEnabled(*arrow, false);
+  if (!services_.model.betLocked()) return;
+  for (const auto& control : {linesCtrl.less, linesCtrl.more, betCtrl.less, betCtrl.more, maxLinesButton})
+    if (control) slots::applyEnabled(*control, false);
 }
 
 bool Play::scriptNextSpin(const rules::Grid& grid) {

@@ -111,13 +111,29 @@ TEST(PlayControls, MaxLinesSetsEveryLineAndSpinsOnlyWhenTheCoinsCoverIt) {
     EXPECT_EQ(rig.coins(), 2000000 - 15000);
   }
   {
-    // Free spins are not looked at on this path.
-    PlayRig rig({.coins = 14999, .freeSpins = 4});
+    // Not covered: the lines go up, no spin.
+    PlayRig rig({.coins = 14999});
     ASSERT_TRUE(rig.driver().tap("linesCtrl.less").ok);
     ASSERT_TRUE(rig.driver().tap("maxLinesButton").ok);
     EXPECT_EQ(rig.play().values.lines, 15);
     EXPECT_EQ(rig.text("totalCtrl.text"), "15,000");
     EXPECT_FALSE(rig.play().slotM->isSpinning);
+  }
+  {
+    // Free spins won at 14 lines are played at 14: max-lines is locked with the arrows.
+    PlayRig rig;
+    ASSERT_TRUE(rig.driver().tap("linesCtrl.less").ok);
+    rig.game->model.awardFreeSpins(4);
+    rig.driver().frames(1);
+    ASSERT_TRUE(rig.driver().tap("maxLinesButton").ok);
+    EXPECT_EQ(rig.play().values.lines, 14);
+    EXPECT_FALSE(rig.play().slotM->isSpinning);
+    EXPECT_EQ(rig.play().maxLinesButton->alpha, 0.5);
+    rig.play().maxLinesPressed();  // not even a call that skips the lock changes them
+    rig.play().changeLines(+1);
+    rig.play().changeBet(+1);
+    EXPECT_EQ(rig.play().values.lines, 14);
+    EXPECT_EQ(rig.play().values.bet, 1000);
     EXPECT_EQ(rig.game->gameSave.freeSpins, 4);
   }
 }
@@ -137,10 +153,13 @@ TEST(PlayControls, FreeSpinsLockLinesAndBetUntilTheLastIsUsed) {
   ASSERT_TRUE(rig.land(losingGrid()));
   rig.driver().frames(2);
   EXPECT_EQ(rig.game->gameSave.freeSpins, 0);
-  EXPECT_EQ(rig.text("spinButton.freeTextNum"), "0");
-  EXPECT_TRUE(rig.play().linesCtrl.less->flag("enabled"));
-  ASSERT_TRUE(rig.driver().tap("spinButton").ok);  // shows "SPIN" again and spins
+  // The last free spin used, the button says SPIN before the next (paid) tap.
   EXPECT_TRUE(rig.driver().find("spinButton.text")->isVisible);
+  EXPECT_FALSE(rig.driver().find("spinButton.freeTextTitle")->isVisible);
+  EXPECT_TRUE(rig.play().linesCtrl.less->flag("enabled"));
+  EXPECT_TRUE(rig.play().maxLinesButton->flag("enabled"));
+  ASSERT_TRUE(rig.driver().tap("spinButton").ok);
+  EXPECT_EQ(rig.coins(), 2000000 - 15000);
   rig.runSpin();
   ASSERT_TRUE(rig.driver().tap("linesCtrl.less").ok);
   EXPECT_EQ(rig.play().values.lines, 14);

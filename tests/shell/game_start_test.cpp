@@ -6,6 +6,7 @@
 #include "engine/http.h"
 #include "engine/native.h"
 #include "machines/catalogue.h"
+#include "scenes/lobby.h"
 #include "support/model_access.h"
 #include "tests/shell/game_support.h"
 
@@ -81,6 +82,39 @@ TEST(GameStart, NoticeAfterTheLobbyKeepsTheNewRecordAndAnswersOK) {
   const auto paths = server.paths();
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(paths[0], "/plumoraslots/get/updatesiOS1.09" + save.at("group").get<std::string>() + ".txt?a=1443870000");
+}
+
+TEST(GameStart, ALateNoticeLeavesANewPlayerWhoIsPlayingAsTheyAre) {
+  Install install;
+  NoticeServer server(kNotice, NoticeServer::kHold);
+  Launch launch(install, server.gameURL());
+  launch.driver.advance(2200);
+  Game& game = *launch.game;
+  ASSERT_TRUE(lobby::openMachine(game.lobbyServices(), "cupcakeCarnage"));
+  launch.driver.advance(1500);
+  ASSERT_EQ(launch.engine.scenes().currentSceneName(), "play");
+  server.release();
+  while (launch.engine.http().inFlight()) launch.driver.frames(1);
+  EXPECT_EQ(install.read("gameSave.json").at("coins"), 1000000) << "the lobby was entered: no rebasing";
+  EXPECT_EQ(install.read("gameSave.json").at("piggyBank"), 500000);
+}
+
+TEST(GameStart, ALostStatisticsFileDoesNotRebaseAReturningPlayer) {
+  Install install;
+  {
+    Launch first(install, kNoServer);
+    first.driver.advance(2200);
+  }
+  auto save = install.read("gameSave.json");
+  save["coins"] = 5000000;
+  install.write("gameSave.json", save);
+  std::filesystem::remove(install.docs / "gameStatsPrivate.json");
+  {
+    Launch second(install, kNoServer);
+    second.driver.advance(2200);
+    EXPECT_EQ(second.game->privateStats.get("Visits")->value, 1) << "the count starts again";
+  }
+  EXPECT_EQ(install.read("gameSave.json").at("coins"), 5000000) << "an existing record is never rebased";
 }
 
 TEST(GameStart, SecondLaunchDoesNoRebasing) {

@@ -99,6 +99,10 @@ struct Install {
     eng::Files files(res.path(), docs.path());
     return files.readJson(name).value_or(nullptr);
   }
+  void write(const std::string& name, const nlohmann::json& record) const {
+    eng::Files files(res.path(), docs.path());
+    files.writeJsonAtomic(name, record);
+  }
 };
 
 /// One launch: engine, driver and game, started.
