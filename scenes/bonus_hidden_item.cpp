@@ -249,6 +249,7 @@ void HiddenItemBonus::endGame() {
   const auto play = game.machine.lock();
   if (play && total > 0) play->addWinnings(total, 0);
   const int64_t winnings = play ? play->winnings() : 0;
+  if (play) play->bonusEnded();
   if (winnings <= 0) {
     game.analytics.designEvent("Machines:" + machine + ":bonus:lose");
     return;

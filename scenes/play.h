@@ -150,6 +150,7 @@ public:
   void win(rules::WinKind kind) override;
   /// Pays this spin's winnings, the pick game's total added in, as a bonus-game win.
   void payBonus() override;
+  void bonusEnded() override;
   void lose() override;
   void showBonusRound() override;
 

@@ -36,6 +36,10 @@ void Play::stake(int64_t totalBet) {
   services_.model.stake(totalBet);
 }
 
+void Play::bonusEnded() {
+  if (slotM) slotM->bonusEnded();
+}
+
 void Play::payBonus() {
   bonusWin_ = true;
   win(rules::WinKind::coins);

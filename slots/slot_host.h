@@ -78,6 +78,8 @@ public:
   virtual void showBonusRound() = 0;
   /// Pays the spin's winnings, the bonus game's total added in, as a bonus-game win.
   virtual void payBonus() { win(rules::WinKind::coins); }
+  /// The bonus game has ended, paid or not: its controls may answer again.
+  virtual void bonusEnded() {}
 
   // Controls.
   /// Enables or disables one control (see applyEnabled).

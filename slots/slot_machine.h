@@ -102,8 +102,11 @@ public:
   /// skipped (what `refreshBets` rebuilds the play scene's list from).
   std::vector<std::int64_t> availableBets() const;
 
-  /// The end-of-spin evaluation: the bonus trigger first, else checkLines.
+  /// The end-of-spin evaluation: the bonus trigger first, else checkLines. A trigger keeps
+  /// every control locked until bonusEnded.
   void checkBonus();
+  /// The pick game of the last spin has ended (paid or not): the controls answer again.
+  void bonusEnded();
   /// Scores lines 1..`lines`, adds the totals to the host's prize, hands over, and presents.
   void checkLines();
   /// Starts the cycling presentation of `wins` (runs until a spin, toggleLines or the end).

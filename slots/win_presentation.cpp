@@ -38,18 +38,20 @@ void SlotMachine::checkBonus() {
     highlightBonuses();
     sound_.playEffect("sfx/slot1");
     std::weak_ptr<SlotMachine> self = weak_from_this();
+    // Every control stays locked until the pick game has ended (bonusEnded): a spin, a change
+    // of bet or a way home in between would pay twice, change the prizes or lose the game.
     registries_.timer(kBonusDelayMs, [self](eng::TimerEvent&) {
       auto set = self.lock();
       if (!set || set->group->isRemoved()) return;
       set->host_.showBonusRound();
-      set->host_.setControlEnabled(Control::spinButton, true);
     });
-    setControls(true, false);
     return;
   }
   bonusMatches.clear();
   checkLines();
 }
+
+void SlotMachine::bonusEnded() { setControls(true, true); }
 
 void SlotMachine::checkLines() {
   const rules::SpinResult result = rules::checkLines(payRules_, visibleGrid(), host_.lines(), host_.bet());

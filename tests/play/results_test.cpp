@@ -3,7 +3,9 @@
 // keep-playing rule after a loss.
 #include <gtest/gtest.h>
 
+#include "engine/alert.h"
 #include "platform/analytics.h"
+#include "scenes/bonus_hidden_item.h"
 #include "tests/play/play_support.h"
 
 namespace plumora::testing {
@@ -160,6 +162,47 @@ TEST(PlayResults, BonusTriggerOpensThePickGameOverThePlayScene) {
   rig.driver().advance(2100);
   EXPECT_EQ(rig.engine().scenes().overlayName(), "bonus.hiddenItem");
   EXPECT_EQ(rig.play().values.winnings, 0);
+}
+
+TEST(PlayResults, FromABonusTriggerToTheEndOfItsGameNoControlAnswers) {
+  PlayRig rig;
+  ASSERT_TRUE(rig.driver().tap("linesCtrl.less").ok);  // 14 lines, so max-lines would change them
+  ASSERT_TRUE(rig.land(bonusGrid()));
+  const int64_t afterStake = rig.coins();
+  rig.driver().advance(500);
+  // In the two seconds before the pick game opens: max-lines, the bet, home.
+  for (const char* control : {"maxLinesButton", "betCtrl.more", "linesCtrl.more", "menuBtn"})
+    ASSERT_TRUE(rig.driver().tap(control).ok) << control;
+  EXPECT_FALSE(rig.play().slotM->isSpinning) << "no second spin";
+  EXPECT_EQ(rig.play().values.lines, 14);
+  EXPECT_EQ(rig.play().values.bet, 1000);
+  EXPECT_EQ(rig.engine().alerts().count(), 0);
+  rig.driver().advance(1700);
+  ASSERT_EQ(rig.engine().scenes().overlayName(), "bonus.hiddenItem");
+  EXPECT_EQ(rig.engine().scenes().currentSceneName(), "play") << "home did not forfeit the game";
+
+  // The prizes are multiples of the triggering spin's line bet; play the game out.
+  auto* bonus = dynamic_cast<HiddenItemBonus*>(rig.engine().scenes().scene(HiddenItemBonus::kName));
+  ASSERT_NE(bonus, nullptr);
+  for (const auto& cell : bonus->cells())
+    if (cell.contents.kind == rules::Prize::Kind::coins) EXPECT_EQ(cell.contents.amount % 1000, 0);
+  for (int guard = 0; guard < 40 && !rig.engine().scenes().overlayName().empty(); ++guard) {
+    if (bonus && bonus->pickAllowed())
+      for (size_t k = 0; k < bonus->cells().size(); ++k)
+        if (!bonus->cells()[k].done) {
+          rig.driver().tap("bonus.cell." + std::to_string(k + 1));
+          break;
+        }
+    rig.driver().advance(700);
+    bonus = dynamic_cast<HiddenItemBonus*>(rig.engine().scenes().scene(HiddenItemBonus::kName));
+  }
+  ASSERT_EQ(rig.engine().scenes().overlayName(), "");
+  rig.driver().advance(9000);  // a big win's overlay, if the game paid one
+  EXPECT_TRUE(rig.play().maxLinesButton->flag("enabled"));
+  EXPECT_TRUE(rig.play().betCtrl.more->flag("enabled"));
+  EXPECT_TRUE(rig.play().menuBtn->flag("enabled"));
+  EXPECT_GE(rig.coins(), afterStake);
+  ASSERT_TRUE(rig.land(losingGrid())) << "the next spin starts";
 }
 
 }  // namespace

@@ -76,11 +76,12 @@ TEST(Handover, ThreeBonusSymbolsOnOneReelOpenTheBonusAfter2000msAndPayNoLine) {
     EXPECT_EQ(tile->name, "bonus");
     EXPECT_EQ(tile->reelID, 3);
   }
-  EXPECT_FALSE(rig.host.enabled[slots::Control::spinButton]);
-  for (auto c :
-       {slots::Control::menuBtn, slots::Control::maxLinesButton, slots::Control::payTableButton,
-        slots::Control::linesLess, slots::Control::linesMore, slots::Control::betLess, slots::Control::betMore})
-    EXPECT_TRUE(rig.host.enabled[c]) << slots::controlName(c) << " at once";
+  // From the trigger until the pick game has ended nothing answers: no second spin, no change
+  // of the bet the prizes are counted in, no way home that would lose the game.
+  const auto allControls = {slots::Control::spinButton,     slots::Control::menuBtn,   slots::Control::maxLinesButton,
+                            slots::Control::payTableButton, slots::Control::linesLess, slots::Control::linesMore,
+                            slots::Control::betLess,        slots::Control::betMore};
+  for (auto c : allControls) EXPECT_FALSE(rig.host.enabled[c]) << slots::controlName(c) << " after the trigger";
   auto wiggling = [&] {
     bool any = false;
     for (auto& tile : rig.slotM->bonusMatches) any |= tile->img->xScale != 1 || tile->img->rotation != 0;
@@ -98,11 +99,13 @@ TEST(Handover, ThreeBonusSymbolsOnOneReelOpenTheBonusAfter2000msAndPayNoLine) {
   rig.te.driver.advance(200);
   ASSERT_TRUE(rig.host.called("showBonusRound"));
   EXPECT_NEAR(rig.host.callAt("showBonusRound") - stopped, 2000, 20);
-  EXPECT_TRUE(rig.host.enabled[slots::Control::spinButton]) << "with the bonus round";
+  for (auto c : allControls) EXPECT_FALSE(rig.host.enabled[c]) << slots::controlName(c) << " during the pick game";
   EXPECT_FALSE(rig.host.called("win(coins)"));
   EXPECT_FALSE(rig.host.called("lose"));
   EXPECT_FALSE(rig.host.called("addWinnings"));
   EXPECT_EQ(rig.host.won, 0);
+  rig.slotM->bonusEnded();
+  for (auto c : allControls) EXPECT_TRUE(rig.host.enabled[c]) << slots::controlName(c) << " once it has ended";
   // The next spin ends the bonus presentation and leaves the symbols straight.
   rig.slotM->spin();
   rig.te.driver.frames(1);
