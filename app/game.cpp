@@ -137,6 +137,8 @@ void Game::registerScenes() {
 void Game::start() {
   if (started_) return;
   started_ = true;
+  // What a kill during a record write or a download left: nothing is being written yet.
+  engine.files().removeLeftovers();
   // Shared modules: the statistics read their files; the global theme's constants.
   publicStats.load();
   privateStats.load();

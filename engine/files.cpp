@@ -178,6 +178,35 @@ bool Files::makeDirs(std::string_view name, BaseDir base) const {
   return fs::is_directory(p, ec);
 }
 
+namespace {
+
+// The temporaries' names: writeFileAtomic's ".NAME.tmp-" and a download's "NAME.part-", each
+// followed by mkostemp's six characters.
+bool leftoverName(const std::string& name) {
+  auto tail = [&name](const std::string& marker) {
+    const size_t at = name.rfind(marker);
+    return at != std::string::npos && at > 0 && name.size() == at + marker.size() + 6;
+  };
+  return (name[0] == '.' && tail(".tmp-")) || tail(".part-");
+}
+
+}  // namespace
+
+int Files::removeLeftovers() const {
+  int removed = 0;
+  std::error_code ec;
+  auto it = std::filesystem::recursive_directory_iterator(documentsDir_, ec);
+  for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_symlink(ec)) {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec) || !leftoverName(it->path().filename().string())) continue;
+    if (std::filesystem::remove(it->path(), ec)) ++removed;
+  }
+  return removed;
+}
+
 bool Files::remove(std::string_view name, BaseDir base) const {
   if (name.find_first_not_of('/') == std::string_view::npos) return false;  // never the base itself
   std::error_code ec;

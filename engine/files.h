@@ -56,6 +56,10 @@ public:
   bool remove(std::string_view name, BaseDir base = BaseDir::documents) const;
   /// Copies a file, replacing the destination atomically. False on any failure.
   bool copy(std::string_view from, BaseDir fromBase, std::string_view to, BaseDir toBase = BaseDir::documents) const;
+  /// Removes what interrupted writes and downloads leave behind anywhere in the documents
+  /// directory (".NAME.tmp-XXXXXX" and "NAME.part-XXXXXX"); returns how many went. Only safe
+  /// while nothing is being written, as at start-up.
+  int removeLeftovers() const;
   /// Entry names of a folder, sorted; empty when it cannot be read.
   std::vector<std::string> list(std::string_view name = "", BaseDir base = BaseDir::documents) const;
 

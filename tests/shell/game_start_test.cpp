@@ -117,6 +117,28 @@ TEST(GameStart, ALostStatisticsFileDoesNotRebaseAReturningPlayer) {
   EXPECT_EQ(install.read("gameSave.json").at("coins"), 5000000) << "an existing record is never rebased";
 }
 
+TEST(GameStart, WhatKilledWritesAndDownloadsLeftGoesAtTheNextLaunch) {
+  Install install;
+  {
+    Launch first(install, kNoServer);
+    first.driver.advance(2200);
+  }
+  const auto docs = std::filesystem::path(install.docs.path());
+  std::filesystem::create_directories(docs / "machines/theHorror/images");
+  const std::vector<std::string> leftovers = {
+      ".gameSave.json.tmp-a1B2c3", "machines/theHorror/images/cover.png.part-Xy12Zz", ".timerData.json.tmp-000000"};
+  const std::vector<std::string> kept = {"machines/theHorror/images/cover.png", "notes.part-1", "tmp-abcdef"};
+  for (const auto& name : leftovers) std::ofstream(docs / name) << "half";
+  for (const auto& name : kept) std::ofstream(docs / name) << "whole";
+  {
+    Launch second(install, kNoServer);
+    second.driver.advance(100);
+  }
+  for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(docs / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(docs / name)) << name;
+  EXPECT_TRUE(install.read("gameSave.json").contains("coins"));
+}
+
 TEST(GameStart, SecondLaunchDoesNoRebasing) {
   UtcZone zone;
   Install install;
