@@ -1,5 +1,6 @@
 #include "model/game_save.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -11,8 +12,9 @@ using nlohmann::json;
 std::optional<int64_t> asInt(const json& v) {
   if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_float()) {
+    // Out of the 64-bit range saturates; the field's own range decides the rest.
     const double d = v.get<double>();
-    if (std::isfinite(d) && std::fabs(d) < 9.2e18) return std::llround(d);
+    if (std::isfinite(d)) return std::llround(std::clamp(d, -9.2e18, 9.2e18));
   }
   return std::nullopt;
 }
@@ -98,6 +100,16 @@ std::string localeCountry(const std::string& locale) {
 
 std::string groupOf(int draw) { return draw == 2 ? "B" : "A"; }
 
+std::optional<int64_t> RecordRanges::base(double value) {
+  if (!std::isfinite(value) || value < 1 || value > static_cast<double>(kMaxBase)) return std::nullopt;
+  return std::llround(value);
+}
+
+std::optional<int64_t> RecordRanges::time(double value) {
+  if (!std::isfinite(value) || value < 0 || value > static_cast<double>(kMaxTime)) return std::nullopt;
+  return static_cast<int64_t>(value);
+}
+
 GameSave GameSave::create(const NewPlayer& p) {
   GameSave s;
   s.level = 1;
@@ -158,10 +170,23 @@ std::optional<GameSave> GameSave::fromJson(const json& j) {
   r.integer("lastSpin", s.lastSpin);
   r.any("invitesSent", s.invitesSent);
   r.text("openudid", s.openudid);
+  s.clampToRanges();
   if (auto v = r.take("creditedPurchases"); v && v->is_array())
     for (const auto& id : *v)
       if (id.is_string()) s.creditedPurchases.push_back(id.get<std::string>());
   return s;
+}
+
+void GameSave::clampToRanges() {
+  using R = RecordRanges;
+  if (coins) coins = std::clamp<int64_t>(*coins, 0, R::kMaxCoins);
+  if (piggyBank) piggyBank = std::clamp<int64_t>(*piggyBank, 0, R::kMaxCoins);
+  freeSpins = std::clamp<int64_t>(freeSpins, 0, R::kMaxFreeSpins);
+  level = std::clamp<int64_t>(level, 1, R::kMaxLevel);
+  levelAmount = std::isfinite(levelAmount) ? std::clamp(levelAmount, 0.0, R::kMaxLevelAmount) : 0;
+  if (base && !R::base(static_cast<double>(*base))) base.reset();
+  lastBonus = R::time(static_cast<double>(lastBonus)).value_or(0);
+  if (lastSpin && !R::time(static_cast<double>(*lastSpin))) lastSpin.reset();
 }
 
 json GameSave::toJson() const {

@@ -32,6 +32,22 @@ struct NewPlayer {
   int64_t base = 1000000;
 };
 
+/// The ranges a record's numbers are taken in: what lies outside is clamped into them (coins,
+/// the piggy bank, free spins, level, progress: the player keeps as much as the range allows) or
+/// counts as absent (`base`, times), so no sum the game makes with them can overflow.
+struct RecordRanges {
+  static constexpr int64_t kMaxCoins = 1'000'000'000'000'000;  ///< also the piggy bank's top
+  static constexpr int64_t kMaxFreeSpins = 1'000'000;
+  static constexpr int64_t kMaxLevel = 100'000;
+  static constexpr double kMaxLevelAmount = 2e19;  ///< a little above the curve's last requirement
+  static constexpr int64_t kMaxBase = 1'000'000'000'000;
+  static constexpr int64_t kMaxTime = 100'000'000'000;  ///< seconds since the epoch (year 5138)
+  /// `base` when it is a usable amount (1 .. kMaxBase), else nothing.
+  static std::optional<int64_t> base(double value);
+  /// A time in 0 .. kMaxTime, else nothing.
+  static std::optional<int64_t> time(double value);
+};
+
 struct GameSave {
   int64_t level = 1;
   double levelAmount = 0;  ///< XP within the current level (thresholds pass 2^64)
@@ -70,6 +86,9 @@ struct GameSave {
   /// new-record default). Non-objects give nothing.
   static std::optional<GameSave> fromJson(const nlohmann::json& j);
   nlohmann::json toJson() const;
+
+private:
+  void clampToRanges();
 };
 
 /// "Galaxy Tab 4" -> "Galaxy%20Tab%204": every white-space character becomes "%20".

@@ -42,7 +42,7 @@ void PlayerModel::peekBase() {
   if (!j || !j->is_object()) return;
   auto it = j->find("base");
   if (it == j->end() || !it->is_number()) return;
-  base_ = std::llround(it->get<double>());
+  if (auto base = RecordRanges::base(it->get<double>())) base_ = *base;
 }
 
 void PlayerModel::loadOrCreate(const std::function<GameSave(int64_t base)>& newPlayer) {
@@ -133,8 +133,8 @@ void PlayerModel::stake(int64_t totalBet) {
   if (save_.freeSpins > 0) {
     --save_.freeSpins;
   } else {
-    save_.coins = coinsBefore - totalBet;
-    ledger_.record(Reason::stake, -totalBet);
+    save_.coins = std::max<int64_t>(0, coinsBefore - totalBet);
+    ledger_.record(Reason::stake, coins() - coinsBefore);
   }
 
   fillPiggy(static_cast<double>(totalBet) * rules_.piggyBankPercentage);
@@ -149,8 +149,10 @@ void PlayerModel::stake(int64_t totalBet) {
 
 void PlayerModel::changeCoins(int64_t delta, Reason reason) {
   const int64_t before = coins();
-  save_.coins = before + delta;
-  ledger_.record(reason, delta);
+  // Saturating: the balance stays within its range, and the ledger notes what was applied.
+  const int64_t room = RecordRanges::kMaxCoins - before;
+  save_.coins = delta > room ? RecordRanges::kMaxCoins : std::max<int64_t>(0, before + delta);
+  ledger_.record(reason, coins() - before);
   saveRecord();
   coinsChanged.emit({before, coins(), reason});
 }
@@ -193,7 +195,9 @@ bool PlayerModel::collectLevelReward(int64_t level) {
 
 void PlayerModel::fillPiggy(double amount) {
   if (save_.piggyBank)
-    save_.piggyBank = std::llround(static_cast<double>(*save_.piggyBank) + std::floor(amount + 0.5));
+    save_.piggyBank = std::min<int64_t>(
+        RecordRanges::kMaxCoins,
+        std::llround(std::min(static_cast<double>(*save_.piggyBank) + std::floor(amount + 0.5), 1e18)));
   else
     save_.piggyBank = std::llround(0.5 * static_cast<double>(base_));
 }

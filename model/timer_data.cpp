@@ -1,12 +1,15 @@
 #include "model/timer_data.h"
 
+#include "model/game_save.h"
+
 namespace plumora {
 namespace {
 
 void readTime(const nlohmann::json& j, const char* key, int64_t& out, nlohmann::json& rest) {
   auto it = j.find(key);
   if (it == j.end()) return;
-  if (it->is_number()) out = static_cast<int64_t>(it->get<double>());
+  if (it->is_number())
+    if (auto t = RecordRanges::time(it->get<double>())) out = *t;
   rest.erase(key);
 }
 

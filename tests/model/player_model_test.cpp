@@ -176,6 +176,14 @@ TEST(PlayerModel, TheDailyWheelFallsDueOncePerDueTime) {
   EXPECT_EQ(due, 2);
 }
 
+TEST(PlayerModel, CoinsSaturateAtTheTopOfTheirRangeAndTheLedgerNotesWhatWasPaid) {
+  Rig rig(RecordRanges::kMaxCoins - 10);
+  rig.model.credit(1000, Reason::pushGift);
+  EXPECT_EQ(rig.model.coins(), RecordRanges::kMaxCoins);
+  EXPECT_EQ(rig.model.ledger().byReason.at("pushGift"), 10);
+  EXPECT_TRUE(rig.model.ledger().balances());
+}
+
 TEST(PlayerModel, AFailedWriteIsNeitherUndoneByAReloadNorLost) {
   Rig rig;
   rig.store.failWrites = true;

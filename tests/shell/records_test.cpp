@@ -117,6 +117,43 @@ TEST(SaveRecord, LocaleCountry) {
   for (auto [locale, country] : cases) EXPECT_EQ(localeCountry(locale), country) << locale;
 }
 
+TEST(SaveRecord, NumbersOutOfRangeAreClampedOrAbsentNeverWrapped) {
+  struct Case {
+    const char* field;
+    nlohmann::json value;
+    nlohmann::json expected;  ///< as written back; null: absent
+  };
+  const Case cases[] = {
+      {"coins", -1, 0},
+      {"coins", 1e30, RecordRanges::kMaxCoins},
+      {"coins", 9223372036854775807LL, RecordRanges::kMaxCoins},
+      {"piggyBank", -500, 0},
+      {"freeSpins", -3, 0},
+      {"level", 0, 1},
+      {"level", 4294967296LL, RecordRanges::kMaxLevel},
+      {"levelAmount", 1e308, RecordRanges::kMaxLevelAmount},
+      {"levelAmount", -5, 0},
+      {"base", 1e30, nullptr},
+      {"base", 0, nullptr},
+      {"lastBonus", 1e19, 0},
+      {"lastSpin", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json record = GameSave::create(NewPlayer{"d", "m", "US", 1443870000, "2015276", 1, 1000000}).toJson();
+    record[c.field] = c.value;
+    const auto back = GameSave::fromJson(record)->toJson();
+    if (c.expected.is_null())
+      EXPECT_FALSE(back.contains(c.field)) << c.field << " " << c.value;
+    else
+      EXPECT_EQ(back.at(c.field), c.expected) << c.field << " " << c.value;
+  }
+  // Times of the timer record likewise: out of range keeps the new-record time.
+  const TimerData t = TimerData::fromJson({{"mainBonus", 1e30}, {"dailyBonus", -7}, {"firstPurchase", 5}}, 1000);
+  EXPECT_EQ(t.mainBonus, 1000);
+  EXPECT_EQ(t.dailyBonus, 900);
+  EXPECT_EQ(t.firstPurchase, 5);
+}
+
 TEST(SaveRecord, AbsentStaysAbsentAndUnknownKeysSurvive) {
   // An older record: no base, no coins; a key of a later version; a wrongly typed field.
   const auto old = nlohmann::json::parse(R"({"level": 7, "levelAmount": 1234.5, "piggyBank": 900,
