@@ -63,7 +63,10 @@ void SlotMachine::checkLines() {
   }
   if (!wins.empty()) {
     host_.addWinnings(result.winnings, result.freespins);
-    host_.win(host_.freespins() == 0 ? rules::WinKind::coins : rules::WinKind::freeSpins);
+    const bool freeSpins = host_.freespins() != 0;
+    host_.win(freeSpins ? rules::WinKind::freeSpins : rules::WinKind::coins);
+    // A free-spin award pays none of the coin lines: only what is paid is shown as a win.
+    if (freeSpins) std::erase_if(wins, [](const TileLineWin& w) { return w.type != rules::WinKind::freeSpins; });
     winningLines(std::move(wins));
   } else {
     host_.lose();

@@ -99,7 +99,15 @@ TEST(PlayResults, FreeSpinsWithCoinLinesCreditOnlyTheFreeSpins) {
   EXPECT_GT(play.values.winnings, 0);
   EXPECT_TRUE(play.overlayShown());
   EXPECT_EQ(rig.game->gameSave.freeSpins, 0);
-  rig.driver().advance(2400);
+  // Only the scatter line (line 1) is presented; line 2's three 9s are not paid, so not shown.
+  double line1 = 0, line2 = 0;
+  for (int step = 0; step < 24; ++step) {
+    rig.driver().advance(100);
+    line1 = std::max(line1, play.slotM->line[0]->alpha);
+    line2 = std::max(line2, play.slotM->line[1]->alpha);
+  }
+  EXPECT_GT(line1, 0);
+  EXPECT_EQ(line2, 0) << "an unpaid coin line is not presented";
   EXPECT_EQ(rig.game->gameSave.freeSpins, 0);
   rig.driver().advance(200);
   EXPECT_FALSE(play.overlayShown());

@@ -34,7 +34,8 @@ TEST(Handover, TheLandedGridDecidesTheCallAndTheTotals) {
       {"no run pays", kNothing, 15, "lose", 0, 0, {}},
       {"three 9s and two pairs", kNines, 15, "win(coins)", (40 + 7 + 7) * 1000, 0, {1, 10, 11}},
       {"lines above `lines` ignored", kNines, 1, "win(coins)", 40 * 1000, 0, {1}},
-      {"coins and free spins", kNinesAndScatters, 15, "win(free spins)", 54 * 1000, 3, {1, 2, 8, 10, 11, 12}},
+      // Free spins won: the coin lines are not paid, so only the scatter lines are presented.
+      {"coins and free spins", kNinesAndScatters, 15, "win(free spins)", 54 * 1000, 3, {2, 8, 12}},
       {"two bonus symbols score lines", kTwoBonus, 15, "win(coins)", (7 + 7 + 7) * 1000, 0, {1, 10, 11}},
   };
   for (const Case& c : cases) {
