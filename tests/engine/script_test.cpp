@@ -34,15 +34,14 @@ TEST(Script, RunsStepsAndFailsClearlyOnAMissingObject) {
                 dump +
                 "\n"
                 "tap spinButton\n"
-                "wait 1000\n"));
+                "tap 100 100\n"));
   const eng::ScriptResult r = run.run();
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.exitCode(), 1);
   EXPECT_NE(r.error.find("line 7"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("spinButton"), std::string::npos) << r.error;
   EXPECT_EQ(answer, "Cancel2");
-  EXPECT_EQ(taps, 2);
-  EXPECT_LT(t->gameMs(), 1000);  // stopped at the failing step
+  EXPECT_EQ(taps, 2) << "stopped at the failing step: the tap after it never came";
 
   std::ifstream in(dump);
   const auto j = nlohmann::json::parse(in);

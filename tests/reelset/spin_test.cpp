@@ -37,12 +37,16 @@ struct WrapCounter {
       }
       // The last reel's column is trimmed in the frame it rests.
       const bool rested = rig.slotM->resultGrid[r].size() == 5 || !rig.slotM->isSpinning;
-      if (restMs[r] < 0 && rested) restMs[r] = rig.engine().gameMs();
+      if (restMs[r] < 0 && rested) {
+        restMs[r] = rig.engine().gameMs();
+        restOrder.push_back(static_cast<int>(r) + 1);
+      }
     }
   }
   ReelSetRig& rig;
   std::vector<int> wraps;
   std::vector<double> restMs;
+  std::vector<int> restOrder;  ///< reels in the order they came to rest
   std::vector<const void*> last;
   eng::ListenerHandle listener;
 };
@@ -64,8 +68,8 @@ TEST(ReelMotion, EachReelMovesSpinTimePlusItsDelayStepsLessThree) {
       // whole frames stretch the wind-up a little.
       const double expected = r * c.reelDelay + 220 + c.moves[r - 1] * 50;
       EXPECT_NEAR(counter.restMs[r - 1] - start, expected, 50) << "reel " << r;
-      if (r > 1) EXPECT_GT(counter.restMs[r - 1], counter.restMs[r - 2]) << "reels stop left to right";
     }
+    EXPECT_EQ(counter.restOrder, (std::vector<int>{1, 2, 3, 4, 5})) << "reels stop left to right";
     // At rest, after the bounce, every tile sits on a row and the five rows are all taken.
     rig.te.driver.advance(300);
     for (auto& reel : rig.slotM->reels) {
