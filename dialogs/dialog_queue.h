@@ -36,7 +36,7 @@ class DialogQueue;
 
 /// One request in the queue: its payload picks the template.
 struct DialogEntry {
-  DialogEntry(DialogPayload p = RateDialog{}, int prio = 0) : payload(std::move(p)), priority(prio) {}
+  DialogEntry(DialogPayload p, int prio = 0) : payload(std::move(p)), priority(prio) {}
 
   DialogPayload payload;
   int priority = 0;  ///< carried along; the order is by position only

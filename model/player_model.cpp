@@ -195,18 +195,10 @@ bool PlayerModel::collectLevelReward(int64_t level) {
 
 void PlayerModel::fillPiggy(double amount) {
   if (save_.piggyBank)
-    save_.piggyBank = std::min<int64_t>(
-        RecordRanges::kMaxCoins,
-        std::llround(std::min(static_cast<double>(*save_.piggyBank) + std::floor(amount + 0.5), 1e18)));
+    save_.piggyBank = std::llround(std::clamp(static_cast<double>(*save_.piggyBank) + std::floor(amount + 0.5), 0.0,
+                                              static_cast<double>(RecordRanges::kMaxCoins)));
   else
     save_.piggyBank = std::llround(0.5 * static_cast<double>(base_));
-}
-
-void PlayerModel::addToPiggy(double amount) {
-  const std::optional<int64_t> before = save_.piggyBank;
-  fillPiggy(amount);
-  saveRecord();
-  piggyChanged.emit({before, *save_.piggyBank, Reason::stake});
 }
 
 // --- timers ------------------------------------------------------------------

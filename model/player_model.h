@@ -53,7 +53,6 @@ public:
   const GameSave& record() const { return save_; }
   const TimerData& timers() const { return timers_; }
   const Ledger& ledger() const { return ledger_; }
-  const EconomyRules& rules() const { return rules_; }
   int64_t coins() const { return save_.coins.value_or(0); }
   /// The record's `base` once it is loaded (1000000 before).
   int64_t base() const { return base_; }
@@ -111,13 +110,6 @@ public:
   void forfeitFreeSpins();
   /// Pays the reward of a level reached in this run, once; false when it is not owed.
   bool collectLevelReward(int64_t level);
-  /// Levels reached in this run whose reward has not been collected.
-  const std::set<int64_t>& pendingLevelRewards() const { return pendingRewards_; }
-
-  // --- the piggy bank ----------------------------------------------------------
-  /// Puts `amount` in (whole coins, halves up); a record without content gets half of `base`
-  /// instead of this amount. Saves.
-  void addToPiggy(double amount);
 
   // --- timers ---------------------------------------------------------------
   /// The lobby bonus can be claimed: its time has passed and no claim is on its way.
@@ -156,6 +148,8 @@ public:
 private:
   friend struct PlayerModelTestAccess;
   void changeCoins(int64_t delta, Reason reason);
+  /// The piggy bank's share of a stake (whole coins, halves up); a record without content gets
+  /// half of `base` instead of this share.
   void fillPiggy(double amount);
   bool saveTimers();
   void adopt(GameSave record);

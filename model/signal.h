@@ -68,8 +68,6 @@ public:
       if (!token.expired()) fn(std::forward<decltype(args)>(args)...);
     };
   }
-  /// True while the owner lives (for callbacks that must answer, such as a listener's result).
-  std::weak_ptr<const int> token() const { return token_; }
 
 private:
   std::shared_ptr<const int> token_ = std::make_shared<const int>(0);

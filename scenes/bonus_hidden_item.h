@@ -13,11 +13,14 @@
 
 #include "app/scene_names.h"
 #include "engine/display.h"
-#include "engine/engine.h"
 #include "engine/scene.h"
 #include "model/signal.h"
 #include "slots/rules/prize.h"
 #include "slots/slot_host.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace plumora {
 

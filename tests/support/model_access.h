@@ -10,7 +10,6 @@ namespace plumora {
 struct PlayerModelTestAccess {
   static GameSave& record(PlayerModel& m) { return m.save_; }
   static TimerData& timers(PlayerModel& m) { return m.timers_; }
-  static void save(PlayerModel& m) { m.saveRecord(); }
 };
 
 namespace testing {
