@@ -92,10 +92,12 @@ DialogServices Game::dialogServices() {
 
 // Signals up: what the model reports that other modules act on.
 void Game::wireModel() {
-  levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) {
-    dialogs.append({LevelUpDialog{up.level}, kLevelUpPriority});
-    for (const auto& machine : up.machines) dialogs.append({NewGameDialog{machine}, kNewGamePriority});
-  });
+  levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) { queueLevelUp(up); });
+}
+
+void Game::queueLevelUp(const LevelUp& up) {
+  dialogs.append({LevelUpDialog{up.level}, kLevelUpPriority});
+  for (const auto& machine : up.machines) dialogs.append({NewGameDialog{machine}, kNewGamePriority});
 }
 
 Game::~Game() {
