@@ -14,6 +14,7 @@ int runCommand(const Arguments& args, std::ostream& out) {
   const auto names = selectedMachines(args);
   if (!args.spins || *args.spins == 0) throw UsageError("run needs --spins N (N at least 1)");
   if (args.grid) throw UsageError("--grid belongs to eval");
+  if (args.out) throw UsageError("--out belongs to certify");
   const unsigned threads = args.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
   const std::int64_t bet = args.bet.value_or(1000);
   const auto catalogue = machines::catalogue(machines::kDefaultBase);

@@ -87,7 +87,21 @@ PlaySession::SpinOutcome PlaySession::spinOnce(Grid& grid) {
   return {totals.coins, totals.freeSpins, totals.hit, false};
 }
 
-void PlaySession::play(std::uint64_t paidSpins, PlayStats& stats) {
+void PlaySession::restart(std::uint64_t seed) {
+  random_ = FastRandom(seed);
+  for (auto& feed : feeds_) feed = ReelFeed(kRows);
+  if (windows_) windows_.emplace(draw_, wraps_);
+}
+
+void PlaySession::play(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds) {
+  if (rounds)
+    playRounds<true>(paidSpins, stats, rounds);
+  else
+    playRounds<false>(paidSpins, stats, nullptr);
+}
+
+template <bool kCountRounds>
+void PlaySession::playRounds(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds) {
   Grid grid;
   for (std::uint64_t n = 0; n < paidSpins; ++n) {
     const SpinOutcome paid = spinOnce(grid);
@@ -122,6 +136,7 @@ void PlaySession::play(std::uint64_t paidSpins, PlayStats& stats) {
     }
     stats.roundSquares += static_cast<unsigned __int128>(round) * static_cast<std::uint64_t>(round);
     stats.maxRoundUnits = std::max(stats.maxRoundUnits, round);
+    if constexpr (kCountRounds) rounds->add(round);
   }
 }
 

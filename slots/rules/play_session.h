@@ -17,6 +17,7 @@
 #include "slots/rules/reel_feed.h"
 #include "slots/rules/reel_windows.h"
 #include "slots/rules/rng.h"
+#include "slots/rules/round_histogram.h"
 
 namespace plumora::rules {
 
@@ -70,8 +71,13 @@ public:
   PlaySession(const PlaySession&) = delete;
   PlaySession& operator=(const PlaySession&) = delete;
 
-  /// Plays `paidSpins` paid spins (and their free spins), adding to `stats`.
-  void play(std::uint64_t paidSpins, PlayStats& stats);
+  /// Plays `paidSpins` paid spins (and their free spins), adding to `stats` and, when given,
+  /// each round's win to `rounds`.
+  void play(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds = nullptr);
+
+  /// Starts afresh from `seed`: a new generator and reels whose lists are empty, as a session
+  /// constructed with that seed.
+  void restart(std::uint64_t seed);
 
   /// Draws the next grid as the options say (exposed for tests and benchmarks).
   void drawGrid(Grid& grid);
@@ -84,6 +90,8 @@ private:
     bool bonus;
   };
   SpinOutcome spinOnce(Grid& grid);
+  template <bool kCountRounds>
+  void playRounds(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds);
 
   PlayOptions options_;
   SymbolDraw draw_;
