@@ -21,7 +21,7 @@ T number(const std::string& flag, const std::string& text) {
 const char* usage() {
   return "usage:\n"
          "  plumora-sim run --machine NAME|--all --spins N [--lines L] [--bet B] [--seed S]\n"
-         "                  [--threads T] [--json] [--plain] [--every-draw]\n"
+         "                  [--threads T] [--json] [--plain] [--every-draw] [--kernel plain|sse2|avx2]\n"
          "  plumora-sim certify [--machine NAME|--all] [--spins N] [--lines L] [--seed S] [--threads T]\n"
          "                      [--json] [--out FILE] [--plain]\n"
          "  plumora-sim exact --machine NAME|--all [--lines L] [--json]\n"
@@ -64,12 +64,16 @@ Arguments parseArguments(const std::vector<std::string>& args) {
       a.grid = value();
     else if (flag == "--out")
       a.out = value();
+    else if (flag == "--kernel")
+      a.kernel = value();
     else
       throw UsageError("unknown flag \"" + flag + "\"");
   }
   if (a.bet && *a.bet < 1) throw UsageError("--bet must be at least 1");
   if (a.threads && *a.threads < 1) throw UsageError("--threads must be at least 1");
   if (a.plain && a.everyDraw) throw UsageError("--plain and --every-draw exclude each other");
+  if (a.kernel && *a.kernel != "plain" && *a.kernel != "sse2" && *a.kernel != "avx2")
+    throw UsageError("--kernel is plain, sse2 or avx2, not \"" + *a.kernel + "\"");
   return a;
 }
 

@@ -29,6 +29,7 @@ struct Arguments {
   bool everyDraw = false;              ///< --every-draw: draw every wrapping tile
   std::optional<std::string> grid;     ///< --grid "id,id,..."
   std::optional<std::string> out;      ///< --out FILE
+  std::optional<std::string> kernel;   ///< --kernel plain|sse2|avx2: line scoring
 };
 
 /// Parses argv (argv[1] is the subcommand); throws UsageError.

@@ -92,7 +92,7 @@ std::string toTable(const std::vector<Certified>& rows, std::uint64_t spins) {
 }  // namespace
 
 int certifyCommand(const Arguments& args, std::ostream& out) {
-  if (args.grid || args.bet || args.everyDraw)
+  if (args.grid || args.bet || args.everyDraw || args.kernel)
     throw UsageError("certify takes --machine/--all, --spins, --lines, --seed, --threads, --json, --out, --plain");
   Arguments chosen = args;
   if (!chosen.machine) chosen.all = true;  // every machine unless one is named

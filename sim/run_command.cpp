@@ -32,6 +32,12 @@ int runCommand(const Arguments& args, std::ostream& out) {
     options.draw = args.plain       ? rules::DrawMode::plain
                    : args.everyDraw ? rules::DrawMode::everyTile
                                     : rules::DrawMode::reels;
+    if (args.kernel) {
+      for (const auto k : {rules::ScoreKernel::plain, rules::ScoreKernel::sse2, rules::ScoreKernel::avx2})
+        if (*args.kernel == rules::kernelName(k)) options.kernel = k;
+      if (!rules::kernelAvailable(*options.kernel))
+        throw UsageError("this processor does not run the " + *args.kernel + " kernel");
+    }
     // The machine's catalogue id keeps its streams apart from the other machines'.
     const auto stream = static_cast<std::uint64_t>(machines::findByName(catalogue, name)->id);
     const auto stats = rules::playParallel(machines::setupFor(name), options, *args.spins, threads, args.seed, stream);
