@@ -7,7 +7,7 @@ SUDO=""
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
+  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libboost-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-all lame fonts-bebas-neue fonts-dejavu-core imagemagick python3 nodejs npm xvfb xauth
 )

@@ -165,7 +165,9 @@ int publish(const std::vector<std::string>& args, std::ostream& out, std::int64_
 }
 
 ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first) {
-  const Options options(args, first, {"--content", "--bind", "--port", "--db", "--threads", "--max-body", "--social"},
+  const Options options(args, first,
+                        {"--content", "--bind", "--port", "--db", "--threads", "--max-body", "--social",
+                         "--max-connections", "--max-per-address", "--request-timeout"},
                         {});
   ServerConfig config;
   config.content = options.required("--content");
@@ -176,8 +178,23 @@ ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first
   config.port = static_cast<int>(port);
   if (options.has("--threads")) {
     const auto threads = parseInteger(options.one("--threads"), "--threads");
-    if (threads < 1 || threads > 1024) throw UsageError("--threads must be 1 to 1024");
+    if (threads < 1 || threads > 256) throw UsageError("--threads must be 1 to 256");
     config.threads = static_cast<std::size_t>(threads);
+  }
+  if (options.has("--max-connections")) {
+    const auto count = parseInteger(options.one("--max-connections"), "--max-connections");
+    if (count < 1 || count > 1000000) throw UsageError("--max-connections must be 1 to 1000000");
+    config.maxConnections = static_cast<std::size_t>(count);
+  }
+  if (options.has("--max-per-address")) {
+    const auto count = parseInteger(options.one("--max-per-address"), "--max-per-address");
+    if (count < 1 || count > 1000000) throw UsageError("--max-per-address must be 1 to 1000000");
+    config.maxConnectionsPerAddress = static_cast<std::size_t>(count);
+  }
+  if (options.has("--request-timeout")) {
+    const auto seconds = parseInteger(options.one("--request-timeout"), "--request-timeout");
+    if (seconds < 1 || seconds > 3600) throw UsageError("--request-timeout must be 1 to 3600 seconds");
+    config.requestTimeout = std::chrono::seconds(seconds);
   }
   if (options.has("--max-body")) {
     const auto bytes = parseInteger(options.one("--max-body"), "--max-body");
@@ -194,7 +211,8 @@ ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first
 std::string usage() {
   return R"(usage:
   plumora-server [serve] --content DIR --db FILE [--bind 127.0.0.1] [--port 0]
-                 [--threads 64] [--max-body 1048576] [--social ACCOUNTS.json]
+                 [--threads 2] [--max-body 1048576] [--social ACCOUNTS.json]
+                 [--max-connections 4096] [--max-per-address 128] [--request-timeout 10]
   plumora-server publish products --content DIR --platform P --version V [--group G]
                  (--file PRODUCTS.json | --pack AMOUNT:BONUS x5) [--data-version N]
   plumora-server publish sale --content DIR --platform P --version V [--group G]
