@@ -2,6 +2,7 @@
 
 #include "server/content_tree.h"
 #include "server/intake.h"
+#include "server/printable.h"
 #include "server/records.h"
 #include "server/social_api.h"
 
@@ -70,23 +71,6 @@ std::string isoNow() {
   char full[48];
   std::snprintf(full, sizeof full, "%s.%03dZ", text, static_cast<int>(millis));
   return full;
-}
-
-// Paths arrive percent-decoded; control characters must not split a log line.
-std::string printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f || c == '\\') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 int hexDigit(char c) {
@@ -488,8 +472,10 @@ private:
     sync.group = queryValue(query, "group");
     sync.receivedAt = server_.now();
     if (sync.dataName.empty()) return plainError(400, "dataName missing");
-    for (const auto* value : {&sync.dataName, &sync.deviceId, &sync.openudid, &sync.version, &sync.group})
+    for (const auto* value : {&sync.dataName, &sync.deviceId, &sync.openudid, &sync.version, &sync.group}) {
       if (value->size() > kMaxQueryValue) return plainError(400, "value too long");
+      if (!isPrintableText(*value)) return plainError(400, "values must be printable text");
+    }
     server_.records.logDataSync(sync);
     return textReply(200, "OK\n", kText, "no-store");
   }
@@ -654,9 +640,9 @@ private:
     line += ' ';
     line += address_.empty() ? "-" : address_;
     line += ' ';
-    line += method_.empty() ? "-" : printable(method_);
+    line += method_.empty() ? "-" : escapeControls(method_);
     line += ' ';
-    line += path_.empty() ? "-" : printable(path_);  // the query stays out: it may carry tokens
+    line += path_.empty() ? "-" : escapeControls(path_);  // the query stays out: it may carry tokens
     line += ' ';
     line += std::to_string(status);
     line += ' ';

@@ -1,5 +1,6 @@
 #include "server/report.h"
 
+#include "server/printable.h"
 #include "server/sqlite_db.h"
 
 #include <sstream>
@@ -7,6 +8,8 @@
 namespace plumora::server {
 
 namespace {
+
+constexpr std::size_t kMaxLabel = 1024;
 
 std::int64_t single(Database& db, const char* sql) {
   auto statement = db.prepare(sql);
@@ -21,7 +24,13 @@ std::vector<ReportLine> lines(Database& db, const char* sql) {
 }
 
 void section(std::ostringstream& out, const std::vector<ReportLine>& entries) {
-  for (const auto& entry : entries) out << "  " << entry.label << ": " << entry.count << '\n';
+  // Labels are what clients sent (rows from before the intake checked them
+  // too): one line each, whatever they hold.
+  for (const auto& entry : entries) {
+    std::string label = escapeControls(entry.label);
+    if (label.size() > kMaxLabel) label = label.substr(0, kMaxLabel) + "...";
+    out << "  " << label << ": " << entry.count << '\n';
+  }
 }
 
 }  // namespace
