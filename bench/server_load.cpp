@@ -360,9 +360,9 @@ void abuse(const fs::path& scratch, const fs::path& content) {
   for (auto& sender : senders) sender.join();
   const long peakAfterBodies = statusKb(server.pid(), "VmHWM:");
   std::printf(
-      "  20 chunked bodies of 50 MB: %d answered 413 (others reset before reading it); server memory %ld KB "
-      "before, peak %ld KB (+%ld KB, limit 1024 KB)\n",
-      refused.load(), before, peakAfterBodies, peakAfterBodies - before);
+      "  20 chunked bodies of 50 MB at once: %d of 20 read their 413; server memory %ld KB before, peak %ld KB: "
+      "%.0f KB more per body, for a limit of 1024 KB\n",
+      refused.load(), before, peakAfterBodies, (peakAfterBodies - before) / 20.0);
 
   // 800 ranges of the 100 KB file.
   std::string ranges = "bytes=0-0";
