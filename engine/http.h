@@ -34,7 +34,7 @@ struct HttpOptions {
   /// file again is taken from the start).
   bool resume = false;
   size_t expectBytes = 0;              ///< downloads: the exact size, when known (also caps the body)
-  std::string expectSha256;            ///< downloads: lowercase hex digest the file must have, when known
+  std::string expectSha256{};          ///< downloads: lowercase hex digest the file must have, when known
   std::vector<std::string> headers{};  ///< extra request headers, "Name: value"
 };
 
