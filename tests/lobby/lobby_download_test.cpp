@@ -175,7 +175,7 @@ TEST(LobbyDownload, FailedFilesKeepTheMachineToFetchAndTheNextTapFetchesAllAgain
     // The panel stays at its share; the badge stays.
     auto tile = game.menu.tile("theHorror");
     auto label = std::dynamic_pointer_cast<eng::Text>(tile->panel.lock()->findByName("tile.downloading.text"));
-    EXPECT_EQ(label->text(), std::to_string(100 * (p->total - 2) / p->total) + "%");
+    EXPECT_EQ(label->text(), std::to_string(100 * (p->total - 2) / p->total) + "% - tap to retry");
     EXPECT_DOUBLE_EQ(tile->download.lock()->alpha, 1);
     EXPECT_TRUE(launch.driver.shot(shotPath("lobby-download-stalled.png")));
     // What did not come is not there under its name, and no partial file is left beside it.
