@@ -59,4 +59,20 @@ std::optional<PictureSize> pictureSize(const std::filesystem::path& file) {
   return sized(be32(head.data() + 16), be32(head.data() + 20));
 }
 
+bool pictureEndsWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const auto size = static_cast<std::streamoff>(in.tellg());
+  if (!in || size < 12) return false;
+  unsigned char first[2], tail[12];
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(first), 2);
+  in.seekg(size - 12);
+  if (!in.read(reinterpret_cast<char*>(tail), 12)) return false;
+  if (first[0] == 0xFF && first[1] == 0xD8) return tail[10] == 0xFF && tail[11] == 0xD9;
+  static constexpr unsigned char iend[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
+  for (int i = 0; i < 8; ++i)
+    if (tail[i] != iend[i]) return false;
+  return true;
+}
+
 }  // namespace eng

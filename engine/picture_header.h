@@ -21,6 +21,10 @@ inline constexpr int64_t kMaxPicturePixels = int64_t{4096} * 4096;
 /// neither, is cut before its size, or declares a zero size.
 std::optional<PictureSize> pictureSize(const std::filesystem::path& file);
 
+/// True for a PNG that ends with its IEND chunk or a JPEG that ends with its end marker: a
+/// file cut short (or padded) does not.
+bool pictureEndsWhole(const std::filesystem::path& file);
+
 /// True when the declared size is within kMaxPicturePixels.
 inline bool withinPixelBudget(const PictureSize& s) {
   return s.width > 0 && s.height > 0 && int64_t{s.width} * s.height <= kMaxPicturePixels;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -87,11 +88,20 @@ MachineFileCheck machineFileCheck(eng::Engine& engine, const machines::MachineTh
     auto endsWith = [&](std::string_view tail) { return path.size() >= tail.size() && path.ends_with(tail); };
     if (endsWith(".png") || endsWith(".jpg") || endsWith(".jpeg")) {
       const auto declared = eng::pictureSize(file);
-      if (!declared || !eng::withinPixelBudget(*declared)) return false;
+      if (!declared || !eng::withinPixelBudget(*declared) || !eng::pictureEndsWhole(file)) return false;
       const auto needed = neededPictureSize(theme, setup, path);
       return !needed || *needed == *declared;
     }
     if (endsWith(".wav")) {
+      // The decoder takes a cut file for a short sound: the RIFF size must be the file's.
+      std::ifstream in(file, std::ios::binary | std::ios::ate);
+      const auto size = static_cast<std::streamoff>(in.tellg());
+      unsigned char head[12] = {};
+      in.seekg(0);
+      if (!in.read(reinterpret_cast<char*>(head), 12) || std::string_view(reinterpret_cast<char*>(head), 4) != "RIFF")
+        return false;
+      const uint32_t riff = head[4] | uint32_t{head[5]} << 8 | uint32_t{head[6]} << 16 | uint32_t{head[7]} << 24;
+      if (static_cast<std::streamoff>(riff) + 8 != size) return false;
       const auto& docs = engine.files().documentsDir();
       std::error_code ec;
       const auto relative = std::filesystem::relative(file, docs, ec);

@@ -77,7 +77,7 @@ TEST(HostileDownload, FilesThatAreNotWhatTheyShouldBeNeverCount) {
          return r;
        },
        static_cast<int>(horrorFiles().size())},
-      {"half of every file, sent as if whole",
+      {"half of every file and of the list, sent as if whole",
        [&](const RawRequest& req) {
          RawReply r;
          const auto it = content.find(req.path);
@@ -135,7 +135,7 @@ TEST(HostileDownload, FilesThatAreNotWhatTheyShouldBeNeverCount) {
     for (const auto& f : horrorFiles()) {
       const fs::path local = install.doc("machines/theHorror" + f);
       if (!fs::exists(local)) continue;
-      EXPECT_EQ(readBytes(local), readBytes(serverMachines().string() + "/theHorror" + f)) << f;
+      EXPECT_TRUE(readBytes(local) == readBytes(serverMachines().string() + "/theHorror" + f)) << f;
     }
     // The next tap offers the download again; the machine does not open.
     ASSERT_TRUE(launch.driver.tap("machine:theHorror"));
@@ -180,7 +180,7 @@ TEST(HostileDownload, AMachineMarkedDownloadedWhoseFilesDoNotLoadIsFetchedAgainN
   ASSERT_TRUE(launch.runUntil([&] { return finished(game); }));
   EXPECT_TRUE(game.machineDownloads.progress("theHorror")->complete());
   for (const auto& f : horrorFiles())
-    EXPECT_EQ(readBytes(install.doc("machines/theHorror" + f)), content.at(kPrefix + f)) << f;
+    EXPECT_TRUE(readBytes(install.doc("machines/theHorror" + f)) == content.at(kPrefix + f)) << f;
   launch.driver.advance(500);
   ASSERT_TRUE(launch.driver.tap("machine:theHorror"));
   launch.driver.advance(300);
@@ -244,7 +244,7 @@ TEST(HostileDownload, ACutFileContinuesARetryFetchesOnlyWhatIsMissingAFewAtATime
     if (requests[i].path == music) musicRange = requests[i].range;
   EXPECT_EQ(musicRange, "bytes=" + std::to_string(content.at(music).size() / 2) + "-") << "the music continues";
   for (const auto& f : horrorFiles())
-    EXPECT_EQ(readBytes(install.doc("machines/theHorror" + f)), content.at(kPrefix + f)) << f;
+    EXPECT_TRUE(readBytes(install.doc("machines/theHorror" + f)) == content.at(kPrefix + f)) << f;
 }
 
 }  // namespace
