@@ -96,7 +96,13 @@ struct Transfer {
     started = true;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (!file) return;
+    if (!file) {
+      // One allocation for an announced body: growing by doubling copies it all at once.
+      curl_off_t length = -1;
+      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (length > 0 && static_cast<size_t>(length) <= maxBytes) result.body.reserve(static_cast<size_t>(length));
+      return;
+    }
     if (status < 200 || status >= 300) {
       discard = true;  // an error page never lands in the partial file
       return;
@@ -172,13 +178,14 @@ struct Http::Impl {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     r.bytes = t.received - t.resumeFrom;
+    const bool success = status >= 200 && status < 300;
     bool flushed = true;
     if (t.file) {
-      flushed = std::fflush(t.file) == 0 && ::fsync(fileno(t.file)) == 0;
+      // Only a file about to be renamed into place needs to reach the disk first.
+      flushed = std::fflush(t.file) == 0 && (code != CURLE_OK || !success || ::fsync(fileno(t.file)) == 0);
       flushed = std::fclose(t.file) == 0 && flushed;
       t.file = nullptr;
     }
-    const bool success = status >= 200 && status < 300;
     if (code == CURLE_OK) {
       r.complete = true;
       r.ok = success;

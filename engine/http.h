@@ -22,9 +22,9 @@ struct HttpOptions {
   /// Wall ms for the whole transfer; 0 for none. A slow link that keeps moving must not fail
   /// for its length alone: the low-speed limit below is what ends a dead transfer.
   long timeoutMs = 0;
-  long lowSpeedBytesPerSecond = 512;   ///< a transfer slower than this ...
-  long lowSpeedTimeMs = 20000;         ///< ... for this long fails as timed out (whole seconds)
-  size_t maxBytes = 16 * 1024 * 1024;  ///< a longer body fails the request
+  long lowSpeedBytesPerSecond = 512;  ///< a transfer slower than this ...
+  long lowSpeedTimeMs = 20000;        ///< ... for this long fails as timed out (whole seconds)
+  size_t maxBytes = 4 * 1024 * 1024;  ///< a longer body fails the request
   /// GET and POST: accept gzip or deflate; the decoded size counts against maxBytes.
   /// Downloads never ask for an encoding (pictures and sounds are compressed already, and
   /// a range of an encoded body cannot be appended).
