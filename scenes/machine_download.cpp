@@ -250,6 +250,7 @@ void MachineDownloads::arrived(const std::shared_ptr<Attempt>& attempt, const st
   --attempt->inFlight;
   // What came counts against the whole download's bound, whether it was kept or not.
   attempt->budget += reserved - std::min(reserved, result.bytes);
+  attempt->progress.bytes += result.bytes;
   bool ok = result.ok;
   if (ok && attempt->check && !attempt->check(path, result.path)) {
     // Whole, but not what it should be (an error page with a success status, say): it goes.

@@ -82,9 +82,10 @@ public:
   static constexpr size_t kMachineBytes = 24 * 1024 * 1024;
 
   struct Progress {
-    int total = 0;   ///< files in the list
-    int done = 0;    ///< arrived whole and checked (or checked in an earlier attempt of this run)
-    int failed = 0;  ///< answered with an error, cut, refused, timed out, or not what it should be
+    int total = 0;     ///< files in the list
+    int done = 0;      ///< arrived whole and checked (or checked in an earlier attempt of this run)
+    int failed = 0;    ///< answered with an error, cut, refused, timed out, or not what it should be
+    size_t bytes = 0;  ///< body bytes the attempt's transfers took in, kept or not
     bool finished() const { return done + failed >= total; }
     bool complete() const { return total > 0 && done == total; }
   };

@@ -104,6 +104,14 @@ TEST(HostileDownload, FilesThatAreNotWhatTheyShouldBeNeverCount) {
          return r;
        },
        2},
+      {"no list, and a body that never ends for every file",
+       [](const RawRequest&) {
+         RawReply r;
+         r.body = std::string(64 * 1024, 'x');
+         r.endless = true;
+         return r;
+       },
+       static_cast<int>(horrorFiles().size())},
       {"a listed file whose bytes differ from the list",
        [&](const RawRequest& req) {
          RawReply r;
@@ -129,6 +137,7 @@ TEST(HostileDownload, FilesThatAreNotWhatTheyShouldBeNeverCount) {
     ASSERT_TRUE(launch.runUntil([&] { return finished(game); }));
     const auto* p = game.machineDownloads.progress("theHorror");
     EXPECT_GE(p->failed, c.failedAtLeast);
+    EXPECT_LE(p->bytes, MachineDownloads::kMachineBytes) << "the whole download has a bound";
     launch.driver.advance(500);
     EXPECT_EQ(game.gameSave.machines.at("theHorror").downloaded, "N");
     // What did not pass is not left under its name.
