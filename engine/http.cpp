@@ -193,8 +193,11 @@ struct Http::Impl {
       if (r.ok && !t.tmpPath.empty()) {
         // Whatever the outcome, a whole reply is never continued.
         t.keepPartial = false;
-        if ((t.expectBytes && t.received != t.expectBytes) ||
-            (!t.expectSha256.empty() && t.digest() != t.expectSha256)) {
+        if (t.discard) {
+          r.ok = false;  // the file could not be started again: what is in it is not the reply
+          r.error = "cannot write " + r.path.string();
+        } else if ((t.expectBytes && t.received != t.expectBytes) ||
+                   (!t.expectSha256.empty() && t.digest() != t.expectSha256)) {
           r.ok = false;
           r.error = "not the expected file";
         } else if (flushed && std::rename(t.tmpPath.c_str(), r.path.c_str()) == 0) {
