@@ -54,14 +54,14 @@ bool isMachineFilePath(std::string_view path);
 bool isMachineName(std::string_view name);
 
 /// The pixel size a machine picture must have (a "@2x" file twice the plain one), where the
-/// machine's theme and setup fix it: the background, the reel window, the symbols, the pick
-/// game's pictures. Nothing for other files.
+/// machine's theme and setup fix it: the background, the reel window, the symbols. Nothing
+/// for other files.
 std::optional<eng::PictureSize> neededPictureSize(const machines::MachineTheme& theme, const rules::Setup& setup,
                                                   std::string_view path);
 
 /// Whether a fetched machine file, at `file`, is usable as `path`: a ".png" or ".jpg" is a
-/// picture whose header declares the needed size (when one is fixed) within the pixel budget;
-/// a ".wav" decodes. Other files pass.
+/// picture whose header declares the needed size (when one is fixed) within the pixel budget
+/// and that ends whole; a ".wav" is as long as its header says and decodes. Other files pass.
 using MachineFileCheck = std::function<bool(const std::string& path, const std::filesystem::path& file)>;
 MachineFileCheck machineFileCheck(eng::Engine& engine, const machines::MachineTheme& theme, const rules::Setup& setup);
 
