@@ -13,6 +13,7 @@ namespace plumora {
 namespace {
 
 constexpr const char* kUpdateFile = "updates.txt";
+constexpr size_t kUpdateFileBytes = 1024 * 1024;
 
 // The model name comes from the system or the save file: keep it a plain file name.
 std::string fileNamePart(const std::string& s) {
@@ -53,8 +54,12 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
 
 void Game::checkUpdateFile() {
   const std::string url = gameURL + updateNoticePath(gamePlatform, gameVersion, gameSave.group, engine.now());
-  noticeRequest_ = engine.http().download(url, engine.files().path(kUpdateFile),
-                                          [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); });
+  // A notice is a line of text: a reply of more than a few kilobytes is none.
+  eng::HttpOptions options = engine.http().defaults();
+  options.maxBytes = kUpdateFileBytes;
+  noticeRequest_ = engine.http().download(
+      url, engine.files().path(kUpdateFile), [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); },
+      options);
 }
 
 void Game::onUpdateNotice(bool downloaded) {
