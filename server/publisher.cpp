@@ -1,5 +1,6 @@
 #include "server/publisher.h"
 
+#include "app/update_notice.h"
 #include "server/content_tree.h"
 
 #include <unistd.h>
@@ -95,10 +96,13 @@ json fivePacks(const std::vector<Pack>& packs) {
   return coins;
 }
 
-void checkNoticeValue(const std::string& value, const char* what) {
+void checkNoticeValue(const std::string& value, const char* what, size_t limit) {
   if (value.find_first_of(",=\r\n") != std::string::npos)
     throw PublishError(std::string(what) +
                        " must not hold \",\", \"=\" or a line break: the game splits the notice at them");
+  if (value.size() > limit)
+    throw PublishError(std::string(what) + " is " + std::to_string(value.size()) + " bytes; the game shows at most " +
+                       std::to_string(limit));
 }
 
 }  // namespace
@@ -186,9 +190,9 @@ fs::path publishNotice(const PublishTarget& target, const std::string& title, co
                        const std::string& link) {
   checkTarget(target);
   if (title.empty()) throw PublishError("a notice needs a title, or the game shows nothing");
-  checkNoticeValue(title, "the title");
-  checkNoticeValue(content, "the message");
-  checkNoticeValue(link, "the link");
+  checkNoticeValue(title, "the title", NoticeLimits::kTitleBytes);
+  checkNoticeValue(content, "the message", NoticeLimits::kContentBytes);
+  checkNoticeValue(link, "the link", NoticeLimits::kLinkBytes);
   if (!link.empty() && link.rfind("http://", 0) != 0 && link.rfind("https://", 0) != 0)
     throw PublishError("the link must be an http or https address");
   // No line break at the end: the game keeps everything after "link=".

@@ -4,7 +4,9 @@
 #include "server/cli.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include "app/update_notice.h"
 
 #include <sstream>
 
@@ -154,6 +156,8 @@ TEST_F(Publish, MistakesAreRefusedAndLeaveTheContentAlone) {
       {"notice", {"--title", "New version", "--message", "line\nbreak"}},
       {"notice", {"--title", "New version", "--link", "javascript:alert(1)"}},
       {"notice", {"--message", "no title"}},
+      {"notice", {"--title", std::string(NoticeLimits::kTitleBytes + 1, 't')}},
+      {"notice", {"--title", "New version", "--message", std::string(NoticeLimits::kContentBytes + 1, 'm')}},
       {"fonts", {}},
   };
   for (const auto& [what, more] : cases) {
