@@ -13,7 +13,6 @@ namespace plumora {
 namespace {
 
 constexpr const char* kUpdateFile = "updates.txt";
-constexpr size_t kUpdateFileBytes = 1024 * 1024;
 
 // The model name comes from the system or the save file: keep it a plain file name.
 std::string fileNamePart(const std::string& s) {
@@ -54,9 +53,8 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
 
 void Game::checkUpdateFile() {
   const std::string url = gameURL + updateNoticePath(gamePlatform, gameVersion, gameSave.group, engine.now());
-  // A notice is a line of text: a reply of more than a few kilobytes is none.
   eng::HttpOptions options = engine.http().defaults();
-  options.maxBytes = kUpdateFileBytes;
+  options.maxBytes = NoticeLimits::kFileBytes;
   noticeRequest_ = engine.http().download(
       url, engine.files().path(kUpdateFile), [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); },
       options);
@@ -65,7 +63,7 @@ void Game::checkUpdateFile() {
 void Game::onUpdateNotice(bool downloaded) {
   // A file left from an earlier launch is not read when this launch's download failed.
   if (downloaded) {
-    if (auto text = engine.files().readText(kUpdateFile)) {
+    if (auto text = engine.files().readText(kUpdateFile, eng::BaseDir::documents, NoticeLimits::kFileBytes)) {
       UpdateNotice notice = parseUpdateNotice(*text);
       updateData = std::move(notice.updateData);
       updateTitle = std::move(notice.updateTitle);

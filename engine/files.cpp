@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace eng {
@@ -16,13 +17,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Reads a regular file whole through POSIX calls, so that a folder or a
-// device never passes for an empty record.
-std::optional<std::string> slurp(const fs::path& p) {
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
+// Opens without blocking (a FIFO or a device would stall the game before its first frame)
+// and keeps the descriptor only for a regular file, so a folder never passes for an empty
+// record. -1 otherwise.
+int openRegular(const fs::path& p, struct stat& st) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads a regular file whole, or nothing when it is longer than maxBytes.
+std::optional<std::string> slurp(const fs::path& p, size_t maxBytes = kNoSizeLimit) {
+  struct stat st {};
+  int fd = openRegular(p, st);
+  if (fd < 0) return std::nullopt;
+  if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return std::nullopt;
   }
@@ -32,7 +45,7 @@ std::optional<std::string> slurp(const fs::path& p) {
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    if (n < 0 || out.size() + static_cast<size_t>(std::max<ssize_t>(n, 0)) > maxBytes) {
       ::close(fd);
       return std::nullopt;
     }
@@ -84,12 +97,11 @@ fs::path Files::path(std::string_view name, BaseDir base) const {
 
 bool Files::exists(std::string_view name, BaseDir base) const {
   if (writer_ && writer_->latest(path(name, base))) return true;
-  int fd = ::open(path(name, base).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int fd = openRegular(path(name, base), st);
+  if (fd < 0) return false;
   ::close(fd);
-  return regular;
+  return true;
 }
 
 bool Files::isDir(std::string_view name, BaseDir base) const {
@@ -109,11 +121,14 @@ void Files::flush() const {
 int Files::backgroundFailures() const { return writer_ ? writer_->failures() : 0; }
 int Files::backgroundWrites() const { return writer_ ? writer_->diskWrites() : 0; }
 
-std::optional<std::string> Files::readText(std::string_view name, BaseDir base) const {
+std::optional<std::string> Files::readText(std::string_view name, BaseDir base, size_t maxBytes) const {
   const fs::path p = path(name, base);
   if (writer_)
-    if (auto newest = writer_->latest(p)) return newest;
-  return slurp(p);
+    if (auto newest = writer_->latest(p)) {
+      if (newest->size() > maxBytes) return std::nullopt;
+      return newest;
+    }
+  return slurp(p, maxBytes);
 }
 
 bool Files::writeText(std::string_view name, std::string_view text, BaseDir base) const {
@@ -144,8 +159,8 @@ int Files::jsonDepth(std::string_view text, int limit) {
   return deepest;
 }
 
-std::optional<nlohmann::json> Files::readJson(std::string_view name, BaseDir base) const {
-  auto text = readText(name, base);
+std::optional<nlohmann::json> Files::readJson(std::string_view name, BaseDir base, size_t maxBytes) const {
+  auto text = readText(name, base, maxBytes);
   if (!text || text->empty()) return std::nullopt;
   // Rejected before parsing: a document this deep would be copied and dumped
   // recursively later on.

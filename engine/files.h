@@ -3,6 +3,7 @@
 // the previous record in place.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ class BackgroundWriter;
 /// Nesting deeper than this makes a JSON record unreadable (treated as absent):
 /// nlohmann's copy and dump recurse once per level.
 inline constexpr int kMaxJsonDepth = 64;
+/// No bound on the size of a file read.
+inline constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
 
 class Files {
 public:
@@ -42,14 +45,17 @@ public:
   bool exists(std::string_view name, BaseDir base = BaseDir::documents) const;
   bool isDir(std::string_view name, BaseDir base = BaseDir::documents) const;
 
-  /// The whole file, or nothing when it cannot be read.
-  std::optional<std::string> readText(std::string_view name, BaseDir base = BaseDir::documents) const;
+  /// The whole file, or nothing when it cannot be read or is longer than `maxBytes`. Only a
+  /// regular file is read; anything else (a FIFO, a device) is refused without blocking.
+  std::optional<std::string> readText(std::string_view name, BaseDir base = BaseDir::documents,
+                                      size_t maxBytes = kNoSizeLimit) const;
   /// Replaces the file atomically (see writeJsonAtomic). False on any failure.
   bool writeText(std::string_view name, std::string_view text, BaseDir base = BaseDir::documents) const;
 
   /// The parsed record, or nothing when the file is missing, unreadable, half-written,
-  /// not JSON, or nested deeper than kMaxJsonDepth.
-  std::optional<nlohmann::json> readJson(std::string_view name, BaseDir base = BaseDir::documents) const;
+  /// not JSON, nested deeper than kMaxJsonDepth or longer than `maxBytes`.
+  std::optional<nlohmann::json> readJson(std::string_view name, BaseDir base = BaseDir::documents,
+                                         size_t maxBytes = kNoSizeLimit) const;
   /// Writes the record whole: temporary file in the same directory, write, flush and fsync,
   /// rename over `name`. On failure the temporary is removed, the previous file is left
   /// untouched and the result is false.

@@ -4,7 +4,7 @@
 // Fields that a record may lack keep that absence: `coins` (a record without it
 // is rebased at start), `piggyBank` (the piggy bank refills an unset one), `base`
 // (older records) and every social-network and push field. Keys this version does
-// not know are kept as they were and written back.
+// not know are kept as they were and written back, up to a small total size.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "model/record_fields.h"
 
 namespace plumora {
 
@@ -85,16 +87,18 @@ struct GameSave {
   std::optional<int64_t> lastSpin;
   std::optional<nlohmann::json> invitesSent;
   std::optional<std::string> openudid;
-  std::vector<std::string> creditedPurchases;       ///< store transactions already paid (each once)
-  std::optional<PendingBonus> pendingBonus;         ///< saved with the stake of the spin that won it
-  std::vector<int64_t> pendingLevelRewards;         ///< levels reached whose reward is not collected yet
-  nlohmann::json extra = nlohmann::json::object();  ///< keys this version does not know
+  std::vector<std::string> creditedPurchases;  ///< store transactions already paid (each once)
+  std::optional<PendingBonus> pendingBonus;    ///< saved with the stake of the spin that won it
+  std::vector<int64_t> pendingLevelRewards;    ///< levels reached whose reward is not collected yet
+  record::Kept kept;                           ///< keys this version does not know, values it could not read
 
   /// The record of a new player: coins `base`, piggy bank half of it, level 1, today's mark.
   static GameSave create(const NewPlayer& p);
 
-  /// Reads a record; a field of the wrong type counts as absent (required fields take their
-  /// new-record default). Non-objects give nothing.
+  /// Reads a record. Numbers are also read from numeric text and texts from whole numbers; a
+  /// value that still cannot be read counts as absent (required fields take their new-record
+  /// default) and is written back as it was while the field keeps that value. Non-objects give
+  /// nothing.
   static std::optional<GameSave> fromJson(const nlohmann::json& j);
   nlohmann::json toJson() const;
 

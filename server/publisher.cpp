@@ -1,5 +1,6 @@
 #include "server/publisher.h"
 
+#include "app/update_notice.h"
 #include "server/content_tree.h"
 #include "server/intake.h"
 
@@ -231,10 +232,13 @@ json fivePacks(const std::vector<Pack>& packs) {
   return coins;
 }
 
-void checkNoticeValue(const std::string& value, const char* what) {
+void checkNoticeValue(const std::string& value, const char* what, size_t limit) {
   if (value.find_first_of(",=\r\n") != std::string::npos)
     throw PublishError(std::string(what) +
                        " must not hold \",\", \"=\" or a line break: the game splits the notice at them");
+  if (value.size() > limit)
+    throw PublishError(std::string(what) + " is " + std::to_string(value.size()) + " bytes; the game shows at most " +
+                       std::to_string(limit));
 }
 
 }  // namespace
@@ -344,11 +348,11 @@ fs::path publishNotice(const PublishTarget& target, const std::string& title, co
   checkTarget(target);
   if (title.find_first_not_of(" \t") == std::string::npos)
     throw PublishError("a notice needs a title, or the game shows nothing");
-  checkNoticeValue(title, "the title");
-  checkNoticeValue(content, "the message");
-  checkNoticeValue(link, "the link");
-  checkShownText(title, "the title", 200);
-  if (!content.empty()) checkShownText(content, "the message", 1000);
+  checkNoticeValue(title, "the title", NoticeLimits::kTitleBytes);
+  checkNoticeValue(content, "the message", NoticeLimits::kContentBytes);
+  checkNoticeValue(link, "the link", NoticeLimits::kLinkBytes);
+  checkShownText(title, "the title", NoticeLimits::kTitleBytes);
+  if (!content.empty()) checkShownText(content, "the message", NoticeLimits::kContentBytes);
   if (!link.empty() && !isWebAddress(link)) throw PublishError("the link must be an http or https address with a host");
   // No line break at the end: the game keeps everything after "link=".
   const PublishLock lock(target.content);

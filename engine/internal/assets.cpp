@@ -1,9 +1,11 @@
 #include "engine/internal/assets.h"
+#include "engine/internal/text_layout.h"
 
 #include "engine/picture_header.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <SDL_image.h>
@@ -244,14 +246,7 @@ TTF_Font* Assets::font(const std::string& name, int pixelSize, bool& found) {
 }
 
 SDL_Surface* Assets::renderText(TTF_Font* f, const std::string& text, TextAlign align, double wrapPx) {
-  const SDL_Color white{255, 255, 255, 255};
-  if (wrapPx > 0 || text.find('\n') != std::string::npos) {
-    TTF_SetFontWrappedAlign(f, align == TextAlign::center  ? TTF_WRAPPED_ALIGN_CENTER
-                               : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                           : TTF_WRAPPED_ALIGN_LEFT);
-    return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, uint32_t(std::max(0.0, wrapPx)));
-  }
-  return TTF_RenderUTF8_Blended(f, text.c_str(), white);
+  return renderTextLines(f, text, align, static_cast<int>(std::clamp(wrapPx, 0.0, double(kMaxTextPixels))));
 }
 
 void Assets::layoutText(TextCache& c, const std::string& text, const std::string& font, double size, TextAlign align,

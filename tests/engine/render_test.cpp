@@ -170,6 +170,49 @@ TEST_F(Render, UnknownFontFallsBackToTheDefaultAndStillDraws) {
   EXPECT_GT(unknown->width(), w);
 }
 
+TEST_F(Render, WrappedTextsBreakBetweenWordsAndAnyLengthStaysBounded) {
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto text = [&](const std::string& s, double width = 0) {
+    eng::TextDef def;
+    def.text = s;
+    def.fontSize = 20;
+    def.font = "Test-Bold";
+    def.width = width;
+    return d.newText(nullptr, def);
+  };
+  const double line = text("Ag")->height();
+  const double twoLines = text("Ag\nAg")->height();
+  const double skip = twoLines - line;
+  ASSERT_GT(skip, 0);
+  const double word = text("WWWW")->width();
+  struct Case {
+    const char* what;
+    std::string s;
+    double width;
+    int lines;
+  } cases[] = {
+      {"fits", "WWWW WWWW", 3 * word, 1},
+      {"breaks between words", "WWWW WWWW WWWW", 1.5 * word, 3},
+      {"a line break starts a line", "WWWW\nWWWW", 3 * word, 2},
+      {"a word wider than the box breaks inside", "WWWWWWWWWWWW", 1.2 * word, 3},
+      {"unwrapped keeps its lines", "WWWW WWWW\nW", 0, 2},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(text(c.s, c.width)->height(), line + (c.lines - 1) * skip, 0.5) << c.what;
+
+  // Megabytes of text: drawn without overflowing the stack, cut to what a picture can hold.
+  std::string words;
+  while (words.size() < (15u << 20)) words += "WWWW ";
+  auto huge = text(words, 300);
+  EXPECT_GT(huge->height(), 100 * skip);
+  EXPECT_LE(huge->height(), 16384 + 1e-6);
+  auto longLine = text(std::string(15u << 20, 'W'));
+  EXPECT_GT(longLine->width(), 1000);
+  EXPECT_LE(longLine->width(), 16384 + 1e-6);
+  const std::string png = t.docs.file("long-text.png");
+  ASSERT_TRUE(d.capturePng(png));
+}
+
 TEST_F(Render, DenseScreensChooseTheDoubleSizePicture) {
   eng::EngineConfig cfg = eng::testing::headlessConfig("", res.path());
   cfg.windowW = 2730;

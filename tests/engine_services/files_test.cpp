@@ -1,5 +1,6 @@
 #include "engine/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "tests/engine_services/temp_dir.h"
 
@@ -58,6 +61,27 @@ TEST_F(FilesTest, UnreadableRecordsReadAsAbsent) {
   std::filesystem::create_directory(docs / "folder.json");
   EXPECT_FALSE(files.readJson("folder.json"));
   EXPECT_FALSE(files.exists("folder.json"));
+}
+
+TEST_F(FilesTest, AFifoIsRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo((docs / "gameSave.json").c_str(), 0644), 0);
+  // Read on another thread: a blocking open would wait for a writer that never comes.
+  auto reads = std::async(std::launch::async, [this] {
+    return !files.exists("gameSave.json") && !files.readText("gameSave.json") && !files.readJson("gameSave.json");
+  });
+  if (reads.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ::close(::open((docs / "gameSave.json").c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go
+    FAIL() << "reading a FIFO blocked";
+  }
+  EXPECT_TRUE(reads.get());
+}
+
+TEST_F(FilesTest, ReadsRefuseFilesAboveTheirBound) {
+  writeRaw(docs / "r.json", R"({"coins": 5})");
+  EXPECT_TRUE(files.readJson("r.json", BaseDir::documents, 12));
+  EXPECT_FALSE(files.readJson("r.json", BaseDir::documents, 11));
+  EXPECT_FALSE(files.readText("r.json", BaseDir::documents, 11));
+  EXPECT_EQ(files.readText("r.json")->size(), 12u);
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {

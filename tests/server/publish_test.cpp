@@ -4,7 +4,9 @@
 #include "server/cli.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include "app/update_notice.h"
 
 #include <set>
 #include <sstream>
@@ -288,6 +290,8 @@ TEST_F(Publish, MistakesAreRefusedAndLeaveTheContentAlone) {
          m.insert(m.end(), {"--text", "Beep\a", "--end", "+60"});
          return m;
        }()},
+      {"notice", {"--title", std::string(NoticeLimits::kTitleBytes + 1, 't')}},
+      {"notice", {"--title", "New version", "--message", std::string(NoticeLimits::kContentBytes + 1, 'm')}},
       {"fonts", {}},
   };
   for (const auto& [what, more] : cases) {
