@@ -294,6 +294,7 @@ void DisplayObject::draw(detail::DrawContext& ctx, const Affine& pm, float pa) c
   sub.viewW = w;
   sub.viewH = h;
   sub.clip = {0, 0, w, h};
+  sub.smooth = ctx.smooth;
   const Affine shift{1, 0, 0, 1, -double(x0), -double(y0)};
   drawUnmasked(sub, shift * m, a);
   SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, mk.pixels.data(), w * 4);

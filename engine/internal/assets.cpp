@@ -6,17 +6,12 @@
 
 #include <SDL_image.h>
 
+#include "engine/screen_fit.h"
+
 namespace eng::detail {
 
 namespace {
 bool readable(const std::string& f) { return !f.empty() && access(f.c_str(), R_OK) == 0; }
-
-std::string with2x(const std::string& file) {
-  const auto slash = file.find_last_of('/');
-  const auto dot = file.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
-  return file.substr(0, dot) + "@2x" + file.substr(dot);
-}
 
 /// Loads a picture file converted to ARGB8888 (the renderer's own format: fast copies).
 SDL_Surface* loadArgb(const std::string& file) {
@@ -120,8 +115,8 @@ std::shared_ptr<Picture> Assets::picture(const std::string& path, BaseDir base) 
   auto p = std::make_shared<Picture>();
   p->path = path;
   p->base = base;
-  if (scale_ >= 1.5 && readable(with2x(resolved))) {
-    p->file = with2x(resolved);
+  if (usesHighRes(scale_) && readable(highResName(resolved))) {
+    p->file = highResName(resolved);
     p->density = 2;
   } else if (readable(resolved)) {
     p->file = resolved;
@@ -175,8 +170,8 @@ void Assets::loadMask(MaskData& m) {
   const std::string resolved = resolve(m.path, m.base);
   std::string file;
   m.density = 1;
-  if (scale_ >= 1.5 && readable(with2x(resolved))) {
-    file = with2x(resolved);
+  if (usesHighRes(scale_) && readable(highResName(resolved))) {
+    file = highResName(resolved);
     m.density = 2;
   } else if (readable(resolved)) {
     file = resolved;

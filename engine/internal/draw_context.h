@@ -15,6 +15,8 @@ struct DrawContext {
   int viewW = 0, viewH = 0;   ///< target size in pixels
   SDL_Rect clip{0, 0, 0, 0};  ///< current clip (the whole target when none)
   int drawn = 0, skipped = 0;
+  /// Anti-aliasing: shapes get a one-pixel soft edge, scaled or turned pictures are filtered.
+  bool smooth = false;
 
   /// Pixel bounding box of a local rectangle under m.
   static Bounds pixelBox(const Affine& m, const Bounds& local);
@@ -39,9 +41,18 @@ struct DrawContext {
 
 private:
   void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend);
+  /// Adds the soft edge of a closed pixel-space path: the path is moved half a pixel inwards
+  /// (into `inset`) and a one-pixel band fading from col to clear is queued in fringe buffers.
+  /// side = +1 fades outwards of the shape's turn, -1 inwards (a ring's hole).
+  void softEdge(const std::vector<Point>& path, int side, double maxInset, SDL_Color col, std::vector<Point>& inset);
+  void drawFringe(BlendMode mode);
+  void smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a, BlendMode mode);
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
   std::vector<int> reordered_;
+  std::vector<Point> px_, px2_, in_, in2_;
+  std::vector<SDL_Vertex> fringeVerts_;
+  std::vector<int> fringeIdx_;
 };
 
 /// Blend mode for SDL from ours; normal becomes "none" for opaque, fully visible draws.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/testing.h"
 
@@ -230,3 +233,102 @@ TEST_F(Render, JpegOfAGroupCoversItsBounds) {
 }
 
 }  // namespace
+
+namespace smooth {
+
+/// Shades of red in a pixel box: how many are neither off nor full, and their sum as coverage.
+struct Coverage {
+  int partial = 0;
+  double sum = 0;
+};
+
+Coverage redCoverage(const Frame& f, int x0, int y0, int x1, int y1) {
+  Coverage c;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int r = f.at(x, y).r;
+      c.partial += r > 12 && r < 243;
+      c.sum += r / 255.0;
+    }
+  return c;
+}
+
+struct Case {
+  const char* what;
+  std::function<void(eng::Display&)> build;  // draws red on black inside the box below
+  int x0, y0, x1, y1;
+  double area;  // exact covered area in pixels; 0: not checked (pictures)
+};
+
+}  // namespace smooth
+
+TEST_F(Render, AntiAliasingSmoothsShapeEdgesAndFiltersScaledOrTurnedPictures) {
+  writePng(res.file("images/redblack.png"), 10, 10, 0xFFFF0000, 0xFF000000);
+  const double pi = 3.14159265358979323846;
+  const std::vector<smooth::Case> cases = {
+      {"rounded rectangle",
+       [](eng::Display& d) { d.newRoundedRect(nullptr, 200.3, 200.6, 200, 80, 20)->setFillColor(1, 0, 0); }, 90, 150,
+       310, 250, 200 * 80 - (4 - pi) * 400},
+      {"circle", [](eng::Display& d) { d.newCircle(nullptr, 500.4, 200.2, 40)->setFillColor(1, 0, 0); }, 450, 150, 550,
+       250, pi * 1600},
+      {"rounded outline",
+       [](eng::Display& d) {
+         auto o = d.newRoundedRect(nullptr, 800.5, 200.5, 120, 120, 30);
+         o->setFillColor(0, 0, 0, 0);
+         o->strokeWidth = 4;
+         o->setStrokeColor(1, 0, 0);
+       },
+       730, 130, 870, 270, (124 * 124 - (4 - pi) * 32 * 32) - (116 * 116 - (4 - pi) * 28 * 28)},
+      {"turned rectangle",
+       [](eng::Display& d) {
+         auto r = d.newRect(nullptr, 1100, 200, 100, 60);
+         r->rotation = 30;
+         r->setFillColor(1, 0, 0);
+       },
+       1020, 130, 1180, 270, 6000},
+      {"slanted line",
+       [](eng::Display& d) {
+         auto l = d.newLine(nullptr, {{100, 400}, {300, 480}});
+         l->strokeWidth = 6;
+         l->setStrokeColor(1, 0, 0);
+       },
+       90, 380, 310, 500, 6 * std::hypot(200, 80)},
+      {"stretched picture",
+       [](eng::Display& d) {
+         auto i = d.newImageRect(nullptr, "images/redblack.png", 70, 70);
+         i->x = 500;
+         i->y = 450;
+       },
+       465, 415, 535, 485, 0},
+      {"turned picture (the spinner)",
+       [](eng::Display& d) {
+         auto i = d.newImageRect(nullptr, "images/redblack.png", 10, 10);
+         i->xScale = i->yScale = 6;
+         i->x = 800;
+         i->y = 450;
+         i->rotation = 20;
+       },
+       750, 400, 850, 500, 0},
+  };
+  for (const bool on : {true, false}) {
+    TestEngine t(res.path());
+    auto& d = t->display();
+    d.setAntiAlias(on);
+    for (const auto& c : cases) c.build(d);
+    const std::string png = t.docs.file(on ? "smooth.png" : "stepped.png");
+    ASSERT_TRUE(d.capturePng(png));
+    Frame f(png);
+    ASSERT_TRUE(f);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (on ? ", anti-aliased" : ", stepped"));
+      const smooth::Coverage got = smooth::redCoverage(f, c.x0, c.y0, c.x1, c.y1);
+      if (on) {
+        // Edges in shades, and the soft edge neither grows nor shrinks the shape.
+        EXPECT_GT(got.partial, 20);
+        if (c.area > 0) EXPECT_NEAR(got.sum, c.area, c.area * 0.05 + 3);
+      } else {
+        EXPECT_EQ(got.partial, 0);
+      }
+    }
+  }
+}
