@@ -271,7 +271,13 @@ nlohmann::json Display::dump() const {
 std::string Display::resolve(const std::string& path, BaseDir base) const { return impl_->assets->resolve(path, base); }
 
 void Display::render() {
-  impl_->drawFrame();
+  draw();
+  present();
+}
+
+void Display::draw() { impl_->drawFrame(); }
+
+void Display::present() {
   if (impl_->window && impl_->renderer)
     SDL_RenderPresent(impl_->renderer);
   else if (impl_->renderer)

@@ -88,8 +88,12 @@ public:
   /// Resolves a relative path against a base directory (absolute paths are kept).
   std::string resolve(const std::string& path, BaseDir base) const;
 
-  /// Draws a frame now (and shows it in the window, if any).
+  /// Draws a frame now (and shows it in the window, if any): draw() then present().
   void render();
+  /// Draws a frame into the back buffer.
+  void draw();
+  /// Shows what was drawn (a window) or finishes it (headless).
+  void present();
   /// Draws a frame and writes it as PNG; false on failure.
   bool capturePng(const std::string& path);
   /// Draws just obj (with its subtree) over black and writes it as JPEG; false on failure.
