@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -331,4 +332,89 @@ TEST_F(Render, AntiAliasingSmoothsShapeEdgesAndFiltersScaledOrTurnedPictures) {
       }
     }
   }
+}
+
+namespace same {
+
+/// A scene of the drawing shortcuts' cases, from pictures made here: a full-screen background
+/// laid 2 units taller than itself, a one-colour dim picture stretched over everything, a
+/// frame picture with an empty middle (at its size and scaled) and a translucent one-colour
+/// picture stretched.
+void writePictures(const TempDir& res) {
+  eng::testing::Pixels bg;
+  bg.width = 1365;
+  bg.height = 768;
+  for (int y = 0; y < bg.height; ++y)
+    for (int x = 0; x < bg.width; ++x) {
+      const int r = x * 255 / 1364, g = y * 255 / 767;
+      const int b = int(128 + 100 * std::sin(x / 60.0) * std::cos(y / 45.0));
+      bg.argb.push_back(0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b));
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/bg.png"), bg));
+  eng::testing::Pixels frame;
+  frame.width = 400;
+  frame.height = 300;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const int edge = std::min({x, y, frame.width - 1 - x, frame.height - 1 - y});
+      uint32_t p = 0;  // the empty middle
+      if (edge < 24) p = 0xFFD0A040;
+      if (edge >= 24 && edge < 30) p = uint32_t(255 - (edge - 24) * 40) << 24 | 0x00F0E0A0;  // soft inner rim
+      frame.argb.push_back(p);
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/frame.png"), frame));
+  eng::testing::Pixels dim;
+  dim.width = dim.height = 16;
+  dim.argb.assign(256, 0xFF000000);
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/dim.png"), dim));
+  dim.argb.assign(256, 0x8040A0FF);
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/glass.png"), dim));
+}
+
+void buildScene(eng::Display& d) {
+  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  auto frame = d.newImage(nullptr, "images/frame.png");
+  frame->x = 300;
+  frame->y = 250;
+  auto big = d.newImage(nullptr, "images/frame.png");
+  big->x = 950;
+  big->y = 420;
+  big->xScale = big->yScale = 1.5;
+  auto glass = d.newImageRect(nullptr, "images/glass.png", 300, 200);
+  glass->x = 300;
+  glass->y = 600;
+  auto dim = d.newImageRect(nullptr, "images/dim.png", 1365, 770);
+  dim->x = 682.5;
+  dim->y = 384;
+  dim->alpha = 0.4;
+}
+
+}  // namespace same
+
+TEST_F(Render, DrawingShortcutsKeepThePictureAsItWas) {
+  same::writePictures(res);
+  TestEngine t(res.path());
+  same::buildScene(t->display());
+  const std::string reference = std::string(PLUMORA_SOURCE_DIR) + "/tests/engine/data/shortcuts_reference.png";
+  const std::string png = t.docs.file("shortcuts.png");
+  ASSERT_TRUE(t->display().capturePng(png));
+  if (std::getenv("PLUMORA_WRITE_REFERENCE")) fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
+  const auto want = eng::testing::readPicture(reference);
+  const auto got = eng::testing::readPicture(png);
+  ASSERT_TRUE(want && got);
+  ASSERT_EQ(got->width, want->width);
+  ASSERT_EQ(got->height, want->height);
+  // Within a small bound: a picture may move by up to a pixel, never lose or gain a part.
+  int worst = 0;
+  double sum = 0;
+  for (size_t i = 0; i < got->argb.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int diff = std::abs(int((got->argb[i] >> shift) & 0xFF) - int((want->argb[i] >> shift) & 0xFF));
+      worst = std::max(worst, diff);
+      sum += diff;
+    }
+  EXPECT_LE(worst, 24);
+  EXPECT_LT(sum / (3.0 * double(got->argb.size())), 0.6);
 }
