@@ -25,7 +25,7 @@ double Image::naturalHeight() const { return loaded() ? pic_->ph / pic_->density
 void Image::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
   if (!pic_ || pic_->file.empty() || w_ <= 0 || h_ <= 0) return;  // missing: nothing, size kept
   if (!ctx.assets->ensureTexture(*pic_)) return;
-  ctx.texture(pic_->tex, m, localBounds(), fill_, alpha, blendMode, pic_->opaque);
+  ctx.texture(pic_->tex, m, localBounds(), fill_, alpha, blendMode, pic_->opaque, &pic_->shape);
 }
 
 }  // namespace eng

@@ -50,7 +50,7 @@ void DrawContext::popClip(const SDL_Rect& old) {
 }
 
 void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Color tint, float alpha, BlendMode mode,
-                          bool opaque) {
+                          bool opaque, const PictureShape* shape) {
   const float a = alpha * tint.a;
   if (!t || a <= 0.002f) {
     ++skipped;
@@ -72,14 +72,57 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     // Axis-aligned: whole pixels, so unscaled pictures take SDL's plain blit path.
     const Point p0 = m.apply(l.xMin, l.yMin), p1 = m.apply(l.xMax, l.yMax);
     // Size rounded on its own: a picture keeps its exact pixel size wherever it moves.
-    const SDL_Rect dst{int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
-                       int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+    SDL_Rect dst{int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
+                 int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
     if (dst.w <= 0 || dst.h <= 0) return;
     const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
-    if (flip)
+    if (shape && shape->uniform) {
+      // One colour: a fill costs a fraction of a stretched copy (full-screen dim layers).
+      const float k = a * float(shape->colour >> 24) / 255.0f;
+      const Uint8 ka = u8(k);
+      SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, ka == 255));
+      SDL_SetRenderDrawColor(r, u8(tint.r * float((shape->colour >> 16) & 0xFF) / 255.0f),
+                             u8(tint.g * float((shape->colour >> 8) & 0xFF) / 255.0f),
+                             u8(tint.b * float(shape->colour & 0xFF) / 255.0f), ka);
+      if (ka > 0) SDL_RenderFillRect(r, &dst);
+      return;
+    }
+    if (shape) {
+      // Laid a pixel or two larger or smaller than itself (a full-screen background over the
+      // screen's extra rows): copied at its own size, centred, which skips the scaled path.
+      const int dw = dst.w - shape->pw, dh = dst.h - shape->ph;
+      if ((dw || dh) && std::abs(dw) <= 2 && std::abs(dh) <= 2 && std::abs(dw) * 100 <= shape->pw &&
+          std::abs(dh) * 100 <= shape->ph) {
+        dst.x += dw / 2;
+        dst.y += dh / 2;
+        dst.w = shape->pw;
+        dst.h = shape->ph;
+      }
+    }
+    if (flip) {
       SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    else
+    } else if (shape && shape->hole.w > 0 && shape->hole.h > 0) {
+      // A frame: its empty middle is not blended, only the four bands around it.
+      const SDL_Rect& h = shape->hole;
+      const double sx = double(dst.w) / shape->pw, sy = double(dst.h) / shape->ph;
+      const int sxs[4] = {0, h.x, h.x + h.w, shape->pw}, sys[4] = {0, h.y, h.y + h.h, shape->ph};
+      int dxs[4], dys[4];
+      for (int i = 0; i < 4; ++i) {
+        dxs[i] = dst.x + int(std::lround(sxs[i] * sx));
+        dys[i] = dst.y + int(std::lround(sys[i] * sy));
+      }
+      auto band = [&](int c0, int c1, int r0, int r1) {
+        const SDL_Rect src{sxs[c0], sys[r0], sxs[c1] - sxs[c0], sys[r1] - sys[r0]};
+        const SDL_Rect to{dxs[c0], dys[r0], dxs[c1] - dxs[c0], dys[r1] - dys[r0]};
+        if (src.w > 0 && src.h > 0 && to.w > 0 && to.h > 0) SDL_RenderCopy(r, t, &src, &to);
+      };
+      band(0, 3, 0, 1);  // top
+      band(0, 1, 1, 2);  // left
+      band(2, 3, 1, 2);  // right
+      band(0, 3, 2, 3);  // bottom
+    } else {
       SDL_RenderCopy(r, t, nullptr, &dst);
+    }
     return;
   }
   // Rotated: size from the transform's column lengths, turned about the rectangle's centre.

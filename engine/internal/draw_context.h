@@ -28,7 +28,7 @@ struct DrawContext {
 
   /// Draws a texture stretched over a local rectangle.
   void texture(SDL_Texture* t, const Affine& m, const Bounds& local, Color tint, float alpha, BlendMode mode,
-               bool opaque);
+               bool opaque, const PictureShape* shape = nullptr);
   /// Fills a local rectangle.
   void rect(const Affine& m, const Bounds& local, Color c, float alpha, BlendMode mode);
   /// Fills a convex polygon given in local units (triangle fan from the first point).
