@@ -81,6 +81,7 @@ struct Display::Impl {
     ctx.viewH = pixelH;
     ctx.clip = {0, 0, pixelW, pixelH};
     ctx.smooth = cfg.antiAlias;
+    ctx.blank = true;
     const Affine m = root();
     drawTree(ctx, stage, m);
     drawTree(ctx, system, m);

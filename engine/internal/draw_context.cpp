@@ -63,12 +63,23 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   }
   const Uint8 a8 = u8(a);
   const bool solid = a8 == 255;
-  SDL_SetTextureBlendMode(t, sdlBlend(mode, opaque && solid));
-  SDL_SetTextureAlphaMod(t, a8);
-  SDL_SetTextureColorMod(t, u8(tint.r), u8(tint.g), u8(tint.b));
+  const bool axisAligned = std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9;
+  // An opaque picture at part alpha over nothing but the black the frame was cleared to (a
+  // scene's background in a fade): black blended in is a darkening, so copy it darkened.
+  const bool overBlack = blank && opaque && !solid && mode == BlendMode::normal && axisAligned && m.a > 0 && m.d > 0;
+  blank = false;
   SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (overBlack) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureColorMod(t, u8(tint.r * a), u8(tint.g * a), u8(tint.b * a));
+  } else {
+    SDL_SetTextureBlendMode(t, sdlBlend(mode, opaque && solid));
+    SDL_SetTextureAlphaMod(t, a8);
+    SDL_SetTextureColorMod(t, u8(tint.r), u8(tint.g), u8(tint.b));
+  }
   ++drawn;
-  if (std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9) {
+  if (axisAligned) {
     // Axis-aligned: whole pixels, so unscaled pictures take SDL's plain blit path.
     const Point p0 = m.apply(l.xMin, l.yMin), p1 = m.apply(l.xMax, l.yMax);
     // Size rounded on its own: a picture keeps its exact pixel size wherever it moves.
@@ -136,6 +147,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
 }
 
 void DrawContext::geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend) {
+  blank = false;
   SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, !blend));
   if (mode != BlendMode::add) {
     SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
@@ -171,6 +183,7 @@ void DrawContext::rect(const Affine& m, const Bounds& l, Color c, float alpha, B
     SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, a8 == 255));
     SDL_SetRenderDrawColor(r, u8(c.r), u8(c.g), u8(c.b), a8);
     SDL_RenderFillRect(r, &dst);
+    blank = false;
     return;
   }
   polygon(m, {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}}, c, alpha, mode);
@@ -349,6 +362,7 @@ void DrawContext::softEdge(const std::vector<Point>& p, int side, double maxInse
 
 void DrawContext::drawFringe(BlendMode mode) {
   if (fringeIdx_.empty()) return;
+  blank = false;
   // Always blended; never two triangles of one band in a row, or SDL may fill the band flat.
   SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, false));
   reordered_.clear();

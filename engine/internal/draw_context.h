@@ -1,5 +1,9 @@
 // What a display object needs while it draws: the renderer, the clip and drawing helpers.
 #pragma once
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -17,6 +21,8 @@ struct DrawContext {
   int drawn = 0, skipped = 0;
   /// Anti-aliasing: shapes get a one-pixel soft edge, scaled or turned pictures are filtered.
   bool smooth = false;
+  /// Nothing drawn yet over the opaque black the target was cleared to.
+  bool blank = false;
 
   /// Pixel bounding box of a local rectangle under m.
   static Bounds pixelBox(const Affine& m, const Bounds& local);
@@ -54,6 +60,30 @@ private:
   std::vector<SDL_Vertex> fringeVerts_;
   std::vector<int> fringeIdx_;
 };
+
+/// A group's picture kept while it does not change (see Group::cacheWhenStill).
+struct StillCache {
+  SDL_Texture* tex = nullptr;
+  uint64_t generation = 0;
+  int w = 0, h = 0;
+  std::vector<uint64_t> states;  ///< last frame: running drawState after each child
+  size_t count = 0;              ///< children in the picture
+  uint64_t state = 0;            ///< their running drawState
+  bool valid = false;
+  bool blankAfter = false;  ///< they drew nothing
+};
+
+/// Folds a value into a running hash.
+inline void mix(uint64_t& h, uint64_t v) {
+  h = (h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2))) * 0x100000001b3ull;
+}
+inline void mix(uint64_t& h, double v) {
+  uint64_t bits;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  mix(h, bits);
+}
+inline void mix(uint64_t& h, const std::string& s) { mix(h, uint64_t(std::hash<std::string>{}(s))); }
 
 /// Blend mode for SDL from ours; normal becomes "none" for opaque, fully visible draws.
 SDL_BlendMode sdlBlend(BlendMode mode, bool opaqueAndSolid);

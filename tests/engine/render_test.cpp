@@ -393,20 +393,17 @@ void buildScene(eng::Display& d) {
 
 }  // namespace same
 
-TEST_F(Render, DrawingShortcutsKeepThePictureAsItWas) {
-  same::writePictures(res);
-  TestEngine t(res.path());
-  same::buildScene(t->display());
-  const std::string reference = std::string(PLUMORA_SOURCE_DIR) + "/tests/engine/data/shortcuts_reference.png";
-  const std::string png = t.docs.file("shortcuts.png");
-  ASSERT_TRUE(t->display().capturePng(png));
+/// Compares a captured frame with a reference picture rendered by the drawing as it was
+/// before its shortcuts: a picture may move by up to a pixel, never lose or gain a part.
+/// PLUMORA_WRITE_REFERENCE=1 writes the reference instead.
+void expectLikeReference(const std::string& png, const std::string& name) {
+  const std::string reference = std::string(PLUMORA_SOURCE_DIR) + "/tests/engine/data/" + name + ".png";
   if (std::getenv("PLUMORA_WRITE_REFERENCE")) fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
   const auto want = eng::testing::readPicture(reference);
   const auto got = eng::testing::readPicture(png);
-  ASSERT_TRUE(want && got);
+  ASSERT_TRUE(want && got) << name;
   ASSERT_EQ(got->width, want->width);
   ASSERT_EQ(got->height, want->height);
-  // Within a small bound: a picture may move by up to a pixel, never lose or gain a part.
   int worst = 0;
   double sum = 0;
   for (size_t i = 0; i < got->argb.size(); ++i)
@@ -415,6 +412,63 @@ TEST_F(Render, DrawingShortcutsKeepThePictureAsItWas) {
       worst = std::max(worst, diff);
       sum += diff;
     }
-  EXPECT_LE(worst, 24);
-  EXPECT_LT(sum / (3.0 * double(got->argb.size())), 0.6);
+  EXPECT_LE(worst, 24) << name;
+  EXPECT_LT(sum / (3.0 * double(got->argb.size())), 0.6) << name;
+}
+
+TEST_F(Render, DrawingShortcutsKeepThePictureAsItWas) {
+  same::writePictures(res);
+  TestEngine t(res.path());
+  same::buildScene(t->display());
+  const std::string png = t.docs.file("shortcuts.png");
+  ASSERT_TRUE(t->display().capturePng(png));
+  expectLikeReference(png, "shortcuts_reference");
+}
+
+TEST_F(Render, AStillSceneAndAFadingOneLookAsWhenDrawnObjectByObject) {
+  same::writePictures(res);
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto scene = d.newGroup();
+  scene->cacheWhenStill = true;  // as scene views are
+  auto bg = d.newImageRect(scene, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  auto frame = d.newImage(scene, "images/frame.png");
+  frame->x = 300;
+  frame->y = 250;
+  auto badge = d.newRoundedRect(scene, 900, 500, 240, 90, 20);
+  badge->setFillColor(0.9f, 0.2f, 0.3f, 0.8f);
+  eng::TextDef def;
+  def.text = "BIG WIN";
+  def.font = "Test-Bold";
+  def.fontSize = 48;
+  auto label = d.newText(scene, def);
+  label->x = 900;
+  label->y = 500;
+  // Over it, as an overlay or a dialog: a dim layer and a panel.
+  auto dim = d.newRect(nullptr, 682.5, 384, 1365, 770);
+  dim->setFillColor(0, 0, 0, 0.5f);
+  d.newRoundedRect(nullptr, 682, 600, 300, 100, 16)->setFillColor(0.2f, 0.6f, 0.9f);
+  const std::string png = t.docs.file("scene.png");
+  // The same frame three times: drawn, then kept, then copied from what was kept.
+  std::vector<int> drawn;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "still_scene_reference");
+    drawn.push_back(d.lastDrawn());
+  }
+  EXPECT_LT(drawn[2], drawn[0]) << "the third frame is copied, not drawn object by object";
+  // A change below the overlay shows at once.
+  label->setText("MEGA WIN");
+  frame->x += 100;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "changed_scene_reference");
+  }
+  // Half-way through a fade (the scene at half alpha over black, nothing above it).
+  dim->isVisible = false;
+  scene->alpha = 0.5;
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "fading_scene_reference");
 }
