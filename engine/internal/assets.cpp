@@ -10,17 +10,12 @@
 
 #include <SDL_image.h>
 
+#include "engine/screen_fit.h"
+
 namespace eng::detail {
 
 namespace {
 bool readable(const std::string& f) { return !f.empty() && access(f.c_str(), R_OK) == 0; }
-
-std::string with2x(const std::string& file) {
-  const auto slash = file.find_last_of('/');
-  const auto dot = file.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
-  return file.substr(0, dot) + "@2x" + file.substr(dot);
-}
 
 /// Loads a picture file converted to ARGB8888 (the renderer's own format: fast copies).
 /// A PNG or JPEG that declares more pixels than the budget is never decoded; a file of the
@@ -33,6 +28,47 @@ SDL_Surface* loadArgb(const std::string& file, bool downloaded) {
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
   return s;
+}
+
+/// One colour, or the transparent middle of a frame (grown from the centre, kept when it is at
+/// least a quarter of the picture).
+PictureShape shapeOf(SDL_Surface* s) {
+  PictureShape sh;
+  sh.pw = s->w;
+  sh.ph = s->h;
+  if (s->w <= 0 || s->h <= 0) return sh;
+  SDL_LockSurface(s);
+  auto px = [s](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+  };
+  const uint32_t first = px(0, 0);
+  bool uniform = true;
+  for (int y = 0; y < s->h && uniform; ++y)
+    for (int x = 0; x < s->w; ++x)
+      if (px(x, y) != first) {
+        uniform = false;
+        break;
+      }
+  sh.uniform = uniform;
+  sh.colour = first;
+  const int cx = s->w / 2, cy = s->h / 2;
+  if (!uniform && s->w >= 64 && s->h >= 64 && (px(cx, cy) >> 24) == 0) {
+    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+    while (x0 > 0 && (px(x0 - 1, cy) >> 24) == 0) --x0;
+    while (x1 < s->w && (px(x1, cy) >> 24) == 0) ++x1;
+    while (y0 > 0 && (px(cx, y0 - 1) >> 24) == 0) --y0;
+    while (y1 < s->h && (px(cx, y1) >> 24) == 0) ++y1;
+    bool clear = (x1 - x0) * (y1 - y0) * 4 >= s->w * s->h;
+    for (int y = y0; y < y1 && clear; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((px(x, y) >> 24) != 0) {
+          clear = false;
+          break;
+        }
+    if (clear) sh.hole = {x0, y0, x1 - x0, y1 - y0};
+  }
+  SDL_UnlockSurface(s);
+  return sh;
 }
 
 bool allOpaque(SDL_Surface* s) {
@@ -132,8 +168,8 @@ std::shared_ptr<Picture> Assets::picture(const std::string& path, BaseDir base) 
   auto p = std::make_shared<Picture>();
   p->path = path;
   p->base = base;
-  if (scale_ >= 1.5 && readable(with2x(resolved))) {
-    p->file = with2x(resolved);
+  if (usesHighRes(scale_) && readable(highResName(resolved))) {
+    p->file = highResName(resolved);
     p->density = 2;
   } else if (readable(resolved)) {
     p->file = resolved;
@@ -160,6 +196,7 @@ bool Assets::ensureTexture(Picture& p) {
   p.pw = s->w;
   p.ph = s->h;
   p.opaque = allOpaque(s);
+  p.shape = shapeOf(s);
   p.tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   p.generation = generation_;
@@ -187,8 +224,8 @@ void Assets::loadMask(MaskData& m) {
   const std::string resolved = resolve(m.path, m.base);
   std::string file;
   m.density = 1;
-  if (scale_ >= 1.5 && readable(with2x(resolved))) {
-    file = with2x(resolved);
+  if (usesHighRes(scale_) && readable(highResName(resolved))) {
+    file = highResName(resolved);
     m.density = 2;
   } else if (readable(resolved)) {
     file = resolved;
