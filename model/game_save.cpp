@@ -174,6 +174,14 @@ std::optional<GameSave> GameSave::fromJson(const json& j) {
   if (auto v = r.take("creditedPurchases"); v && v->is_array())
     for (const auto& id : *v)
       if (id.is_string()) s.creditedPurchases.push_back(id.get<std::string>());
+  if (auto v = r.take("pendingWheel"); v && v->is_object()) {
+    const auto section = v->contains("section") ? asInt(v->at("section")) : std::nullopt;
+    const auto total = v->contains("total") ? asInt(v->at("total")) : std::nullopt;
+    if (section && total && *section >= 1 && *section <= 10 && *total >= 0) {
+      s.pendingWheelSection = section;
+      s.pendingWheelTotal = std::min(*total, RecordRanges::kMaxCoins);
+    }
+  }
   return s;
 }
 
@@ -223,6 +231,8 @@ json GameSave::toJson() const {
   put(j, "invitesSent", invitesSent);
   put(j, "openudid", openudid);
   if (!creditedPurchases.empty()) j["creditedPurchases"] = creditedPurchases;
+  if (pendingWheelSection && pendingWheelTotal)
+    j["pendingWheel"] = {{"section", *pendingWheelSection}, {"total", *pendingWheelTotal}};
   return j;
 }
 

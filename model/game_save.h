@@ -76,7 +76,11 @@ struct GameSave {
   std::optional<int64_t> lastSpin;
   std::optional<nlohmann::json> invitesSent;
   std::optional<std::string> openudid;
-  std::vector<std::string> creditedPurchases;       ///< store transactions already paid (each once)
+  std::vector<std::string> creditedPurchases;  ///< store transactions already paid (each once)
+  /// The daily wheel's drawn prize until it is collected: a relaunch lands on the same section
+  /// and pays it once. Both are set or neither.
+  std::optional<int64_t> pendingWheelSection;       ///< 1 .. 10
+  std::optional<int64_t> pendingWheelTotal;         ///< coins, with the streak and friends bonuses
   nlohmann::json extra = nlohmann::json::object();  ///< keys this version does not know
 
   /// The record of a new player: coins `base`, piggy bank half of it, level 1, today's mark.
