@@ -128,7 +128,7 @@ void PiggyBank::showPiggy(const HostRef& host, const DialogEntry&) {
   if (!known) {
     auto icon = display.newImage(button, kActivityIcon);
     icon->name = "piggy.activity";
-    icon->x = label->x + label->width() / 2 - icon->width() / 2;
+    icon->x = label->x + label->width() / 2 + icon->width() / 2;  // the blanks leave it room
     std::weak_ptr<eng::Image> weakIcon = icon;
     std::weak_ptr<eng::Text> weakLabel = label;
     auto frame = std::make_shared<int>(0);
