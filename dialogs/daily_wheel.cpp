@@ -261,10 +261,15 @@ void DailyWheel::buildPanel(const std::shared_ptr<Spin>& spin) {
     body.friction = kDiscFriction;
     body.bounce = kDiscBounce;
     eng::WeakObj weakDisc = disc;
-    body.onPose = [weakDisc](float, float, float rotation) {
-      if (auto d = weakDisc.lock()) d->rotation = rotation;
+    auto id = std::make_shared<eng::BodyId>();
+    body.onPose = [weakDisc, id, &physics](float, float, float rotation) {
+      auto d = weakDisc.lock();
+      if (d && !d->isRemoved())
+        d->rotation = rotation;
+      else
+        physics.removeBody(*id);  // the dialog went before its spin
     };
-    spin->body = physics.addBody(body);
+    *id = spin->body = physics.addBody(body);
 
     // A tick for every section that passes the top; it stops with the wheel.
     Sound& sound = s.sound;
