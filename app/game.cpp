@@ -20,6 +20,7 @@ namespace {
 ScreenMetrics configureDisplay(eng::Display& display) {
   const ContentSize content = contentArea(display.pixelWidth(), display.pixelHeight());
   display.configure(content.width, content.height, display.pixelWidth(), display.pixelHeight());
+  display.setAntiAlias(DisplayConfig::kAntiAlias);
   return ScreenMetrics::of(content);
 }
 
@@ -47,6 +48,8 @@ Game::Game(eng::Engine& eng, GameOptions opts)
                          [this](const std::string& type, double version) { model.setDataVersion(type, version); }}),
       sound(eng.audio(), eng.files(), eng.runtime()),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
+  // Saves never hold a frame up on the disk: a writer thread makes them, newest first.
+  engine.files().writeInBackground(engine.config().backgroundWrites);
   registerScenes();
   dialogTemplates.install();
   piggyBank.install();
@@ -106,10 +109,12 @@ SimulatedStoreConfig Game::storeConfig() const {
 
 // Signals up: what the model reports that other modules act on.
 void Game::wireModel() {
-  levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) {
-    dialogs.append({LevelUpDialog{up.level}, kLevelUpPriority});
-    for (const auto& machine : up.machines) dialogs.append({NewGameDialog{machine}, kNewGamePriority});
-  });
+  levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) { queueLevelUp(up); });
+}
+
+void Game::queueLevelUp(const LevelUp& up) {
+  dialogs.append({LevelUpDialog{up.level}, kLevelUpPriority});
+  for (const auto& machine : up.machines) dialogs.append({NewGameDialog{machine}, kNewGamePriority});
 }
 
 Game::~Game() {
@@ -127,6 +132,8 @@ Game::~Game() {
   engine.timers().cancelAll();
   engine.tweens().cancelAll();
   engine.runtime().removeAllEnterFrame();
+  // Everything saved is on disk before the game is gone.
+  engine.files().writeInBackground(false);
 }
 
 void Game::registerScenes() {

@@ -45,21 +45,25 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
       break;
     case eng::SystemEventType::applicationSuspend:
     case eng::SystemEventType::applicationExit:
-      // Only push tags are reported here.
+      // A suspended game may be ended without another word: what it saved goes to disk now.
+      engine.files().flush();
       break;
   }
 }
 
 void Game::checkUpdateFile() {
   const std::string url = gameURL + updateNoticePath(gamePlatform, gameVersion, gameSave.group, engine.now());
-  noticeRequest_ = engine.http().download(url, engine.files().path(kUpdateFile),
-                                          [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); });
+  eng::HttpOptions options = engine.http().defaults();
+  options.maxBytes = NoticeLimits::kFileBytes;
+  noticeRequest_ = engine.http().download(
+      url, engine.files().path(kUpdateFile), [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); },
+      options);
 }
 
 void Game::onUpdateNotice(bool downloaded) {
   // A file left from an earlier launch is not read when this launch's download failed.
   if (downloaded) {
-    if (auto text = engine.files().readText(kUpdateFile)) {
+    if (auto text = engine.files().readText(kUpdateFile, eng::BaseDir::documents, NoticeLimits::kFileBytes)) {
       UpdateNotice notice = parseUpdateNotice(*text);
       updateData = std::move(notice.updateData);
       updateTitle = std::move(notice.updateTitle);

@@ -95,7 +95,7 @@ void RemoteData::localOrRemote() {
       const auto version = stored ? asNumber(*stored) : std::nullopt;
       if (version && *version > threshold()) {
         // A copy that cannot be read is no choice at all: the built-in table stays.
-        if (auto table = host_.files.readJson(file)) {
+        if (auto table = readCopy(type)) {
           *tableOf(type) = std::move(*table);
           decision.source = kRemote;
         }
@@ -118,7 +118,7 @@ void RemoteData::requireFiles() {
     } else {
       const auto it = host_.gameSave.get.find(decision.type);
       if (it == host_.gameSave.get.end() || !(it->second > threshold())) continue;
-      if (auto copy = host_.files.readJson(fileOf(decision.type))) *table = std::move(*copy);
+      if (auto copy = readCopy(decision.type)) *table = std::move(*copy);
     }
   }
 }
@@ -144,7 +144,14 @@ std::string RemoteData::dataSyncPath(std::string_view name, double version) cons
 }
 
 void RemoteData::send(const std::string& path, eng::HttpCallback done) {
-  requests_.push_back(host_.http.get(host_.gameURL + path, std::move(done)));
+  eng::HttpOptions options = host_.http.defaults();
+  options.maxBytes = kMaxReplyBytes;
+  requests_.push_back(host_.http.get(host_.gameURL + path, std::move(done), options));
+}
+
+std::optional<json> RemoteData::readCopy(std::string_view type) const {
+  // A copy is written from a reply, so a larger file is not one: it is not read whole.
+  return host_.files.readJson(fileOf(type), eng::BaseDir::documents, kMaxReplyBytes);
 }
 
 void RemoteData::requestDataTypes() {
@@ -166,9 +173,13 @@ void RemoteData::onDataTypes(const eng::HttpResult& result) {
   if (!reply->is_object()) return;
   const auto list = reply->find("dataTypes");
   if (list == reply->end() || !list->is_array()) return;
+  // Each known type once, whatever the list repeats or invents: nothing else could be used.
+  std::set<std::string> asked;
   for (const auto& name : *list) {
-    if (!name.is_string()) continue;
+    if (!name.is_string() || !isKnownType(name.get_ref<const std::string&>())) continue;
+    if (!asked.insert(name.get<std::string>()).second) continue;
     send(dataPath(name.get<std::string>(), host_.now()), [this](const eng::HttpResult& r) { onData(r); });
+    if (asked.size() == kTypes.size()) break;
   }
 }
 
@@ -201,7 +212,7 @@ void RemoteData::onData(const eng::HttpResult& result) {
 
 void RemoteData::updateWithRemoteData(const std::string& name, double version) {
   if (auto* table = tableOf(name); table && host_.files.exists(fileOf(name))) {
-    if (auto copy = host_.files.readJson(fileOf(name))) {
+    if (auto copy = readCopy(name)) {
       *table = std::move(*copy);
       arrived_.insert(name);
     }

@@ -53,6 +53,8 @@ public:
   static constexpr std::array<const char*, 2> kTypes{"products", "remoteSale"};
   static constexpr const char* kStatic = "static";
   static constexpr const char* kRemote = "remote";
+  /// A reply (and so a downloaded copy) longer than this is refused: the tables are small.
+  static constexpr size_t kMaxReplyBytes = 256 * 1024;
 
   struct Decision {
     std::string type;
@@ -77,7 +79,7 @@ public:
   /// Writes "products_new.json" (the catalogue in use) and "remoteSale_new.json" (the built-in
   /// sale sample), each only when there is a table to write.
   void writeReferenceCopies();
-  /// Asks the server for the data type list; the reply requests each listed type.
+  /// Asks the server for the data type list; the reply requests each known type it lists, once.
   void requestDataTypes();
   /// Puts the copy in "{name}.json" into use at once (whatever its version), saves the record
   /// and logs the sync to the server.
@@ -98,6 +100,8 @@ public:
 
 private:
   std::optional<nlohmann::json>* tableOf(std::string_view type);
+  /// The downloaded copy of a type, or nothing when it is missing, unreadable or too long.
+  std::optional<nlohmann::json> readCopy(std::string_view type) const;
   void onDataTypes(const eng::HttpResult& result);
   void onData(const eng::HttpResult& result);
   void send(const std::string& path, eng::HttpCallback done);

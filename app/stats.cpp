@@ -42,7 +42,7 @@ bool Stats::save() const {
     if (e.suffix) entry["suffix"] = *e.suffix;
     j[name] = std::move(entry);
   }
-  return files_.writeJsonAtomic(fileName_, j);
+  return files_.writeRecord(fileName_, kept_.write(std::move(j)));
 }
 
 void Stats::load() {
@@ -52,18 +52,25 @@ void Stats::load() {
     return;
   }
   std::map<std::string, StatEntry> table;
+  nlohmann::json unreadable = nlohmann::json::object();
   for (auto it = j->begin(); it != j->end(); ++it) {
-    // An entry without a numeric value counts as missing: the next add starts it afresh.
-    if (!it->is_object()) continue;
-    auto v = it->find("value");
-    if (v == it->end() || !v->is_number()) continue;
+    // An entry without a numeric value counts as missing: the next add starts it afresh. Until
+    // then it is written back as it was.
+    const auto v = it->is_object() && it->contains("value") ? record::number(it->at("value")) : std::nullopt;
+    if (!v) {
+      unreadable[it.key()] = *it;
+      continue;
+    }
     StatEntry e;
-    e.value = v->get<double>();
+    e.value = *v;
     if (auto s = it->find("suffix"); s != it->end() && s->is_string()) e.suffix = s->get<std::string>();
-    if (auto o = it->find("order"); o != it->end() && o->is_number()) e.order = o->get<double>();
+    if (auto o = it->find("order"); o != it->end())
+      if (auto order = record::number(*o)) e.order = *order;
     table[it.key()] = std::move(e);
   }
   table_ = std::move(table);
+  kept_ = {};
+  kept_.addUnknown(unreadable);
 }
 
 }  // namespace plumora

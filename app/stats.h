@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/record_fields.h"
+
 namespace eng {
 class Files;
 }
@@ -48,7 +50,9 @@ public:
 
   /// Writes the table (nothing when there is none yet); false when the write failed.
   bool save() const;
-  /// Reads the file; a missing or unreadable one leaves no table.
+  /// Reads the file; a missing or unreadable one leaves no table. Values are also read from
+  /// numeric text; an entry that still cannot be read is missing, and written back as it was
+  /// until an add replaces it.
   void load();
 
   /// False until the file was read or the first add made the table.
@@ -61,6 +65,7 @@ private:
   bool createOnGet_;
   std::function<void()> afterWrite_;
   std::optional<std::map<std::string, StatEntry>> table_;
+  record::Kept kept_;  ///< entries of the file that could not be read
 };
 
 }  // namespace plumora

@@ -11,6 +11,20 @@ std::string_view trimLineBreaks(std::string_view s) {
   return s.substr(first, s.find_last_not_of(ws) - first + 1);
 }
 
+size_t limitOf(std::string_view key) {
+  if (key == "title") return NoticeLimits::kTitleBytes;
+  if (key == "content") return NoticeLimits::kContentBytes;
+  return NoticeLimits::kLinkBytes;
+}
+
+// Cut to at most `limit` bytes without splitting a UTF-8 sequence.
+std::string_view cut(std::string_view s, size_t limit) {
+  if (s.size() <= limit) return s;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}
+
 }  // namespace
 
 UpdateNotice parseUpdateNotice(std::string_view text) {
@@ -27,7 +41,7 @@ UpdateNotice parseUpdateNotice(std::string_view text) {
     std::string_view value = item.substr(eq + 1);
     value = trimLineBreaks(value.substr(0, value.find('=')));
     if (key.empty() || value.empty()) continue;
-    notice.updateData[std::string(key)] = std::string(value);
+    notice.updateData[std::string(cut(key, NoticeLimits::kLinkBytes))] = std::string(cut(value, limitOf(key)));
   }
   auto pick = [&](const char* key) -> std::optional<std::string> {
     auto it = notice.updateData.find(key);

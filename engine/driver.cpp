@@ -1,6 +1,7 @@
 #include "engine/driver.h"
 
 #include <fstream>
+#include <optional>
 
 #include "engine/engine.h"
 
@@ -41,17 +42,44 @@ bool Driver::reachablePoint(const ObjRef& obj, double& x, double& y) const {
   const Bounds b = obj->contentBounds();
   candidates.push_back({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
   leafCentres(obj, candidates);
+  // Best a point where nothing that listens lies above it; else any point where it is hit at
+  // all: whether what lies above takes the touch only its listeners can say, when it comes.
+  std::optional<Point> fallback;
   for (const Point& p : candidates) {
+    bool listenerAbove = false;
     for (const ObjRef& h : e_.input().hitList(p.x, p.y)) {
       if (isWithin(h.get(), obj.get())) {
-        x = p.x;
-        y = p.y;
-        return true;
+        if (!listenerAbove) {
+          x = p.x;
+          y = p.y;
+          return true;
+        }
+        if (!fallback) fallback = p;
+        break;
       }
-      if (h->hasTouchListeners() || h->hasTapListeners()) break;  // something above takes it
+      listenerAbove = listenerAbove || h->hasTouchListeners() || h->hasTapListeners();
     }
   }
-  return false;
+  if (!fallback) return false;
+  x = fallback->x;
+  y = fallback->y;
+  return true;
+}
+
+std::string Driver::takenAbove(const ObjRef& obj) const {
+  const Input::Delivery& d = e_.input().lastDelivery();
+  const ObjRef began = d.began.lock(), tap = d.tap.lock();
+  auto within = [&](const ObjRef& o) { return o && isWithin(o.get(), obj.get()); };
+  if (within(began) || within(tap)) return {};
+  // Something else took it: refused only when it lies above the object (one below means the
+  // object itself does not listen, and the touch went on as a finger's would).
+  for (const WeakObj& w : d.under) {
+    const ObjRef o = w.lock();
+    if (within(o)) return {};
+    if (o && (o == began || o == tap))
+      return o->name.empty() ? std::string("an unnamed object") : "\"" + o->name + "\"";
+  }
+  return {};
 }
 
 StepResult Driver::tap(const std::string& name) {
@@ -60,7 +88,10 @@ StepResult Driver::tap(const std::string& name) {
   double x = 0, y = 0;
   if (!reachablePoint(o, x, y))
     return StepResult::fail("tap " + name + ": \"" + name + "\" cannot be touched (hidden or covered)");
-  return tapAt(x, y);
+  tapAt(x, y);
+  if (const std::string cover = takenAbove(o); !cover.empty())
+    return StepResult::fail("tap " + name + ": \"" + name + "\" is covered: " + cover + " took the touch");
+  return {};
 }
 
 StepResult Driver::tapAt(double x, double y) {
@@ -86,6 +117,8 @@ StepResult Driver::drag(const std::string& name, double dx, double dy) {
   }
   e_.input().touch(TouchPhase::ended, x + dx, y + dy, 0);
   frames(1);
+  if (const std::string cover = takenAbove(o); !cover.empty())
+    return StepResult::fail("drag " + name + ": \"" + name + "\" is covered: " + cover + " took the touch");
   return {};
 }
 

@@ -26,8 +26,9 @@ public:
   void advance(double ms);
   /// First object of that name shown on screen (else any attached one), or nullptr.
   ObjRef find(const std::string& name) const;
-  /// Touches the middle of the named object (began, then ended a frame later). Fails when it
-  /// is missing or nothing of it can be reached (hidden or covered).
+  /// Touches the named object (began, then ended a frame later) where a finger would reach it:
+  /// its middle, or the middle of one of its parts. Fails when it is missing, hidden, or when
+  /// the touch was taken by something above it: the touch is judged as it is dispatched.
   StepResult tap(const std::string& name);
   /// Touches a content point (began, a frame, ended, a frame).
   StepResult tapAt(double x, double y);
@@ -43,8 +44,12 @@ public:
   StepResult dump(const std::string& path);
 
 private:
-  /// A content point where a touch reaches obj (or one of its children), if any.
+  /// A content point where obj (or one of its children) is under a touch, preferring one with
+  /// no listener above it; false when there is none (hidden).
   bool reachablePoint(const ObjRef& obj, double& x, double& y) const;
+  /// Empty when the last touch reached obj or went past it to what lies below; else the
+  /// object above it that took the touch.
+  std::string takenAbove(const ObjRef& obj) const;
   Engine& e_;
 };
 

@@ -1,5 +1,6 @@
 // Files: whole-file reads and atomic whole-file writes under two base directories.
 #include "engine/files.h"
+#include "engine/internal/background_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace eng {
@@ -15,13 +17,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Reads a regular file whole through POSIX calls, so that a folder or a
-// device never passes for an empty record.
-std::optional<std::string> slurp(const fs::path& p) {
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
+// Opens without blocking (a FIFO or a device would stall the game before its first frame)
+// and keeps the descriptor only for a regular file, so a folder never passes for an empty
+// record. -1 otherwise.
+int openRegular(const fs::path& p, struct stat& st) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads a regular file whole, or nothing when it is longer than maxBytes.
+std::optional<std::string> slurp(const fs::path& p, size_t maxBytes = kNoSizeLimit) {
+  struct stat st {};
+  int fd = openRegular(p, st);
+  if (fd < 0) return std::nullopt;
+  if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return std::nullopt;
   }
@@ -31,7 +45,7 @@ std::optional<std::string> slurp(const fs::path& p) {
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    if (n < 0 || out.size() + static_cast<size_t>(std::max<ssize_t>(n, 0)) > maxBytes) {
       ::close(fd);
       return std::nullopt;
     }
@@ -82,12 +96,12 @@ fs::path Files::path(std::string_view name, BaseDir base) const {
 }
 
 bool Files::exists(std::string_view name, BaseDir base) const {
-  int fd = ::open(path(name, base).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (writer_ && writer_->latest(path(name, base))) return true;
   struct stat st {};
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int fd = openRegular(path(name, base), st);
+  if (fd < 0) return false;
   ::close(fd);
-  return regular;
+  return true;
 }
 
 bool Files::isDir(std::string_view name, BaseDir base) const {
@@ -95,12 +109,30 @@ bool Files::isDir(std::string_view name, BaseDir base) const {
   return fs::is_directory(path(name, base), ec);
 }
 
-std::optional<std::string> Files::readText(std::string_view name, BaseDir base) const {
-  return slurp(path(name, base));
+void Files::writeInBackground(bool on) {
+  if (on == static_cast<bool>(writer_)) return;
+  writer_ = on ? std::make_shared<internal::BackgroundWriter>(&Files::writeFileAtomic) : nullptr;
+}
+
+void Files::flush() const {
+  if (writer_) writer_->flush();
+}
+
+int Files::backgroundFailures() const { return writer_ ? writer_->failures() : 0; }
+int Files::backgroundWrites() const { return writer_ ? writer_->diskWrites() : 0; }
+
+std::optional<std::string> Files::readText(std::string_view name, BaseDir base, size_t maxBytes) const {
+  const fs::path p = path(name, base);
+  if (writer_)
+    if (auto newest = writer_->latest(p)) {
+      if (newest->size() > maxBytes) return std::nullopt;
+      return newest;
+    }
+  return slurp(p, maxBytes);
 }
 
 bool Files::writeText(std::string_view name, std::string_view text, BaseDir base) const {
-  return writeFileAtomic(path(name, base), text);
+  return writeNow(path(name, base), text);
 }
 
 int Files::jsonDepth(std::string_view text, int limit) {
@@ -127,8 +159,8 @@ int Files::jsonDepth(std::string_view text, int limit) {
   return deepest;
 }
 
-std::optional<nlohmann::json> Files::readJson(std::string_view name, BaseDir base) const {
-  auto text = readText(name, base);
+std::optional<nlohmann::json> Files::readJson(std::string_view name, BaseDir base, size_t maxBytes) const {
+  auto text = readText(name, base, maxBytes);
   if (!text || text->empty()) return std::nullopt;
   // Rejected before parsing: a document this deep would be copied and dumped
   // recursively later on.
@@ -146,7 +178,23 @@ bool Files::writeJsonAtomic(std::string_view name, const nlohmann::json& record,
   } catch (const std::exception&) {
     return false;
   }
-  return writeFileAtomic(path(name, base), text);
+  return writeNow(path(name, base), text);
+}
+
+bool Files::writeNow(const fs::path& target, std::string_view bytes) const {
+  // An older background write of the same file must not land after this one.
+  if (writer_ && writer_->latest(target)) writer_->flush();
+  return writeFileAtomic(target, bytes);
+}
+
+bool Files::writeRecord(std::string_view name, const nlohmann::json& record) const {
+  if (!writer_) return writeJsonAtomic(name, record);
+  try {
+    writer_->submit(path(name), record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 bool Files::writeFileAtomic(const fs::path& target, std::string_view bytes) {
@@ -193,6 +241,7 @@ bool leftoverName(const std::string& name) {
 }  // namespace
 
 int Files::removeLeftovers() const {
+  flush();
   int removed = 0;
   std::error_code ec;
   auto it = std::filesystem::recursive_directory_iterator(documentsDir_, ec);
@@ -209,16 +258,19 @@ int Files::removeLeftovers() const {
 
 bool Files::remove(std::string_view name, BaseDir base) const {
   if (name.find_first_not_of('/') == std::string_view::npos) return false;  // never the base itself
+  flush();  // a write still waiting would bring the file back
   std::error_code ec;
   return fs::remove(path(name, base), ec);
 }
 
 bool Files::copy(std::string_view from, BaseDir fromBase, std::string_view to, BaseDir toBase) const {
+  flush();
   auto bytes = slurp(path(from, fromBase));
   return bytes && writeFileAtomic(path(to, toBase), *bytes);
 }
 
 std::vector<std::string> Files::list(std::string_view name, BaseDir base) const {
+  flush();
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(path(name, base), ec), end; !ec && it != end; it.increment(ec))

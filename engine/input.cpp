@@ -66,6 +66,7 @@ bool Input::touch(TouchPhase phase, double x, double y, int id) {
   if (phase == TouchPhase::moved) t.moved = true;
 
   bool consumed = false;
+  ObjRef taker;
   ObjRef focus = t.focus.lock();
   if (focus && focus->isRemoved()) focus = nullptr;
   if (focus) {
@@ -81,8 +82,17 @@ bool Input::touch(TouchPhase phase, double x, double y, int id) {
       e.target = o;
       if (o->dispatchTouch(e)) {
         consumed = true;
+        taker = o;
         break;
       }
+    }
+  }
+  // Looked up again: a listener may have ended this touch. One that set the focus while
+  // handling "began" owns the touch.
+  if (phase == TouchPhase::began) {
+    if (auto again = touches_.find(id); again != touches_.end()) {
+      ObjRef f = again->second.focus.lock();
+      again->second.beganTaker = f ? f : taker;
     }
   }
 
@@ -90,6 +100,7 @@ bool Input::touch(TouchPhase phase, double x, double y, int id) {
     // Copy what the tap needs: listeners above may have started a new touch with this id.
     std::vector<WeakObj> beganOn = std::move(t.beganOn);
     const double xs = t.xStart, ys = t.yStart;
+    last_ = Delivery{beganOn, t.beganTaker, {}};
     touches_.erase(id);
     if (phase == TouchPhase::ended && std::hypot(x - xs, y - ys) <= tapDistance) {
       TapEvent tap;
@@ -100,6 +111,7 @@ bool Input::touch(TouchPhase phase, double x, double y, int id) {
         tap.target = o;
         if (o->dispatchTap(tap)) {
           consumed = true;
+          last_.tap = o;
           break;
         }
       }

@@ -33,6 +33,16 @@ public:
   /// Ends every touch in progress with "cancelled" (scene change, suspend).
   void cancelAll();
 
+  /// Where the last finished touch went: what lay under its start (top first), the object
+  /// that took its "began" (a listener returned true, or the focus it set) and the one that
+  /// took its tap; empty when nobody did. The driver judges its taps by this, so that a tap by
+  /// name reaches exactly what a finger there would.
+  struct Delivery {
+    std::vector<WeakObj> under;
+    WeakObj began, tap;
+  };
+  const Delivery& lastDelivery() const { return last_; }
+
 private:
   struct Touch {
     double xStart = 0, yStart = 0;
@@ -40,9 +50,11 @@ private:
     bool hadFocus = false;         // a focus was set (even if its object is gone now)
     std::vector<WeakObj> beganOn;  // hit list at began, for taps
     bool moved = false;
+    WeakObj beganTaker;
   };
   Display& display_;
   std::unordered_map<int, Touch> touches_;
+  Delivery last_;
 };
 
 }  // namespace eng

@@ -55,11 +55,11 @@ bool ScriptRunner::load(const std::string& path) {
   return parse(*text);
 }
 
-bool ScriptRunner::parse(const std::string& text) {
+bool ScriptRunner::parse(const std::string& text, int firstLine) {
   steps_.clear();
   error_.clear();
   std::istringstream in(text);
-  int lineNo = 0;
+  int lineNo = firstLine - 1;
   for (std::string raw; std::getline(in, raw);) {
     ++lineNo;
     const std::string line = trim(raw);

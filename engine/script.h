@@ -34,8 +34,9 @@ class ScriptRunner {
 public:
   /// shotDir: where `shot NAME` writes NAME.png (default: the engine's screenshotDir, else ".").
   explicit ScriptRunner(Engine& engine, std::string shotDir = {});
-  /// Parses a script text; false (with error()) on a malformed line.
-  bool parse(const std::string& text);
+  /// Parses a script text whose first line is line `firstLine` of its file; false (with
+  /// error()) on a malformed line.
+  bool parse(const std::string& text, int firstLine = 1);
   /// Reads and parses a file.
   bool load(const std::string& path);
   const std::vector<ScriptStep>& steps() const { return steps_; }

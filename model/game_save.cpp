@@ -9,26 +9,6 @@ namespace {
 
 using nlohmann::json;
 
-std::optional<int64_t> asInt(const json& v) {
-  if (v.is_number_integer()) return v.get<int64_t>();
-  if (v.is_number_float()) {
-    // Out of the 64-bit range saturates; the field's own range decides the rest.
-    const double d = v.get<double>();
-    if (std::isfinite(d)) return std::llround(std::clamp(d, -9.2e18, 9.2e18));
-  }
-  return std::nullopt;
-}
-
-std::optional<double> asDouble(const json& v) {
-  if (v.is_number()) return v.get<double>();
-  return std::nullopt;
-}
-
-std::optional<std::string> asString(const json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  return std::nullopt;
-}
-
 // A whole number is written as a JSON integer, anything else as a double.
 json number(double d) {
   if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18) return static_cast<int64_t>(d);
@@ -36,31 +16,40 @@ json number(double d) {
 }
 
 // Each known key read is taken out of `rest`, which ends up holding what this version
-// does not know.
+// does not know. A value that cannot be read leaves its field as it was and is noted in
+// `kept`, to be written back while the field keeps that value.
 struct Reader {
   const json& j;
   json& rest;
+  record::Kept& kept;
   const json* take(const char* key) {
     auto it = j.find(key);
     if (it == j.end()) return nullptr;
     rest.erase(key);
     return &*it;
   }
-  void integer(const char* key, int64_t& out) {
-    if (auto v = take(key)) out = asInt(*v).value_or(out);
+  template <class T, class Read>
+  void field(const char* key, T& out, Read read) {
+    const json* v = take(key);
+    if (!v) return;
+    if (auto got = read(*v)) {
+      out = *got;
+      return;
+    }
+    kept.addUnread(key, *v, json(out));
   }
-  void integer(const char* key, std::optional<int64_t>& out) {
-    if (auto v = take(key)) out = asInt(*v);
+  template <class T, class Read>
+  void field(const char* key, std::optional<T>& out, Read read) {
+    const json* v = take(key);
+    if (!v) return;
+    out = read(*v);
+    if (!out) kept.addUnread(key, *v, nullptr);
   }
-  void real(const char* key, double& out) {
-    if (auto v = take(key)) out = asDouble(*v).value_or(out);
-  }
-  void text(const char* key, std::string& out) {
-    if (auto v = take(key)) out = asString(*v).value_or(out);
-  }
-  void text(const char* key, std::optional<std::string>& out) {
-    if (auto v = take(key)) out = asString(*v);
-  }
+  void integer(const char* key, int64_t& out) { field(key, out, record::integer); }
+  void integer(const char* key, std::optional<int64_t>& out) { field(key, out, record::integer); }
+  void real(const char* key, double& out) { field(key, out, record::number); }
+  void text(const char* key, std::string& out) { field(key, out, record::text); }
+  void text(const char* key, std::optional<std::string>& out) { field(key, out, record::text); }
   void any(const char* key, std::optional<json>& out) {
     if (auto v = take(key)) out = *v;
   }
@@ -131,8 +120,8 @@ GameSave GameSave::create(const NewPlayer& p) {
 std::optional<GameSave> GameSave::fromJson(const json& j) {
   if (!j.is_object()) return std::nullopt;
   GameSave s;
-  s.extra = j;
-  Reader r{j, s.extra};
+  json rest = j;
+  Reader r{j, rest, s.kept};
   r.integer("level", s.level);
   r.real("levelAmount", s.levelAmount);
   r.integer("coins", s.coins);
@@ -151,7 +140,7 @@ std::optional<GameSave> GameSave::fromJson(const json& j) {
   r.text("group", s.group);
   if (auto v = r.take("get"); v && v->is_object())
     for (auto it = v->begin(); it != v->end(); ++it)
-      if (auto version = asDouble(*it)) s.get[it.key()] = *version;
+      if (auto version = record::number(*it)) s.get[it.key()] = *version;
   r.text("rated", s.rated);
   r.integer("lastBonus", s.lastBonus);
   r.text("deviceID", s.deviceID);
@@ -174,14 +163,33 @@ std::optional<GameSave> GameSave::fromJson(const json& j) {
   if (auto v = r.take("creditedPurchases"); v && v->is_array())
     for (const auto& id : *v)
       if (id.is_string()) s.creditedPurchases.push_back(id.get<std::string>());
+  if (auto v = r.take("pendingBonus"); v && v->is_object()) {
+    PendingBonus b;
+    const auto machine = v->find("machine");
+    const auto lineBet = v->find("lineBet");
+    const auto totalBet = v->find("totalBet");
+    if (machine != v->end() && machine->is_string()) b.machine = machine->get<std::string>();
+    if (lineBet != v->end())
+      b.lineBet = std::clamp<int64_t>(record::integer(*lineBet).value_or(0), 0, RecordRanges::kMaxCoins);
+    if (totalBet != v->end())
+      b.totalBet = std::clamp<int64_t>(record::integer(*totalBet).value_or(0), 0, RecordRanges::kMaxCoins);
+    if (!b.machine.empty() && b.lineBet > 0) s.pendingBonus = b;
+  }
+  if (auto v = r.take("pendingLevelRewards"); v && v->is_array())
+    for (const auto& level : *v)
+      if (auto n = record::integer(level); n && *n >= 2 && *n <= RecordRanges::kMaxLevel)
+        s.pendingLevelRewards.push_back(*n);
   if (auto v = r.take("pendingWheel"); v && v->is_object()) {
-    const auto section = v->contains("section") ? asInt(v->at("section")) : std::nullopt;
-    const auto total = v->contains("total") ? asInt(v->at("total")) : std::nullopt;
+    const auto section = v->contains("section") ? record::integer(v->at("section")) : std::nullopt;
+    const auto total = v->contains("total") ? record::integer(v->at("total")) : std::nullopt;
     if (section && total && *section >= 1 && *section <= 10 && *total >= 0) {
       s.pendingWheelSection = section;
       s.pendingWheelTotal = std::min(*total, RecordRanges::kMaxCoins);
     }
   }
+  if (auto v = r.take("dailyWheelNext"))
+    if (auto t = record::integer(*v)) s.dailyWheelNext = RecordRanges::time(static_cast<double>(*t));
+  s.kept.addUnknown(rest);
   return s;
 }
 
@@ -198,7 +206,7 @@ void GameSave::clampToRanges() {
 }
 
 json GameSave::toJson() const {
-  json j = extra.is_object() ? extra : json::object();
+  json j = json::object();
   j["level"] = level;
   j["levelAmount"] = number(levelAmount);
   put(j, "coins", coins);
@@ -231,9 +239,14 @@ json GameSave::toJson() const {
   put(j, "invitesSent", invitesSent);
   put(j, "openudid", openudid);
   if (!creditedPurchases.empty()) j["creditedPurchases"] = creditedPurchases;
+  if (pendingBonus)
+    j["pendingBonus"] = {
+        {"machine", pendingBonus->machine}, {"lineBet", pendingBonus->lineBet}, {"totalBet", pendingBonus->totalBet}};
+  if (!pendingLevelRewards.empty()) j["pendingLevelRewards"] = pendingLevelRewards;
   if (pendingWheelSection && pendingWheelTotal)
     j["pendingWheel"] = {{"section", *pendingWheelSection}, {"total", *pendingWheelTotal}};
-  return j;
+  put(j, "dailyWheelNext", dailyWheelNext);
+  return kept.write(std::move(j));
 }
 
 }  // namespace plumora

@@ -4,7 +4,7 @@
 // Fields that a record may lack keep that absence: `coins` (a record without it
 // is rebased at start), `piggyBank` (the piggy bank refills an unset one), `base`
 // (older records) and every social-network and push field. Keys this version does
-// not know are kept as they were and written back.
+// not know are kept as they were and written back, up to a small total size.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "model/record_fields.h"
 
 namespace plumora {
 
@@ -48,6 +50,15 @@ struct RecordRanges {
   static std::optional<int64_t> time(double value);
 };
 
+/// A pick game a spin has won and the player has not yet played: its prizes are multiples of
+/// the line bet of that spin, whatever the bet is when the game opens.
+struct PendingBonus {
+  std::string machine;
+  int64_t lineBet = 0;
+  int64_t totalBet = 0;
+  bool operator==(const PendingBonus&) const = default;
+};
+
 struct GameSave {
   int64_t level = 1;
   double levelAmount = 0;  ///< XP within the current level (thresholds pass 2^64)
@@ -77,17 +88,24 @@ struct GameSave {
   std::optional<nlohmann::json> invitesSent;
   std::optional<std::string> openudid;
   std::vector<std::string> creditedPurchases;  ///< store transactions already paid (each once)
+  std::optional<PendingBonus> pendingBonus;    ///< saved with the stake of the spin that won it
+  std::vector<int64_t> pendingLevelRewards;    ///< levels reached whose reward is not collected yet
   /// The daily wheel's drawn prize until it is collected: a relaunch lands on the same section
   /// and pays it once. Both are set or neither.
-  std::optional<int64_t> pendingWheelSection;       ///< 1 .. 10
-  std::optional<int64_t> pendingWheelTotal;         ///< coins, with the streak and friends bonuses
-  nlohmann::json extra = nlohmann::json::object();  ///< keys this version does not know
+  std::optional<int64_t> pendingWheelSection;  ///< 1 .. 10
+  std::optional<int64_t> pendingWheelTotal;    ///< coins, with the streak and friends bonuses
+  /// The next wheel's time, saved with the collect: the timer record is another file, and a
+  /// kill may keep one write and lose the other.
+  std::optional<int64_t> dailyWheelNext;
+  record::Kept kept;  ///< keys this version does not know, values it could not read
 
   /// The record of a new player: coins `base`, piggy bank half of it, level 1, today's mark.
   static GameSave create(const NewPlayer& p);
 
-  /// Reads a record; a field of the wrong type counts as absent (required fields take their
-  /// new-record default). Non-objects give nothing.
+  /// Reads a record. Numbers are also read from numeric text and texts from whole numbers; a
+  /// value that still cannot be read counts as absent (required fields take their new-record
+  /// default) and is written back as it was while the field keeps that value. Non-objects give
+  /// nothing.
   static std::optional<GameSave> fromJson(const nlohmann::json& j);
   nlohmann::json toJson() const;
 

@@ -93,12 +93,10 @@ bool GameScript::parse(const std::string& text) {
     const std::string op = line.substr(0, sp);
     const std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
     if (op != "open" && op != "grid" && op != "seed" && op != "ledger") {
-      // Engine lines keep their numbers: the chunk starts with blank lines up to its first.
-      if (chunk.text.empty()) {
-        chunk.line = lineNo;
-        chunk.text.assign(static_cast<size_t>(lineNo - 1), '\n');
-      }
-      chunk.text += raw + "\n";
+      // Engine lines keep their numbers: the chunk is parsed from the line it starts on.
+      if (chunk.text.empty()) chunk.line = lineNo;
+      chunk.text += raw;
+      chunk.text += '\n';
       continue;
     }
     flush();
@@ -133,7 +131,7 @@ bool GameScript::parse(const std::string& text) {
   for (const Step& s : steps_) {
     if (s.kind != Step::Kind::engine) continue;
     eng::ScriptRunner check(game_.engine, shotDir_);
-    if (!check.parse(s.text)) {
+    if (!check.parse(s.text, s.line)) {
       error_ = check.error();
       return false;
     }
@@ -164,7 +162,7 @@ eng::ScriptResult GameScript::runStep(const Step& step, std::optional<double> un
   switch (step.kind) {
     case Step::Kind::engine: {
       eng::ScriptRunner runner(game_.engine, shotDir_);
-      runner.parse(step.text);
+      runner.parse(step.text, step.line);
       return runner.run(untilMs);
     }
     case Step::Kind::open: {

@@ -46,7 +46,7 @@ public:
 private:
   struct Step {
     enum class Kind { engine, open, grid, seed, ledger } kind = Kind::engine;
-    std::string text;   ///< engine steps: their lines, blank-padded so line numbers match
+    std::string text;   ///< engine steps: their lines, the first of them line `line`
     std::string arg;    ///< open: the machine; ledger: the file
     rules::Grid grid;   ///< grid: the symbols
     uint64_t seed = 0;  ///< seed: the new seed

@@ -10,6 +10,7 @@
 #include "engine/display.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "model/game_save.h"
 
 namespace plumora {
 
@@ -17,16 +18,42 @@ nlohmann::json JackpotEntry::toJson() const {
   return {{"machine", machine}, {"time", time}, {"increase", increase}, {"jackpot", jackpot}};
 }
 
+namespace {
+
+// A whole number in 0 .. top, or nothing: a value the list cannot hold is no entry at all.
+std::optional<int64_t> wholeIn(const nlohmann::json& v, int64_t top) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(top)) return std::nullopt;
+    return static_cast<int64_t>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<int64_t>();
+    if (i < 0 || i > top) return std::nullopt;
+    return i;
+  }
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < 0 || d > static_cast<double>(top)) return std::nullopt;
+    return static_cast<int64_t>(d);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<JackpotEntry> JackpotEntry::fromJson(const nlohmann::json& j) {
   if (!j.is_object()) return std::nullopt;
-  for (const char* key : {"machine", "time", "increase", "jackpot"})
-    if (!j.contains(key) || !j[key].is_number()) return std::nullopt;
-  JackpotEntry e;
-  e.machine = static_cast<int>(j["machine"].get<double>());
-  e.time = static_cast<int64_t>(j["time"].get<double>());
-  e.increase = static_cast<int64_t>(j["increase"].get<double>());
-  e.jackpot = static_cast<int64_t>(j["jackpot"].get<double>());
-  return e;
+  auto field = [&j](const char* key, int64_t top) -> std::optional<int64_t> {
+    const auto it = j.find(key);
+    return it == j.end() ? std::nullopt : wholeIn(*it, top);
+  };
+  const auto machine = field("machine", 1000);
+  const auto time = field("time", RecordRanges::kMaxTime);
+  const auto increase = field("increase", RecordRanges::kMaxCoins);
+  const auto jackpot = field("jackpot", RecordRanges::kMaxCoins);
+  if (!machine || !time || !increase || !jackpot) return std::nullopt;
+  return JackpotEntry{static_cast<int>(*machine), *time, *increase, *jackpot};
 }
 
 JackpotBadgeStyle JackpotBadgeStyle::fromTheme(const Theme& theme, const Colors& colors) {
@@ -57,12 +84,18 @@ void Jackpots::start() {
 }
 
 std::optional<std::vector<JackpotEntry>> Jackpots::readFile() const {
-  auto record = ctx_.engine.files().readJson(kFile);
-  if (!record || !record->is_array()) return std::nullopt;
+  // Six entries fit in a few hundred bytes: a larger file is not one this game wrote.
+  auto record = ctx_.engine.files().readJson(kFile, eng::BaseDir::documents, kMaxFileBytes);
+  if (!record || !record->is_array() || record->size() != kEntries) return std::nullopt;
   std::vector<JackpotEntry> list;
+  std::set<int> machines;
+  const int last = static_cast<int>(ctx_.machines().size()) - 1;
   for (const auto& item : *record) {
     auto entry = JackpotEntry::fromJson(item);
-    if (!entry) return std::nullopt;
+    // Only machines that can hold a jackpot, each once.
+    if (!entry || entry->machine < kFirstIndex || entry->machine > last || !minimumJackpotBet(entry->machine) ||
+        !machines.insert(entry->machine).second)
+      return std::nullopt;
     list.push_back(*entry);
   }
   return list;
@@ -134,7 +167,8 @@ void Jackpots::enterFrame() {
   for (size_t i = 0; i < jackpotData.size(); ++i) {
     JackpotEntry& e = jackpotData[i];
     if (e.time > now) {
-      e.jackpot += e.increase;
+      // Both are within the coin range, so the sum cannot overflow.
+      e.jackpot = std::min(e.jackpot + e.increase, RecordRanges::kMaxCoins);
       continue;
     }
     e.jackpot = 0;

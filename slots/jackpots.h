@@ -40,7 +40,8 @@ struct JackpotEntry {
   bool operator==(const JackpotEntry&) const = default;
 
   nlohmann::json toJson() const;
-  /// Nothing when a field is missing or of the wrong type.
+  /// Nothing when a field is missing, of the wrong type or out of range (coins and times as in
+  /// the save record).
   static std::optional<JackpotEntry> fromJson(const nlohmann::json& j);
 };
 
@@ -76,6 +77,7 @@ class Jackpots {
 public:
   static constexpr const char* kFile = "jackpotData.json";
   static constexpr int kEntries = 6;
+  static constexpr size_t kMaxFileBytes = 4096;   ///< a larger file is unreadable
   static constexpr int kAlwaysOn = 3;             ///< summerBreeze: every first start gives it one
   static constexpr int kFirstIndex = 3;           ///< lowest catalogue id that can hold a jackpot
   static constexpr int kReloadEveryFrames = 301;  ///< save and read back on this frame
@@ -100,7 +102,9 @@ public:
   bool started() const { return bool(frameListener_); }
 
   /// Replaces the list by the file's; a missing or unreadable file gives a first start
-  /// (five random machines among 4..14 and summerBreeze, saved at once).
+  /// (five random machines among 4..14 and summerBreeze, saved at once). A file counts as
+  /// unreadable unless it holds six entries of different machines that can hold a jackpot,
+  /// with amounts and times in the record ranges.
   void load();
   /// Writes the list; false when the write failed.
   bool save() const;

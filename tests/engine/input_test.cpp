@@ -118,13 +118,28 @@ TEST(Input, DriverTapsByNameAndRefusesCoveredObjects) {
   });
   EXPECT_TRUE(t.driver.tap("spinButton").ok);
   EXPECT_EQ(taps, 1);
+  // Listening above is not covering: a finger's touch and tap go on to the button.
+  auto glass = d.newRect(nullptr, 100, 100, 500, 500);
+  glass->setFillColor(1, 1, 1, 0.1f);
+  int glassTouches = 0;
+  glass->addTouchListener([&](TouchEvent&) { return ++glassTouches, false; });
+  glass->addTapListener([](eng::TapEvent&) { return false; });
+  EXPECT_TRUE(t.driver.tap("spinButton").ok);
+  EXPECT_EQ(taps, 2);
+  EXPECT_EQ(glassTouches, 2);
+  // A cover takes touches and taps, as the game's blackouts do.
   auto cover = d.newRect(nullptr, 100, 100, 500, 500);
   cover->setFillColor(0, 0, 0, 0.5f);
+  cover->name = "blackout";
   cover->addTouchListener([](TouchEvent&) { return true; });
+  cover->addTapListener([](eng::TapEvent&) { return true; });
   auto r = t.driver.tap("spinButton");
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("covered"), std::string::npos);
-  EXPECT_EQ(taps, 1);
+  EXPECT_NE(r.error.find("covered: \"blackout\""), std::string::npos) << r.error;
+  EXPECT_EQ(taps, 2);
+  cover->isVisible = false;
+  b->isVisible = false;
+  EXPECT_NE(t.driver.tap("spinButton").error.find("cannot be touched"), std::string::npos) << "hidden";
   EXPECT_FALSE(t.driver.tap("nothing").ok);
 }
 

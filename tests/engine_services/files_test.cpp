@@ -1,5 +1,6 @@
 #include "engine/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "tests/engine_services/temp_dir.h"
 
@@ -58,6 +61,27 @@ TEST_F(FilesTest, UnreadableRecordsReadAsAbsent) {
   std::filesystem::create_directory(docs / "folder.json");
   EXPECT_FALSE(files.readJson("folder.json"));
   EXPECT_FALSE(files.exists("folder.json"));
+}
+
+TEST_F(FilesTest, AFifoIsRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo((docs / "gameSave.json").c_str(), 0644), 0);
+  // Read on another thread: a blocking open would wait for a writer that never comes.
+  auto reads = std::async(std::launch::async, [this] {
+    return !files.exists("gameSave.json") && !files.readText("gameSave.json") && !files.readJson("gameSave.json");
+  });
+  if (reads.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ::close(::open((docs / "gameSave.json").c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go
+    FAIL() << "reading a FIFO blocked";
+  }
+  EXPECT_TRUE(reads.get());
+}
+
+TEST_F(FilesTest, ReadsRefuseFilesAboveTheirBound) {
+  writeRaw(docs / "r.json", R"({"coins": 5})");
+  EXPECT_TRUE(files.readJson("r.json", BaseDir::documents, 12));
+  EXPECT_FALSE(files.readJson("r.json", BaseDir::documents, 11));
+  EXPECT_FALSE(files.readText("r.json", BaseDir::documents, 11));
+  EXPECT_EQ(files.readText("r.json")->size(), 12u);
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
@@ -139,6 +163,41 @@ TEST_F(FilesTest, ReadOnlyFolderRefusesWritesWithoutDamage) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(files.readJson("locked/r.json"), previous);
   EXPECT_EQ(files.list("locked"), std::vector<std::string>{"r.json"});
+}
+
+TEST_F(FilesTest, BackgroundWritesReadBackAtOnceLandWholeAndKeepThePreviousFileOnFailure) {
+  files.writeInBackground(true);
+  // Every read sees the newest record handed over, written or not.
+  for (int i = 1; i <= 300; ++i) {
+    ASSERT_TRUE(files.writeRecord("gameSave.json", json{{"coins", i}, {"pad", std::string(2000, 'x')}}));
+    ASSERT_EQ(files.readJson("gameSave.json").value()["coins"], i);
+    ASSERT_TRUE(files.exists("gameSave.json"));
+  }
+  files.flush();
+  Files direct{res.path(), docs.path()};
+  EXPECT_EQ(direct.readJson("gameSave.json").value()["coins"], 300);
+  EXPECT_EQ(files.backgroundFailures(), 0);
+
+  // A removal is not undone by a write still waiting for the disk.
+  ASSERT_TRUE(files.writeRecord("note.json", json::object()));
+  EXPECT_TRUE(files.remove("note.json"));
+  files.flush();
+  EXPECT_FALSE(direct.exists("note.json"));
+
+  // A write the disk refuses (here: no such folder) leaves what was there and is counted.
+  ASSERT_TRUE(files.writeRecord("missing/folder/x.json", json::object()));
+  files.flush();
+  EXPECT_EQ(files.backgroundFailures(), 1);
+  EXPECT_FALSE(direct.exists("missing/folder/x.json"));
+
+  // A direct write after a waiting one wins; switching off writes what waits first.
+  ASSERT_TRUE(files.writeRecord("gameSave.json", json{{"coins", 0}}));
+  ASSERT_TRUE(files.writeJsonAtomic("gameSave.json", json{{"coins", 302}}));
+  EXPECT_EQ(direct.readJson("gameSave.json").value()["coins"], 302);
+  ASSERT_TRUE(files.writeRecord("gameSave.json", json{{"coins", 301}}));
+  files.writeInBackground(false);
+  EXPECT_EQ(direct.readJson("gameSave.json").value()["coins"], 301);
+  EXPECT_EQ(direct.list(), (std::vector<std::string>{"gameSave.json"})) << "no temporary left behind";
 }
 
 TEST_F(FilesTest, PathsFoldersAndCopies) {

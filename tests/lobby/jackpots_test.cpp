@@ -104,6 +104,60 @@ TEST(Jackpots, UnreadableFileStartsAfresh) {
   }
 }
 
+TEST(Jackpots, AFileThatIsNotSixEntriesOfDifferentJackpotMachinesStartsAfresh) {
+  auto entry = [](nlohmann::json machine, nlohmann::json time = 4000000000LL, nlohmann::json jackpot = 5000000) {
+    return nlohmann::json{{"machine", machine}, {"time", time}, {"increase", 1000}, {"jackpot", jackpot}};
+  };
+  auto six = [&](nlohmann::json last) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int m = 4; m <= 8; ++m) list.push_back(entry(m));
+    list.push_back(std::move(last));
+    return list;
+  };
+  nlohmann::json many = nlohmann::json::array();
+  for (int n = 0; n < 100000; ++n) many.push_back(entry(4 + n % 6));
+  nlohmann::json padded = six(entry(9));
+  padded[0]["note"] = std::string(5000, 'x');
+  struct Case {
+    const char* what;
+    nlohmann::json file;
+  } cases[] = {
+      {"empty", nlohmann::json::array()},
+      {"five",
+       [&] {
+         auto l = six(entry(9));
+         l.erase(5);
+         return l;
+       }()},
+      {"an unknown machine", six(entry(99))},
+      {"a machine without a jackpot", six(entry(1))},
+      {"a machine twice", six(entry(4))},
+      {"100,000 entries", many},
+      {"larger than a few kilobytes", padded},
+      {"a time past the range", six(entry(9, 1e19))},
+      {"a negative amount", six(entry(9, 4000000000LL, -5))},
+      {"an amount past the 64-bit range", six(entry(9, 4000000000LL, 1e30))},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.engine->files().writeJsonAtomic(Jackpots::kFile, c.file);
+    Jackpots jackpots(f.context());
+    jackpots.load();
+    EXPECT_EQ(jackpots.jackpotData.size(), 6u) << c.what;
+    EXPECT_EQ(jackpots.jackpotData.back().machine, Jackpots::kAlwaysOn) << c.what << ": a first start";
+    std::set<int> machines;
+    for (const auto& e : jackpots.jackpotData) machines.insert(e.machine);
+    EXPECT_EQ(machines.size(), 6u) << c.what;
+  }
+  // A sound file is taken as it stands.
+  Fixture f;
+  f.engine->files().writeJsonAtomic(Jackpots::kFile, six(entry(9)));
+  Jackpots jackpots(f.context());
+  jackpots.load();
+  ASSERT_EQ(jackpots.jackpotData.size(), 6u);
+  EXPECT_EQ(jackpots.jackpotData[5], (JackpotEntry{9, 4000000000LL, 1000, 5000000}));
+}
+
 TEST(Jackpots, ExpiredEntryLosesItsBadgeAndIsReplacedInPlaceByAMachineThatHadNone) {
   Fixture f;
   Jackpots jackpots(f.context());
@@ -135,13 +189,13 @@ TEST(Jackpots, ExpiredEntryLosesItsBadgeAndIsReplacedInPlaceByAMachineThatHadNon
       << "saved";
 }
 
-TEST(Jackpots, AFileHoldingEveryMachineLeavesItsExpiredEntryWithoutHanging) {
+TEST(Jackpots, AListHoldingEveryMachineLeavesItsExpiredEntryWithoutHanging) {
+  // A file like that starts afresh; a list in memory holding every machine must not hang either.
   Fixture f;
-  nlohmann::json list = nlohmann::json::array();
-  for (int id = 3; id <= 14; ++id) list.push_back(JackpotEntry{id, f.engine->now() - 1, 100, 5000}.toJson());
-  f.engine->files().writeJsonAtomic(Jackpots::kFile, list);
   Jackpots jackpots(f.context());
   jackpots.start();
+  jackpots.jackpotData.clear();
+  for (int id = 3; id <= 14; ++id) jackpots.jackpotData.push_back(JackpotEntry{id, f.engine->now() - 1, 100, 5000});
   f.engine.driver.frames(3);
   ASSERT_EQ(jackpots.jackpotData.size(), 12u);
   for (const auto& e : jackpots.jackpotData) EXPECT_EQ(e.jackpot, 0);

@@ -201,6 +201,69 @@ TEST(PlayerModel, AFailedWriteIsNeitherUndoneByAReloadNorLost) {
   EXPECT_TRUE(rig.model.ledger().balances());
 }
 
+TEST(PlayerModel, ASpinsStakeAndWholeOutcomeAreOneWriteAndShownOnlyWhenRevealed) {
+  struct Case {
+    const char* name;
+    SpinOutcome outcome;
+    int64_t coins, freeSpins;
+    const char* reason;
+  };
+  // 1,000,000 coins, a total bet of 15,000 at 1,000 a line.
+  const Case cases[] = {
+      {"line win", {.coins = 22499}, 1000000 - 15000 + 22499, 0, "lineWin"},
+      {"big win", {.coins = 22500}, 1000000 - 15000 + 22500, 0, "bigWin"},
+      {"free spins", {.freeSpins = 5}, 1000000 - 15000, 5, nullptr},
+      {"pick game", {.bonusGame = true}, 1000000 - 15000, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    testing::record(rig.model).levelAmount = 70000 - 15000;
+    std::vector<CoinsChanged> shown;
+    auto sub = rig.model.coinsChanged.subscribe([&shown](const CoinsChanged& e) { shown.push_back(e); });
+    const int writes = rig.store.writes;
+    rig.model.settleSpin({"cupcakeCarnage", 1000, 15000}, c.outcome);
+    EXPECT_EQ(rig.store.writes, writes + 1) << "stake, XP, level, piggy and outcome together";
+
+    // What a relaunch would find in that one write.
+    PlayerModel after{rig.store, [&rig] { return rig.now; }};
+    after.loadOrCreate([](int64_t) -> GameSave { throw std::logic_error("the record exists"); });
+    EXPECT_EQ(after.coins(), c.coins);
+    EXPECT_EQ(after.record().freeSpins, c.freeSpins);
+    EXPECT_EQ(after.record().level, 2);
+    EXPECT_EQ(after.pendingLevelRewards(), std::vector<int64_t>{2});
+    EXPECT_EQ(after.pendingBonus().has_value(), c.outcome.bonusGame);
+    if (c.outcome.bonusGame) EXPECT_EQ(*after.pendingBonus(), (PendingBonus{"cupcakeCarnage", 1000, 15000}));
+
+    // On screen: the stake now, the win once it has been presented.
+    EXPECT_EQ(rig.model.shownCoins(), 1000000 - 15000);
+    EXPECT_EQ(rig.model.shownFreeSpins(), 0);
+    rig.model.revealWin();
+    rig.model.revealWin();
+    EXPECT_EQ(rig.model.shownCoins(), c.coins);
+    EXPECT_EQ(rig.model.shownFreeSpins(), c.freeSpins);
+    ASSERT_EQ(shown.size(), c.reason ? 2u : 1u);
+    if (c.reason) EXPECT_EQ(reasonName(shown[1].reason), std::string(c.reason));
+    EXPECT_EQ(shown.back().after, c.coins);
+    EXPECT_TRUE(rig.model.ledger().balances());
+  }
+}
+
+TEST(PlayerModel, AnOwedPickGameIsPaidAndClearedInOneWrite) {
+  Rig rig;
+  rig.model.settleSpin({"theHorror", 200, 3000}, {.bonusGame = true});
+  const int writes = rig.store.writes;
+  rig.model.settleBonus(49100);
+  EXPECT_EQ(rig.store.writes, writes + 1);
+  EXPECT_FALSE(rig.model.pendingBonus());
+  EXPECT_EQ(rig.saved("coins"), 1000000 - 3000 + 49100);
+  EXPECT_FALSE(rig.store.files.at(PlayerModel::kSaveFile).contains("pendingBonus"));
+  EXPECT_EQ(rig.model.shownCoins(), 1000000 - 3000);
+  rig.model.revealWin();
+  EXPECT_EQ(rig.model.shownCoins(), 1000000 - 3000 + 49100);
+  EXPECT_EQ(rig.model.ledger().byReason.at("bonusGame"), 49100);
+}
+
 TEST(PlayerModel, ABreakPaysTheContentAndRefillsInThePurchasesOneWriteAndOncePerTransaction) {
   Rig rig;
   testing::record(rig.model).piggyBank = 1234567;
@@ -255,12 +318,23 @@ TEST(PlayerModel, TheWheelsDrawnPrizeSurvivesARelaunchAndIsPaidOnce) {
   EXPECT_GT(relaunched.timers().dailyBonus, rig.now);
   EXPECT_EQ(relaunched.ledger().byReason.at("dailyWheel"), 27500);
   EXPECT_TRUE(relaunched.ledger().balances());
+  // Killed with the save record written and the timer record not: the wheel is not due again.
+  const nlohmann::json timersAfter = rig.store.files.at(PlayerModel::kTimerFile);
+  rig.store.files[PlayerModel::kTimerFile]["dailyBonus"] = rig.now - 100;
+  PlayerModel third(rig.store, [&rig] { return rig.now; });
+  third.loadOrCreate({});
+  third.loadTimers();
+  int due = 0;
+  auto s = third.dailyBonusDue.subscribe([&](const DailyBonusDue&) { ++due; });
+  third.pollDailyBonus();
+  EXPECT_EQ(due, 0);
+  EXPECT_EQ(third.timers().dailyBonus, timersAfter.at("dailyBonus"));
 }
 
 TEST(PlayerModel, APendingWheelPrizeOutsideItsRangeCountsAsNone) {
-  const nlohmann::json bad[] = {{{"section", 0}, {"total", 10}},   {{"section", 11}, {"total", 10}},
-                                {{"section", 3}, {"total", -1}},   {{"section", 3}},
-                                {{"section", "3"}, {"total", 10}}, nlohmann::json::array({3, 10})};
+  const nlohmann::json bad[] = {{{"section", 0}, {"total", 10}},       {{"section", 11}, {"total", 10}},
+                                {{"section", 3}, {"total", -1}},       {{"section", 3}},
+                                {{"section", "three"}, {"total", 10}}, nlohmann::json::array({3, 10})};
   for (const auto& pending : bad) {
     auto record = GameSave::fromJson({{"coins", 1}, {"pendingWheel", pending}});
     ASSERT_TRUE(record);

@@ -69,6 +69,17 @@ TEST(GameScript, ReportsWhatIsWrongAndWhere) {
   }
 }
 
+TEST(GameScript, LongScriptsLoadInOnePassAndKeepTheirLineNumbers) {
+  PlayRig rig({.open = false});
+  std::string text;
+  for (int line = 1; line < 100000; ++line) text += line % 2 ? "seed 1\n" : "wait 0\n";
+  GameScript script(*rig.game);
+  ASSERT_TRUE(script.parse(text)) << script.error();
+  text += "bogus step\n";
+  EXPECT_FALSE(script.parse(text));
+  EXPECT_EQ(script.error().rfind("line 100000: unknown step", 0), 0u) << script.error();
+}
+
 TEST(GameScript, SeedRestartsTheSharedGenerator) {
   PlayRig rig({.open = false});
   GameScript script(*rig.game);

@@ -183,6 +183,48 @@ TEST(RemoteData, SyncLogValuesAndListedNamesStayWhatTheyAre) {
   EXPECT_EQ(install.read("products.json"), server.published("products"));
 }
 
+TEST(RemoteData, EachKnownTypeOfTheListIsAskedOnce) {
+  MakerServer server;
+  server.publishProducts(1091);
+  json names = json::array();
+  for (int n = 0; n < 2000; ++n) names.push_back(n % 2 ? "products" : "bogus" + std::to_string(n));
+  testing::writeFile(server.defaults() / "dataTypes.json", json{{"dataTypes", names}}.dump());
+  Install install;
+  Launch launch(install, server.gameURL());
+  launch.settle();
+  const std::string folder = "/plumoraslots/get/iOS/1.09/" + launch.game->gameSave.group + "/";
+  EXPECT_EQ(server.requests(folder + "products.json"), 1);
+  EXPECT_EQ(server.requests(folder + "bogus0.json"), 0);
+  EXPECT_EQ(install.read("products.json"), server.published("products"));
+}
+
+TEST(RemoteData, OversizedRepliesAndCopiesAreRefused) {
+  MakerServer server;
+  server.publishProducts(1091);
+  const json table = server.published("products");
+  // A reply far above any catalogue's size.
+  json big = json::parse(testing::readFile(server.defaults() / "products.json"));
+  big["dataVersion"] = 1092;
+  big["products"]["padding"] = std::string(RemoteData::kMaxReplyBytes, 'x');
+  Install install;
+  { Launch(install, server.gameURL()).settle(); }
+  ASSERT_EQ(install.read("products.json"), table);
+  testing::writeFile(server.defaults() / "products.json", big.dump());
+  {
+    Launch launch(install, server.gameURL());
+    launch.settle();
+    EXPECT_EQ(install.read("products.json"), table) << "the copy held stays";
+    EXPECT_EQ(install.read("gameSave.json").at("get"), (json{{"products", 1091}}));
+  }
+  // A copy that large on the device (not one the game wrote) is not taken up, nor copied.
+  testing::writeFile(install.docs / "products.json", big.at("products").dump());
+  Launch later(install, server.gameURL());
+  EXPECT_EQ(later.decisions().at("products"), "static");
+  EXPECT_FALSE(later.game->products);
+  EXPECT_TRUE(!install.exists("products_new.json") ||
+              std::filesystem::file_size(install.docs / "products_new.json") < RemoteData::kMaxReplyBytes);
+}
+
 TEST(RemoteData, ACopyThatCannotBeWrittenKeepsItsOldVersionAndIsNotLogged) {
   MakerServer server;
   server.publishProducts(1091);

@@ -62,7 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "title=Spring, at last,content=Coins, coins and coins,link=https://example.invalid/sale\n", "Spring",
                    "Coins", "No thanks", "", 3},
         NoticeCase{"NoTitleShowsNothing", "content=Nothing to see,link=https://example.invalid/", std::nullopt, "", "",
-                   "", 2}),
+                   "", 2},
+        NoticeCase{"LongValuesAreCut",
+                   [] {
+                     std::string title;
+                     for (int i = 0; i < 300; ++i) title += "\u00e9";
+                     return "title=" + title + ",content=" + std::string(3000, 'c') + ",link=https://example.invalid/";
+                   }(),
+                   [] {
+                     std::string title;
+                     for (size_t i = 0; i < NoticeLimits::kTitleBytes / 2; ++i) title += "\u00e9";
+                     return title;
+                   }(),
+                   std::string(NoticeLimits::kContentBytes, 'c'), "No thanks", "", 3},
+        NoticeCase{"AHugeFileShowsNothing", "title=" + std::string(15 << 20, 't'), std::nullopt, "", "", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateNotice, KeysAndValuesKeepTheirSpacesAndLoseOnlyLineBreaks) {

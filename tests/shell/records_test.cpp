@@ -167,7 +167,7 @@ TEST(SaveRecord, AbsentStaysAbsentAndUnknownKeysSurvive) {
   EXPECT_FALSE(s->base);
   EXPECT_EQ(s->level, 7);
   EXPECT_EQ(s->levelAmount, 1234.5);
-  EXPECT_EQ(s->freeSpins, 0) << "a wrongly typed field takes its default";
+  EXPECT_EQ(s->freeSpins, 0) << "a field that cannot be read takes its default";
   EXPECT_EQ(s->machines.at("fruitFrenzy").downloaded, "Y");
   EXPECT_EQ(s->get.at("products"), 1091);
 
@@ -178,10 +178,76 @@ TEST(SaveRecord, AbsentStaysAbsentAndUnknownKeysSurvive) {
   EXPECT_EQ(back.at("futureField"), old.at("futureField"));
   EXPECT_EQ(back.at("fbFriends"), old.at("fbFriends"));
   EXPECT_EQ(back.at("lastSpin"), 4);
-  EXPECT_EQ(back.at("freeSpins"), 0);
+  EXPECT_EQ(back.at("freeSpins"), "three") << "and is written back as it was";
   EXPECT_EQ(GameSave::fromJson(back)->toJson(), back);
 
   EXPECT_FALSE(GameSave::fromJson(nlohmann::json::array()));
+}
+
+TEST(SaveRecord, NumbersAsTextAndIdsAsNumbersAreReadAndTheUnreadableIsKept) {
+  struct Case {
+    const char* field;
+    nlohmann::json value;
+    nlohmann::json written;  ///< null: absent
+  };
+  const Case cases[] = {
+      {"level", "7", 7},
+      {"coins", "50000000", 50000000},
+      {"coins", "9223372036854775807", RecordRanges::kMaxCoins},
+      {"coins", 18446744073709551615ULL, RecordRanges::kMaxCoins},
+      {"levelAmount", "1234.5", 1234.5},
+      {"lastSpin", "4", 4},
+      {"facebookID", 1234567890123LL, "1234567890123"},
+      {"deviceID", 42, "42"},
+      {"get", {{"products", "1091"}}, {{"products", 1091}}},
+      {"freeSpins", "three", "three"},
+      {"coins", "lots", "lots"},
+      {"level", nlohmann::json::array({7}), nlohmann::json::array({7})},
+      {"facebookID", {{"id", "1"}}, {{"id", "1"}}},
+      {"facebookID", 1.5, 1.5},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json record = GameSave::create(NewPlayer{"d", "m", "US", 1443870000, "2015276", 1, 1000000}).toJson();
+    record[c.field] = c.value;
+    const auto back = GameSave::fromJson(record)->toJson();
+    EXPECT_EQ(back.at(c.field), c.written) << c.field << " " << c.value;
+  }
+
+  // What is kept gives way to what the game sets.
+  auto s = GameSave::fromJson({{"freeSpins", "three"}, {"facebookID", {{"id", "1"}}}, {"coins", "lots"}});
+  EXPECT_EQ(s->freeSpins, 0);
+  EXPECT_FALSE(s->facebookID);
+  EXPECT_FALSE(s->coins) << "counts as absent";
+  s->freeSpins = 5;
+  s->facebookID = "77";
+  s->coins = 10;
+  EXPECT_EQ(s->toJson().at("freeSpins"), 5);
+  EXPECT_EQ(s->toJson().at("facebookID"), "77");
+  EXPECT_EQ(s->toJson().at("coins"), 10);
+
+  // The timer record likewise.
+  const nlohmann::json timers{{"mainBonus", "1500"}, {"dailyBonus", nlohmann::json::array({1})}};
+  const TimerData t = TimerData::fromJson(timers, 1000);
+  EXPECT_EQ(t.mainBonus, 1500);
+  EXPECT_EQ(t.dailyBonus, 900);
+  EXPECT_EQ(t.toJson().at("dailyBonus"), timers.at("dailyBonus"));
+}
+
+TEST(SaveRecord, UnknownMembersAreKeptOnlyUpToASmallTotal) {
+  nlohmann::json record = GameSave::create(NewPlayer{"d", "m", "US", 1443870000, "2015276", 1, 1000000}).toJson();
+  record["aLaterField"] = {{"kept", true}};
+  record["huge"] = std::string(4 * record::kMaxKeptBytes, 'x');
+  record["zLast"] = 7;
+  const auto back = GameSave::fromJson(record)->toJson();
+  EXPECT_EQ(back.at("aLaterField"), record.at("aLaterField"));
+  EXPECT_EQ(back.at("zLast"), 7);
+  EXPECT_FALSE(back.contains("huge")) << "not written whole at every save";
+  EXPECT_LT(back.dump().size(), 2 * record::kMaxKeptBytes);
+  EXPECT_EQ(back.at("coins"), record.at("coins"));
+
+  const TimerData t = TimerData::fromJson({{"huge", record.at("huge")}, {"small", 1}}, 1000);
+  EXPECT_FALSE(t.toJson().contains("huge"));
+  EXPECT_EQ(t.toJson().at("small"), 1);
 }
 
 }  // namespace

@@ -73,6 +73,22 @@ TEST_F(StatsFixture, MissingTable) {
   EXPECT_EQ(priv.get("Purchases")->value, 1);
 }
 
+TEST_F(StatsFixture, NumbersAsTextAreReadAndWhatCannotBeReadIsWrittenBack) {
+  const nlohmann::json odd = {{"value", {{"n", 3}}}};
+  files.writeJsonAtomic("gameStatsPrivate.json",
+                        {{"Visits", {{"value", "5"}, {"order", "100"}}}, {"Odd", odd}, {"Purchases", "yes"}});
+  priv.load();
+  EXPECT_EQ(priv.get("Visits"), (StatEntry{5, std::nullopt, 100}));
+  EXPECT_FALSE(priv.get("Odd"));
+  priv.add("Visits", 1, "dynamic");
+  auto file = files.readJson("gameStatsPrivate.json");
+  EXPECT_EQ(file->at("Visits").at("value"), 6);
+  EXPECT_EQ(file->at("Odd"), odd);
+  EXPECT_EQ(file->at("Purchases"), "yes");
+  priv.add("Odd", 2, "static");
+  EXPECT_EQ(files.readJson("gameStatsPrivate.json")->at("Odd").at("value"), 2) << "an add replaces it";
+}
+
 TEST_F(StatsFixture, FailedWriteKeepsTheChangeForTheNextOne) {
   priv.add("Visits", 1, "dynamic");
   // A folder in the file's place makes every write fail, also for root.

@@ -28,6 +28,19 @@ TEST(UpdateNotice, Parse) {
   EXPECT_FALSE(parseUpdateNotice("<html>Not Found</html>").updateTitle);
 }
 
+TEST(UpdateNotice, ValuesAreCutToTheirLimitsAtACharacter) {
+  const std::string euro = "\u20ac";  // three bytes
+  std::string title;
+  for (int i = 0; i < 1000; ++i) title += euro;
+  const auto n = parseUpdateNotice("title=" + title + ",content=" + std::string(5000, 'c') +
+                                   ",link=" + std::string(5000, 'l') + ",other=" + std::string(5000, 'o'));
+  EXPECT_EQ(n.updateTitle->size(), NoticeLimits::kTitleBytes / 3 * 3);
+  EXPECT_EQ(*n.updateTitle, title.substr(0, n.updateTitle->size()));
+  EXPECT_EQ(n.updateContent->size(), NoticeLimits::kContentBytes);
+  EXPECT_EQ(n.updateLink->size(), NoticeLimits::kLinkBytes);
+  EXPECT_EQ(n.updateData.at("other").size(), NoticeLimits::kLinkBytes);
+}
+
 TEST(UpdateNotice, Address) {
   EXPECT_EQ(updateNoticePath("iOS", "1.09", "A", 1443870000), "get/updatesiOS1.09A.txt?a=1443870000");
 }
