@@ -233,7 +233,9 @@ TEST(PlayerModel, ASpinsStakeAndWholeOutcomeAreOneWriteAndShownOnlyWhenRevealed)
     EXPECT_EQ(after.record().level, 2);
     EXPECT_EQ(after.pendingLevelRewards(), std::vector<int64_t>{2});
     EXPECT_EQ(after.pendingBonus().has_value(), c.outcome.bonusGame);
-    if (c.outcome.bonusGame) EXPECT_EQ(*after.pendingBonus(), (PendingBonus{"cupcakeCarnage", 1000, 15000}));
+    if (c.outcome.bonusGame) {
+      EXPECT_EQ(*after.pendingBonus(), (PendingBonus{"cupcakeCarnage", 1000, 15000}));
+    }
 
     // On screen: the stake now, the win once it has been presented.
     EXPECT_EQ(rig.model.shownCoins(), 1000000 - 15000);
@@ -243,7 +245,9 @@ TEST(PlayerModel, ASpinsStakeAndWholeOutcomeAreOneWriteAndShownOnlyWhenRevealed)
     EXPECT_EQ(rig.model.shownCoins(), c.coins);
     EXPECT_EQ(rig.model.shownFreeSpins(), c.freeSpins);
     ASSERT_EQ(shown.size(), c.reason ? 2u : 1u);
-    if (c.reason) EXPECT_EQ(reasonName(shown[1].reason), std::string(c.reason));
+    if (c.reason) {
+      EXPECT_EQ(reasonName(shown[1].reason), std::string(c.reason));
+    }
     EXPECT_EQ(shown.back().after, c.coins);
     EXPECT_TRUE(rig.model.ledger().balances());
   }
