@@ -301,9 +301,12 @@ struct PlumoraServer::Impl {
   std::list<std::weak_ptr<Session>> sessions;
   std::map<std::string, std::size_t> perAddress;
   net::io_context io;
-  tcp::acceptor acceptor{io};
-  net::steady_timer graceTimer{io};
-  net::steady_timer acceptRetry{io};
+  // The acceptor and the timers are touched from several loop threads
+  // (accepting, stopping); one strand keeps them in turn.
+  net::strand<net::io_context::executor_type> control{net::make_strand(io)};
+  tcp::acceptor acceptor{control};
+  net::steady_timer graceTimer{control};
+  net::steady_timer acceptRetry{control};
 
   explicit Impl(ServerConfig c) : config(std::move(c)), content(config.content), records(config.db) {
     if (!config.socialAccounts.empty()) social = SocialAccounts::load(config.socialAccounts);
@@ -722,7 +725,7 @@ void PlumoraServer::Impl::release(std::list<std::weak_ptr<Session>>::iterator en
   std::lock_guard lock(sessionsMutex);
   sessions.erase(entry);
   if (auto it = perAddress.find(address); it != perAddress.end() && --it->second == 0) perAddress.erase(it);
-  if (stopping && !destroying && sessions.empty()) net::post(io, [this] { graceTimer.cancel(); });
+  if (stopping && !destroying && sessions.empty()) net::post(control, [this] { graceTimer.cancel(); });
 }
 
 void PlumoraServer::Impl::closeAll(bool idleOnly) {
@@ -787,7 +790,7 @@ void PlumoraServer::run() {
 
 void PlumoraServer::stop() {
   if (impl_->stopping.exchange(true)) return;
-  net::post(impl_->io, [impl = impl_.get()] { impl->beginStop(); });
+  net::post(impl_->control, [impl = impl_.get()] { impl->beginStop(); });
 }
 
 int PlumoraServer::port() const { return impl_->port; }
