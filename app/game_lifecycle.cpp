@@ -13,6 +13,7 @@ namespace plumora {
 namespace {
 
 constexpr const char* kUpdateFile = "updates.txt";
+constexpr size_t kUpdateFileBytes = 1024 * 1024;
 
 // The model name comes from the system or the save file: keep it a plain file name.
 std::string fileNamePart(const std::string& s) {
@@ -45,15 +46,20 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
       break;
     case eng::SystemEventType::applicationSuspend:
     case eng::SystemEventType::applicationExit:
-      // Only push tags are reported here.
+      // A suspended game may be ended without another word: what it saved goes to disk now.
+      engine.files().flush();
       break;
   }
 }
 
 void Game::checkUpdateFile() {
   const std::string url = gameURL + updateNoticePath(gamePlatform, gameVersion, gameSave.group, engine.now());
-  noticeRequest_ = engine.http().download(url, engine.files().path(kUpdateFile),
-                                          [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); });
+  // A notice is a line of text: a reply of more than a few kilobytes is none.
+  eng::HttpOptions options = engine.http().defaults();
+  options.maxBytes = kUpdateFileBytes;
+  noticeRequest_ = engine.http().download(
+      url, engine.files().path(kUpdateFile), [this](const eng::HttpResult& result) { onUpdateNotice(result.ok); },
+      options);
 }
 
 void Game::onUpdateNotice(bool downloaded) {

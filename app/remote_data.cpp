@@ -144,7 +144,9 @@ std::string RemoteData::dataSyncPath(std::string_view name, double version) cons
 }
 
 void RemoteData::send(const std::string& path, eng::HttpCallback done) {
-  requests_.push_back(host_.http.get(host_.gameURL + path, std::move(done)));
+  eng::HttpOptions options = host_.http.defaults();
+  options.maxBytes = kMaxReplyBytes;
+  requests_.push_back(host_.http.get(host_.gameURL + path, std::move(done), options));
 }
 
 void RemoteData::requestDataTypes() {

@@ -53,6 +53,9 @@ public:
   static constexpr std::array<const char*, 2> kTypes{"products", "remoteSale"};
   static constexpr const char* kStatic = "static";
   static constexpr const char* kRemote = "remote";
+  /// A reply (type list, data table, sync) is at most this long, decoded: the tables are a
+  /// few kilobytes, so anything near it is not one.
+  static constexpr size_t kMaxReplyBytes = 2 * 1024 * 1024;
 
   struct Decision {
     std::string type;

@@ -1,5 +1,7 @@
 #include "engine/internal/assets.h"
 
+#include "engine/picture_header.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -19,7 +21,11 @@ std::string with2x(const std::string& file) {
 }
 
 /// Loads a picture file converted to ARGB8888 (the renderer's own format: fast copies).
-SDL_Surface* loadArgb(const std::string& file) {
+/// A PNG or JPEG that declares more pixels than the budget is never decoded; a file of the
+/// documents directory (downloaded, so untrusted) must be one of the two.
+SDL_Surface* loadArgb(const std::string& file, bool downloaded) {
+  const auto declared = pictureSize(file);
+  if (declared ? !withinPixelBudget(*declared) : downloaded) return nullptr;
   SDL_Surface* raw = IMG_Load(file.c_str());
   if (!raw) return nullptr;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -101,6 +107,10 @@ void Assets::release(SDL_Texture*& tex, uint64_t generation) {
   tex = nullptr;
 }
 
+bool Assets::inDocuments(const std::string& file) const {
+  return !documentsDir_.empty() && file.rfind(documentsDir_ + "/", 0) == 0;
+}
+
 std::string Assets::resolve(const std::string& path, BaseDir base) const {
   if (!path.empty() && path[0] == '/') return path;
   const std::string& dir = base == BaseDir::documents   ? documentsDir_
@@ -143,7 +153,7 @@ bool Assets::ensureTexture(Picture& p) {
   if (p.tex && p.generation == generation_) return true;
   p.tex = nullptr;
   if (p.file.empty() || !renderer_) return false;
-  SDL_Surface* s = loadArgb(p.file);
+  SDL_Surface* s = loadArgb(p.file, inDocuments(p.file));
   if (!s) return false;
   p.pw = s->w;
   p.ph = s->h;
@@ -182,7 +192,7 @@ void Assets::loadMask(MaskData& m) {
     file = resolved;
   }
   if (file.empty()) return;
-  SDL_Surface* s = loadArgb(file);
+  SDL_Surface* s = loadArgb(file, inDocuments(file));
   if (!s) return;
   m.pw = s->w;
   m.ph = s->h;

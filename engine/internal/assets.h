@@ -71,6 +71,8 @@ public:
   void flush();
 
   std::string resolve(const std::string& path, BaseDir base) const;
+  /// True for a file below the documents directory: downloaded, so checked harder.
+  bool inDocuments(const std::string& file) const;
   /// The cached picture for path (loading it, choosing "@2x" on dense screens).
   std::shared_ptr<Picture> picture(const std::string& path, BaseDir base);
   /// Makes sure the picture has a texture of the current renderer; false when missing.
