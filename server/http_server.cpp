@@ -349,13 +349,26 @@ public:
   // request under way closes after its reply.
   void stop(bool idleOnly) {
     net::post(stream_.get_executor(), [self = shared_from_this(), idleOnly] {
-      if (!idleOnly || self->waitingForRequest_) self->closeNow();
+      if (!idleOnly) return self->closeNow();
+      // Bytes may be on their way from the socket into the buffer; the
+      // cancelled read tells whether any came.
+      if (self->waitingForRequest_ && self->nothingArrived()) {
+        self->stopAsked_ = true;
+        self->stream_.cancel();
+      }
     });
   }
 
 private:
+  // Bytes already read or waiting in the socket are a request that has
+  // begun; a stopping server still answers it.
+  bool nothingArrived() {
+    beast::error_code ec;
+    return buffer_.size() == 0 && stream_.socket().available(ec) == 0 && !ec;
+  }
+
   void readHead() {
-    if (server_.stopping) return closeNow();
+    if (server_.stopping && nothingArrived()) return closeNow();
     method_.clear();
     path_.clear();
     parser_.emplace();
@@ -381,6 +394,12 @@ private:
     if (ec == http::error::body_limit) return refuseAndClose(plainError(413, "request too large"));
     // The stream has closed the socket already: no reply on a timeout.
     if (ec == beast::error::timeout) return closeNow();
+    if (ec == net::error::operation_aborted && stopAsked_ && (buffer_.size() > 0 || parser_->got_some())) {
+      // Stopped while a request was arriving: it is answered.
+      http::async_read_header(stream_, buffer_, *parser_,
+                              [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+      return;
+    }
     if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::operation_aborted ||
         ec == net::error::connection_reset)
       return closeNow();
@@ -661,6 +680,7 @@ private:
   std::optional<http::request_parser<http::string_body>> parser_;
   std::unique_ptr<std::array<char, 16 * 1024>> scratch_;
   bool waitingForRequest_ = false;
+  bool stopAsked_ = false;
   bool keepAlive_ = true;
   bool closeAfter_ = false;
   bool drainAfter_ = false;
