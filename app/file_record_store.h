@@ -1,4 +1,5 @@
-// The player's records in the documents directory, written atomically.
+// The player's records in the documents directory, written atomically (off the frame when
+// the game has turned background writes on).
 #pragma once
 
 #include "engine/files.h"
@@ -11,7 +12,7 @@ public:
   explicit FileRecordStore(const eng::Files& files) : files_(files) {}
   std::optional<nlohmann::json> read(const std::string& name) const override { return files_.readJson(name); }
   bool write(const std::string& name, const nlohmann::json& record) const override {
-    return files_.writeJsonAtomic(name, record);
+    return files_.writeRecord(name, record);
   }
 
 private:

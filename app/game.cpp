@@ -46,6 +46,8 @@ Game::Game(eng::Engine& eng, GameOptions opts)
                          [this](const std::string& type, double version) { model.setDataVersion(type, version); }}),
       sound(eng.audio(), eng.files(), eng.runtime()),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
+  // Saves never hold a frame up on the disk: a writer thread makes them, newest first.
+  engine.files().writeInBackground(engine.config().backgroundWrites);
   registerScenes();
   dialogTemplates.install();
   piggyBank.install();
@@ -92,10 +94,12 @@ DialogServices Game::dialogServices() {
 
 // Signals up: what the model reports that other modules act on.
 void Game::wireModel() {
-  levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) {
-    dialogs.append({LevelUpDialog{up.level}, kLevelUpPriority});
-    for (const auto& machine : up.machines) dialogs.append({NewGameDialog{machine}, kNewGamePriority});
-  });
+  levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) { queueLevelUp(up); });
+}
+
+void Game::queueLevelUp(const LevelUp& up) {
+  dialogs.append({LevelUpDialog{up.level}, kLevelUpPriority});
+  for (const auto& machine : up.machines) dialogs.append({NewGameDialog{machine}, kNewGamePriority});
 }
 
 Game::~Game() {
@@ -113,6 +117,8 @@ Game::~Game() {
   engine.timers().cancelAll();
   engine.tweens().cancelAll();
   engine.runtime().removeAllEnterFrame();
+  // Everything saved is on disk before the game is gone.
+  engine.files().writeInBackground(false);
 }
 
 void Game::registerScenes() {

@@ -193,6 +193,7 @@ private:
   void addCatalogueMachines();
   void firstVisitRebasing();
   void wireModel();
+  void queueLevelUp(const LevelUp& up);
   void onSystemEvent(const eng::SystemEvent& event);
   void updateStreak();
   void onUpdateNotice(bool downloaded);

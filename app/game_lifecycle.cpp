@@ -45,7 +45,8 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
       break;
     case eng::SystemEventType::applicationSuspend:
     case eng::SystemEventType::applicationExit:
-      // Only push tags are reported here.
+      // A suspended game may be ended without another word: what it saved goes to disk now.
+      engine.files().flush();
       break;
   }
 }

@@ -32,6 +32,8 @@ std::string environmentLocale() {
 
 void Game::loadSaveRecord() {
   model.loadOrCreate([this](int64_t base) { return newPlayer(base); });
+  // Rewards of levels reached before the game was closed are still owed: their dialogs return.
+  for (int64_t level : model.pendingLevelRewards()) queueLevelUp(model.levelUpAt(level));
 }
 
 GameSave Game::newPlayer(int64_t base) {

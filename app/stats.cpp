@@ -42,7 +42,7 @@ bool Stats::save() const {
     if (e.suffix) entry["suffix"] = *e.suffix;
     j[name] = std::move(entry);
   }
-  return files_.writeJsonAtomic(fileName_, kept_.write(std::move(j)));
+  return files_.writeRecord(fileName_, kept_.write(std::move(j)));
 }
 
 void Stats::load() {

@@ -43,6 +43,9 @@ struct EngineConfig {
   std::string screenshotDir;           ///< where shots go (created when needed)
   std::vector<double> screenshotAtMs;  ///< game times of automatic PNGs ("<ms>.png")
   bool launchBrowser = false;          ///< hand opened http(s) URLs to the desktop's browser (else only recorded)
+  /// Records saved off the frame by a writer thread (Files::writeInBackground). Test
+  /// set-ups that read the documents directly while a game runs turn it off.
+  bool backgroundWrites = true;
 };
 
 /// One run of the engine.

@@ -1,5 +1,6 @@
 // Files: whole-file reads and atomic whole-file writes under two base directories.
 #include "engine/files.h"
+#include "engine/internal/background_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,6 +96,7 @@ fs::path Files::path(std::string_view name, BaseDir base) const {
 }
 
 bool Files::exists(std::string_view name, BaseDir base) const {
+  if (writer_ && writer_->latest(path(name, base))) return true;
   struct stat st {};
   int fd = openRegular(path(name, base), st);
   if (fd < 0) return false;
@@ -107,12 +109,27 @@ bool Files::isDir(std::string_view name, BaseDir base) const {
   return fs::is_directory(path(name, base), ec);
 }
 
+void Files::writeInBackground(bool on) {
+  if (on == static_cast<bool>(writer_)) return;
+  writer_ = on ? std::make_shared<internal::BackgroundWriter>(&Files::writeFileAtomic) : nullptr;
+}
+
+void Files::flush() const {
+  if (writer_) writer_->flush();
+}
+
+int Files::backgroundFailures() const { return writer_ ? writer_->failures() : 0; }
+int Files::backgroundWrites() const { return writer_ ? writer_->diskWrites() : 0; }
+
 std::optional<std::string> Files::readText(std::string_view name, BaseDir base, size_t maxBytes) const {
-  return slurp(path(name, base), maxBytes);
+  const fs::path p = path(name, base);
+  if (writer_)
+    if (auto newest = writer_->latest(p)) return newest->size() <= maxBytes ? newest : std::nullopt;
+  return slurp(p, maxBytes);
 }
 
 bool Files::writeText(std::string_view name, std::string_view text, BaseDir base) const {
-  return writeFileAtomic(path(name, base), text);
+  return writeNow(path(name, base), text);
 }
 
 int Files::jsonDepth(std::string_view text, int limit) {
@@ -158,7 +175,23 @@ bool Files::writeJsonAtomic(std::string_view name, const nlohmann::json& record,
   } catch (const std::exception&) {
     return false;
   }
-  return writeFileAtomic(path(name, base), text);
+  return writeNow(path(name, base), text);
+}
+
+bool Files::writeNow(const fs::path& target, std::string_view bytes) const {
+  // An older background write of the same file must not land after this one.
+  if (writer_ && writer_->latest(target)) writer_->flush();
+  return writeFileAtomic(target, bytes);
+}
+
+bool Files::writeRecord(std::string_view name, const nlohmann::json& record) const {
+  if (!writer_) return writeJsonAtomic(name, record);
+  try {
+    writer_->submit(path(name), record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 bool Files::writeFileAtomic(const fs::path& target, std::string_view bytes) {
@@ -205,6 +238,7 @@ bool leftoverName(const std::string& name) {
 }  // namespace
 
 int Files::removeLeftovers() const {
+  flush();
   int removed = 0;
   std::error_code ec;
   auto it = std::filesystem::recursive_directory_iterator(documentsDir_, ec);
@@ -221,16 +255,19 @@ int Files::removeLeftovers() const {
 
 bool Files::remove(std::string_view name, BaseDir base) const {
   if (name.find_first_not_of('/') == std::string_view::npos) return false;  // never the base itself
+  flush();  // a write still waiting would bring the file back
   std::error_code ec;
   return fs::remove(path(name, base), ec);
 }
 
 bool Files::copy(std::string_view from, BaseDir fromBase, std::string_view to, BaseDir toBase) const {
+  flush();
   auto bytes = slurp(path(from, fromBase));
   return bytes && writeFileAtomic(path(to, toBase), *bytes);
 }
 
 std::vector<std::string> Files::list(std::string_view name, BaseDir base) const {
+  flush();
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(path(name, base), ec), end; !ec && it != end; it.increment(ec))

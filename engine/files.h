@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "engine/base_dir.h"
 
 namespace eng {
+
+namespace internal {
+class BackgroundWriter;
+}
 
 /// Nesting deeper than this makes a JSON record unreadable (treated as absent):
 /// nlohmann's copy and dump recurse once per level.
@@ -56,6 +61,20 @@ public:
   /// untouched and the result is false.
   bool writeJsonAtomic(std::string_view name, const nlohmann::json& record, BaseDir base = BaseDir::documents) const;
 
+  /// With `on`, writeRecord hands records to a writer thread and returns at once, so no frame
+  /// waits on the disk; every read sees the newest contents handed over, and removing,
+  /// copying and listing wait for the writes first. Off again after a flush.
+  void writeInBackground(bool on);
+  /// A record saved often (the save record, the timers, the statistics): written by the
+  /// writer thread when background writes are on (true at once; a write that then fails
+  /// leaves the previous file, as writeJsonAtomic does), else as writeJsonAtomic.
+  bool writeRecord(std::string_view name, const nlohmann::json& record) const;
+  /// Waits until every write handed over is on disk (or has failed).
+  void flush() const;
+  /// Background writes that failed, and that were made (coalesced ones are not).
+  int backgroundFailures() const;
+  int backgroundWrites() const;
+
   /// Creates every missing folder of `name`; true when the folder exists afterwards.
   bool makeDirs(std::string_view name, BaseDir base = BaseDir::documents) const;
   /// Removes a file or an empty folder; true when something was removed.
@@ -75,6 +94,9 @@ public:
   static int jsonDepth(std::string_view text, int limit = kMaxJsonDepth + 1);
 
 private:
+  bool writeNow(const std::filesystem::path& target, std::string_view bytes) const;
+
+  std::shared_ptr<internal::BackgroundWriter> writer_;
   std::filesystem::path resourceDir_;
   std::filesystem::path documentsDir_;
   std::filesystem::path temporaryDir_;

@@ -32,6 +32,8 @@ EngineConfig headlessConfig(const std::string& docsDir, const std::string& resou
   c.seed = 1;
   c.clockStart = 1443870000;  // 3 October 2015, 11:00 UTC
   c.screenshotDir = docsDir + "/screenshots";
+  // Fixtures read the records straight from the folder while the game runs.
+  c.backgroundWrites = false;
   return c;
 }
 

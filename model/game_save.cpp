@@ -163,6 +163,22 @@ std::optional<GameSave> GameSave::fromJson(const json& j) {
   if (auto v = r.take("creditedPurchases"); v && v->is_array())
     for (const auto& id : *v)
       if (id.is_string()) s.creditedPurchases.push_back(id.get<std::string>());
+  if (auto v = r.take("pendingBonus"); v && v->is_object()) {
+    PendingBonus b;
+    const auto machine = v->find("machine");
+    const auto lineBet = v->find("lineBet");
+    const auto totalBet = v->find("totalBet");
+    if (machine != v->end() && machine->is_string()) b.machine = machine->get<std::string>();
+    if (lineBet != v->end())
+      b.lineBet = std::clamp<int64_t>(record::integer(*lineBet).value_or(0), 0, RecordRanges::kMaxCoins);
+    if (totalBet != v->end())
+      b.totalBet = std::clamp<int64_t>(record::integer(*totalBet).value_or(0), 0, RecordRanges::kMaxCoins);
+    if (!b.machine.empty() && b.lineBet > 0) s.pendingBonus = b;
+  }
+  if (auto v = r.take("pendingLevelRewards"); v && v->is_array())
+    for (const auto& level : *v)
+      if (auto n = record::integer(level); n && *n >= 2 && *n <= RecordRanges::kMaxLevel)
+        s.pendingLevelRewards.push_back(*n);
   s.kept.addUnknown(rest);
   return s;
 }
@@ -213,6 +229,10 @@ json GameSave::toJson() const {
   put(j, "invitesSent", invitesSent);
   put(j, "openudid", openudid);
   if (!creditedPurchases.empty()) j["creditedPurchases"] = creditedPurchases;
+  if (pendingBonus)
+    j["pendingBonus"] = {
+        {"machine", pendingBonus->machine}, {"lineBet", pendingBonus->lineBet}, {"totalBet", pendingBonus->totalBet}};
+  if (!pendingLevelRewards.empty()) j["pendingLevelRewards"] = pendingLevelRewards;
   return kept.write(std::move(j));
 }
 

@@ -50,6 +50,15 @@ struct RecordRanges {
   static std::optional<int64_t> time(double value);
 };
 
+/// A pick game a spin has won and the player has not yet played: its prizes are multiples of
+/// the line bet of that spin, whatever the bet is when the game opens.
+struct PendingBonus {
+  std::string machine;
+  int64_t lineBet = 0;
+  int64_t totalBet = 0;
+  bool operator==(const PendingBonus&) const = default;
+};
+
 struct GameSave {
   int64_t level = 1;
   double levelAmount = 0;  ///< XP within the current level (thresholds pass 2^64)
@@ -79,6 +88,8 @@ struct GameSave {
   std::optional<nlohmann::json> invitesSent;
   std::optional<std::string> openudid;
   std::vector<std::string> creditedPurchases;  ///< store transactions already paid (each once)
+  std::optional<PendingBonus> pendingBonus;    ///< saved with the stake of the spin that won it
+  std::vector<int64_t> pendingLevelRewards;    ///< levels reached whose reward is not collected yet
   record::Kept kept;                           ///< keys this version does not know, values it could not read
 
   /// The record of a new player: coins `base`, piggy bank half of it, level 1, today's mark.

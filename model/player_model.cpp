@@ -35,6 +35,7 @@ bool PlayerModel::saveTimers() { return store_.write(kTimerFile, timers_.toJson(
 void PlayerModel::adopt(GameSave record) {
   save_ = std::move(record);
   if (save_.base) base_ = *save_.base;
+  heldCoins_ = heldFreeSpins_ = 0;
 }
 
 void PlayerModel::peekBase() {
@@ -113,7 +114,26 @@ SpinPayment PlayerModel::payment(int64_t totalBet) const {
   return totalBet > balance ? SpinPayment::shortOfCoins : SpinPayment::coins;
 }
 
-void PlayerModel::stake(int64_t totalBet) {
+LevelUp PlayerModel::levelUpAt(int64_t level) const {
+  LevelUp up{level, {}, rules::getMaxBet(static_cast<int>(std::min<int64_t>(level, RecordRanges::kMaxLevel)))};
+  for (const auto& machine : catalogue_)
+    if (machine.level == level) up.machines.push_back(machine);
+  return up;
+}
+
+namespace {
+
+int64_t saturatingAdd(int64_t before, int64_t delta) {
+  const int64_t room = RecordRanges::kMaxCoins - before;
+  return delta > room ? RecordRanges::kMaxCoins : std::max<int64_t>(0, before + delta);
+}
+
+}  // namespace
+
+void PlayerModel::settleSpin(const SpinStake& spin, const SpinOutcome& outcome) {
+  // Whatever an earlier spin still held back is shown now: only one outcome waits at a time.
+  revealWin();
+  const int64_t totalBet = spin.totalBet;
   const int64_t coinsBefore = coins();
   const int64_t spinsBefore = save_.freeSpins;
   const std::optional<int64_t> piggyBefore = save_.piggyBank;
@@ -124,10 +144,8 @@ void PlayerModel::stake(int64_t totalBet) {
   if (const double r = requirement(save_.level); r <= save_.levelAmount) {
     save_.level += 1;
     save_.levelAmount -= r;
-    pendingRewards_.insert(save_.level);
-    up = LevelUp{save_.level, {}, rules::getMaxBet(static_cast<int>(save_.level))};
-    for (const auto& machine : catalogue_)
-      if (machine.level == save_.level) up->machines.push_back(machine);
+    save_.pendingLevelRewards.push_back(save_.level);
+    up = levelUpAt(save_.level);
   }
 
   if (save_.freeSpins > 0) {
@@ -136,25 +154,66 @@ void PlayerModel::stake(int64_t totalBet) {
     save_.coins = std::max<int64_t>(0, coinsBefore - totalBet);
     ledger_.record(Reason::stake, coins() - coinsBefore);
   }
+  const int64_t staked = coins();
+  const int64_t spinsStaked = save_.freeSpins;
 
   fillPiggy(static_cast<double>(totalBet) * rules_.piggyBankPercentage);
+
+  // The outcome, held back from what is shown until the reels and overlays have presented it.
+  if (outcome.freeSpins > 0) {
+    save_.freeSpins = std::min(save_.freeSpins + outcome.freeSpins, RecordRanges::kMaxFreeSpins);
+    heldFreeSpins_ = save_.freeSpins - spinsStaked;
+  } else if (outcome.coins > 0) {
+    heldReason_ = isBigWin(outcome.coins, totalBet) ? Reason::bigWin : Reason::lineWin;
+    save_.coins = saturatingAdd(staked, outcome.coins);
+    heldCoins_ = coins() - staked;
+    ledger_.record(heldReason_, heldCoins_);
+  }
+  if (outcome.bonusGame) save_.pendingBonus = PendingBonus{spin.machine, spin.lineBet, totalBet};
 
   saveRecord();
   levelProgress.emit({save_.level, save_.levelAmount, requirement(save_.level)});
   if (up) levelUp.emit(*up);
-  if (save_.freeSpins != spinsBefore) freeSpinsChanged.emit({spinsBefore, save_.freeSpins, Reason::stake});
-  if (coins() != coinsBefore) coinsChanged.emit({coinsBefore, coins(), Reason::stake});
+  if (spinsStaked != spinsBefore) freeSpinsChanged.emit({spinsBefore, spinsStaked, Reason::stake});
+  if (staked != coinsBefore) coinsChanged.emit({coinsBefore, staked, Reason::stake});
   if (save_.piggyBank != piggyBefore) piggyChanged.emit({piggyBefore, *save_.piggyBank, Reason::stake});
+}
+
+void PlayerModel::settleBonus(int64_t total) {
+  revealWin();
+  if (!save_.pendingBonus && total <= 0) return;
+  save_.pendingBonus.reset();
+  const int64_t before = coins();
+  if (total > 0) {
+    save_.coins = saturatingAdd(before, total);
+    heldCoins_ = coins() - before;
+    heldReason_ = Reason::bonusGame;
+    ledger_.record(Reason::bonusGame, heldCoins_);
+  }
+  saveRecord();
+}
+
+void PlayerModel::revealWin() {
+  if (heldCoins_ != 0) {
+    const int64_t shown = shownCoins();
+    heldCoins_ = 0;
+    coinsChanged.emit({shown, coins(), heldReason_});
+  }
+  if (heldFreeSpins_ != 0) {
+    const int64_t shown = shownFreeSpins();
+    heldFreeSpins_ = 0;
+    freeSpinsChanged.emit({shown, save_.freeSpins, Reason::freeSpinAward});
+  }
 }
 
 void PlayerModel::changeCoins(int64_t delta, Reason reason) {
   const int64_t before = coins();
   // Saturating: the balance stays within its range, and the ledger notes what was applied.
-  const int64_t room = RecordRanges::kMaxCoins - before;
-  save_.coins = delta > room ? RecordRanges::kMaxCoins : std::max<int64_t>(0, before + delta);
+  save_.coins = saturatingAdd(before, delta);
   ledger_.record(reason, coins() - before);
   saveRecord();
-  coinsChanged.emit({before, coins(), reason});
+  // Listeners follow the shown balance: a win still held back stays out of it.
+  coinsChanged.emit({before - heldCoins_, shownCoins(), reason});
 }
 
 void PlayerModel::credit(int64_t amount, Reason reason) {
@@ -173,7 +232,7 @@ bool PlayerModel::creditPurchase(const std::string& transactionId, int64_t amoun
 void PlayerModel::awardFreeSpins(int64_t count) {
   if (count == 0) return;
   const int64_t before = save_.freeSpins;
-  save_.freeSpins += count;
+  save_.freeSpins = std::clamp<int64_t>(save_.freeSpins + count, 0, RecordRanges::kMaxFreeSpins);
   saveRecord();
   freeSpinsChanged.emit({before, save_.freeSpins, Reason::freeSpinAward});
 }
@@ -181,13 +240,18 @@ void PlayerModel::awardFreeSpins(int64_t count) {
 void PlayerModel::forfeitFreeSpins() {
   const int64_t before = save_.freeSpins;
   save_.freeSpins = 0;
+  heldFreeSpins_ = 0;
   saveRecord();
   if (before != 0) freeSpinsChanged.emit({before, 0, Reason::freeSpinForfeit});
 }
 
 bool PlayerModel::collectLevelReward(int64_t level) {
-  if (!pendingRewards_.erase(level)) return false;
-  credit(levelReward(level), Reason::levelReward);
+  auto& owed = save_.pendingLevelRewards;
+  const auto it = std::find(owed.begin(), owed.end(), level);
+  if (it == owed.end()) return false;
+  owed.erase(it);
+  // The reward and the end of the debt in one write (changeCoins saves).
+  changeCoins(levelReward(level), Reason::levelReward);
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "model/reason.h"
 #include "model/record_store.h"
 #include "model/signal.h"
+#include "model/spin_outcome.h"
 #include "model/timer_data.h"
 
 namespace plumora {
@@ -98,9 +99,27 @@ public:
   bool betLocked() const { return save_.freeSpins > 0; }
   /// The coins alone cover a spin of `totalBet`.
   bool covers(int64_t totalBet) const { return coins() > 0 && totalBet <= coins(); }
-  /// Takes a spin's stake: the XP and the level rule (one level at most), a free spin or the
-  /// coins, and the piggy bank's share; saves once, then reports.
-  void stake(int64_t totalBet);
+  /// Takes a spin's stake: the XP and the level rule (one level at most; a level reached is
+  /// owed its reward until it is collected), a free spin or the coins, and the piggy bank's
+  /// share; saves once, then reports.
+  void stake(int64_t totalBet) { settleSpin({"", totalBet, totalBet}, {}); }
+  /// stake() and the spin's whole outcome in the same write: the coins won, the free spins
+  /// awarded, a pick game owed. What was won is held back from the shown balance and free
+  /// spins until revealWin(): the reels and overlays present what is already saved.
+  void settleSpin(const SpinStake& stake, const SpinOutcome& outcome);
+  /// The owed pick game has been played: pays its total and clears it in one write; held back
+  /// like a spin's win.
+  void settleBonus(int64_t total);
+  /// The held-back win has been presented: reports it (nothing to save).
+  void revealWin();
+  /// The balance and free spins as the player has been shown them.
+  int64_t shownCoins() const { return coins() - heldCoins_; }
+  int64_t shownFreeSpins() const { return save_.freeSpins - heldFreeSpins_; }
+  const std::optional<PendingBonus>& pendingBonus() const { return save_.pendingBonus; }
+  /// Levels reached whose reward has not been collected (kept across launches).
+  const std::vector<int64_t>& pendingLevelRewards() const { return save_.pendingLevelRewards; }
+  /// What reaching `level` opens.
+  LevelUp levelUpAt(int64_t level) const;
   /// Pays coins won (line wins, big wins, bonus games, bonuses, gifts); saves.
   void credit(int64_t coins, Reason reason);
   /// Pays a purchase once per transaction id: false (and nothing paid) for an id already paid.
@@ -108,7 +127,7 @@ public:
   void awardFreeSpins(int64_t count);
   /// Leaving a machine with free spins gives them up.
   void forfeitFreeSpins();
-  /// Pays the reward of a level reached in this run, once; false when it is not owed.
+  /// Pays the reward of a level reached and not yet collected, once; false when it is not owed.
   bool collectLevelReward(int64_t level);
 
   // --- timers ---------------------------------------------------------------
@@ -165,7 +184,8 @@ private:
   int64_t base_ = EconomyRules::kBase;
   bool lastWriteOk_ = true;
   bool createdThisRun_ = false;
-  std::set<int64_t> pendingRewards_;
+  int64_t heldCoins_ = 0, heldFreeSpins_ = 0;
+  Reason heldReason_ = Reason::lineWin;
   std::optional<int64_t> lobbyBonusClaim_;
 };
 

@@ -55,7 +55,9 @@ void HiddenItemBonus::build() {
   const ScreenMetrics& screen = services_.screen;
   const auto play = services_.machine.lock();
   machine_ = services_.selection.selectedSlots.empty() ? kFallbackMachine : services_.selection.selectedSlots;
-  bet_ = play ? play->bet() : 0;
+  // The prizes are multiples of the line bet of the spin that won the game, saved with it.
+  const auto& pending = services_.model.pendingBonus();
+  bet_ = pending ? pending->lineBet : (play ? play->bet() : 0);
   const machines::HiddenItemLayout& layout = themeOf(services_.selection).hiddenItem;
   const eng::BaseDir dir = play ? play->directory() : eng::BaseDir::resources;
 
@@ -246,6 +248,11 @@ void HiddenItemBonus::endGame() {
   const int64_t total = bonusAmount_;
   game.engine.scenes().hideOverlay(eng::SceneEffect::fade, kHideMs);
 
+  const auto& pending = game.model.pendingBonus();
+  const int64_t stake = pending ? pending->totalBet : 0;
+  // Paid and the debt cleared in one write before anything is presented.
+  game.model.settleBonus(total);
+
   const auto play = game.machine.lock();
   if (play && total > 0) play->addWinnings(total, 0);
   const int64_t winnings = play ? play->winnings() : 0;
@@ -254,7 +261,7 @@ void HiddenItemBonus::endGame() {
     game.analytics.designEvent("Machines:" + machine + ":bonus:lose");
     return;
   }
-  if (winnings > 2 * play->totalBet() && game.model.takeRatingRequest()) {
+  if (winnings > 2 * (stake > 0 ? stake : play->totalBet()) && game.model.takeRatingRequest()) {
     game.dialogs.append({RateDialog{}});
   }
   play->payBonus();

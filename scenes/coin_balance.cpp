@@ -39,7 +39,7 @@ CoinBalance CoinBalance::build(eng::Engine& engine, const Theme& theme, ButtonFe
   amount->anchorX = 1;
   amount->x = icon.x - icon.width / 2 - figure.x;
   amount->y = figure.y;
-  const double coins = static_cast<double>(model.record().coins.value_or(0));
+  const double coins = static_cast<double>(model.shownCoins());
   amount->setNumber("count", coins);
   amount->setNumber("targetCount", coins);
   amount->setText(Helpers::addThous(coins));
@@ -47,7 +47,7 @@ CoinBalance CoinBalance::build(eng::Engine& engine, const Theme& theme, ButtonFe
       amount,
       [&model]() -> std::optional<double> {
         if (!model.record().coins) return std::nullopt;
-        return static_cast<double>(*model.record().coins);
+        return static_cast<double>(model.shownCoins());
       },
       amount);
 

@@ -85,6 +85,11 @@ void LobbyScene::create(eng::SceneEvent&) {
 }
 
 void LobbyScene::show(eng::SceneEvent& event) {
+  if (event.phase == eng::ScenePhase::did) {
+    // A pick game won before the game was closed is still owed: its machine opens to play it.
+    if (const auto& owed = services_.model.pendingBonus()) lobby::openMachine(services_, owed->machine);
+    return;
+  }
   if (event.phase != eng::ScenePhase::will) return;
   // Fresh layers on top: dialogs and pop-ups opened from now on lie above all the scene built.
   auto& d = services_.engine.display();

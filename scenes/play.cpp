@@ -51,7 +51,8 @@ Play::Play(const PlayServices& services)
   values.directory = machineDirectory(services);
 }
 
-Play::~Play() = default;
+// A win still held back when the scene goes (it is saved already) is shown on the way out.
+Play::~Play() { services_.model.revealWin(); }
 
 void Play::build(const eng::GroupRef& view) {
   eng::Display& display = services_.engine.display();
@@ -152,6 +153,10 @@ void Play::build(const eng::GroupRef& view) {
   levelUp_ = services_.model.levelUp.subscribe([weak](const LevelUp&) {
     if (auto self = weak.lock()) self->refreshBets();
   });
+
+  // A pick game this machine still owes (won before the game was closed) opens as after a spin.
+  if (const auto& owed = services_.model.pendingBonus(); owed && owed->machine == services_.selection.selectedSlots)
+    slotM->resumeBonus();
 }
 
 // --- controls -----------------------------------------------------------
@@ -163,7 +168,7 @@ void Play::refreshBets() {
 }
 
 void Play::toggleSpinButton() {
-  const bool free = services_.gameSave.freeSpins > 0;
+  const bool free = services_.model.shownFreeSpins() > 0;
   if (spinButton.text) spinButton.text->isVisible = !free;
   if (spinButton.freeTextTitle) spinButton.freeTextTitle->isVisible = free;
   if (spinButton.freeTextNum) spinButton.freeTextNum->isVisible = free;
@@ -200,7 +205,7 @@ void Play::spinPressed() {
   if (!enabled(spinButton.group)) return;
   toggleSpinButton();
   if (services_.model.payment(values.totalBet) == SpinPayment::shortOfCoins) {
-    keepPlayingWanted.emit({});
+    offerCoins(0);
     return;
   }
   playPress();
@@ -213,8 +218,10 @@ void Play::maxLinesPressed() {
   setText(linesCtrl.text, std::to_string(values.lines), 0);
   values.totalBet = values.lines * values.bet;
   showTotal();
-  // Offering coins here is left to the spin button: this path only sets the lines.
-  if (!services_.model.covers(values.totalBet)) return;
+  if (services_.model.payment(values.totalBet) == SpinPayment::shortOfCoins) {
+    offerCoins(0);
+    return;
+  }
   playPress();
   slotM->spin();
 }
@@ -239,6 +246,23 @@ void Play::leave() {
   services_.engine.audio().stop(Sound::kMusicChannel);
   playPress();
   services_.engine.scenes().gotoScene(sceneNames::reset);
+}
+
+void Play::offerCoins(double delayMs) {
+  // What the queue holds (a level reward, say) is shown first: it may be the coins missing.
+  // The offer follows at a later tap, once nothing is queued.
+  if (!services_.dialogs.empty()) {
+    services_.dialogs.processDialogs();
+    return;
+  }
+  if (delayMs <= 0) {
+    keepPlayingWanted.emit({});
+    return;
+  }
+  std::weak_ptr<Play> weak = weak_from_this();
+  services_.registries.timer(delayMs, [weak](eng::TimerEvent&) {
+    if (auto self = weak.lock()) self->keepPlayingWanted.emit({});
+  });
 }
 
 void Play::freeSpinLock() {

@@ -145,7 +145,7 @@ public:
   void freeSpinsShown(int64_t remaining);
 
   // Outcomes of a spin.
-  void stake(int64_t totalBet) override;
+  void stake(int64_t totalBet, const SpinOutcome& decided) override;
   void resetWinnings() override;
   void win(rules::WinKind kind) override;
   /// Pays this spin's winnings, the pick game's total added in, as a bonus-game win.
@@ -172,6 +172,9 @@ private:
   void showBet();
   void leave();
   void freeSpinLock();
+  /// The balance cannot pay a spin: the queued dialogs at once, else the offer of coins after
+  /// `delayMs`.
+  void offerCoins(double delayMs);
   void startLastWinCount();
   void sendWinEvents();
   static bool enabled(const eng::ObjRef& control);
@@ -185,7 +188,6 @@ private:
   std::shared_ptr<WinOverlay> overlay_;
   std::vector<eng::TimerHandle> lastWinTimers_;
   Subscription freeSpinsChanged_, levelUp_;
-  bool bonusWin_ = false;  // the win being paid is the pick game's
 };
 
 }  // namespace plumora

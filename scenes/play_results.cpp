@@ -31,19 +31,15 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 }  // namespace
 
-void Play::stake(int64_t totalBet) {
-  bonusWin_ = false;
-  services_.model.stake(totalBet);
+void Play::stake(int64_t totalBet, const SpinOutcome& decided) {
+  services_.model.settleSpin({services_.selection.selectedSlots, values.bet, totalBet}, decided);
 }
 
 void Play::bonusEnded() {
   if (slotM) slotM->bonusEnded();
 }
 
-void Play::payBonus() {
-  bonusWin_ = true;
-  win(rules::WinKind::coins);
-}
+void Play::payBonus() { win(rules::WinKind::coins); }
 
 void Play::resetWinnings() {
   // A count-up still running from the last spin would write its figure over the new "0".
@@ -95,18 +91,19 @@ void Play::win(rules::WinKind kind) {
     def.kind = WinOverlayKind::freeSpins;
     def.target = static_cast<double>(won);
     def.seconds = kFreeSpinsSeconds;
-    def.onGone = [weak, won] {
+    def.onGone = [weak] {
       auto self = weak.lock();
       if (!self) return;
-      self->services_.model.awardFreeSpins(won);
+      self->services_.model.revealWin();
       self->services_.dialogs.processDialogs();
     };
   } else {
     startLastWinCount();
     // The threshold in whole numbers: winnings ≥ 1.5 × totalBet.
-    if (values.winnings * 2 < values.totalBet * 3) {
+    // Paid with the stake (or at the pick game's end); shown from here.
+    if (!isBigWin(values.winnings, values.totalBet)) {
       sendWinEvents();
-      services_.model.credit(values.winnings, bonusWin_ ? Reason::bonusGame : Reason::lineWin);
+      services_.model.revealWin();
       services_.dialogs.processDialogs();
       return;
     }
@@ -119,11 +116,10 @@ void Play::win(rules::WinKind kind) {
     def.onCount = [weak] {
       if (auto self = weak.lock()) self->sendWinEvents();
     };
-    const Reason reason = bonusWin_ ? Reason::bonusGame : Reason::bigWin;
-    def.onGone = [weak, won, reason] {
+    def.onGone = [weak] {
       auto self = weak.lock();
       if (!self) return;
-      self->services_.model.credit(won, reason);
+      self->services_.model.revealWin();
       self->services_.dialogs.processDialogs();
     };
   }
@@ -133,12 +129,7 @@ void Play::win(rules::WinKind kind) {
 void Play::lose() {
   setText(winCtrl.text, "0", kReadoutFit);
   if (!services_.model.covers(values.totalBet)) {
-    // The queue waits for the next outcome: the offer comes first.
-    std::weak_ptr<Play> weak = weak_from_this();
-    services_.registries.timer(kLoseOfferDelayMs, [weak](eng::TimerEvent&) {
-      auto self = weak.lock();
-      if (self) self->keepPlayingWanted.emit({});
-    });
+    offerCoins(kLoseOfferDelayMs);
     return;
   }
   services_.dialogs.processDialogs();

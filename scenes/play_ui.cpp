@@ -114,7 +114,7 @@ void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {
   };
   spinButton.text = spinText("text", "SPIN");
   spinButton.freeTextTitle = spinText("freeTextTitle", "FREE SPINS");
-  spinButton.freeTextNum = spinText("freeTextNum", std::to_string(services_.gameSave.freeSpins));
+  spinButton.freeTextNum = spinText("freeTextNum", std::to_string(services_.model.shownFreeSpins()));
   services_.buttonFeedback.attach(spinButton.group);
   onTap(spinButton.group, [this] { spinPressed(); });
   toggleSpinButton();

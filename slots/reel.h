@@ -43,6 +43,8 @@ struct Reel {
   std::vector<std::shared_ptr<Tile>> tiles;  ///< rows + 2 tiles in creation order
   rules::ReelFeed feed;                      ///< draws against `lastTiles`
   bool isSpinning = false;                   ///< set when a spin starts (not read)
+  std::vector<int> drawn;                    ///< the ids this spin wraps in, drawn at its tap
+  std::size_t nextDrawn = 0;                 ///< the next of them to wrap in
 
   explicit Reel(int rows) : feed(rows) {}
   /// Ids drawn on this reel since the list was last emptied; kept across spins.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base_dir.h"
+#include "model/spin_outcome.h"
 #include "slots/rules/evaluation.h"
 
 namespace eng {
@@ -66,8 +67,9 @@ public:
   virtual void addWinnings(std::int64_t coins, std::int64_t freeSpins) = 0;
 
   // Outcome.
-  /// Takes the spin's stake: a free spin or `totalBet` coins, with the XP and the piggy share.
-  virtual void stake(std::int64_t totalBet) = 0;
+  /// Takes the spin's stake (a free spin or `totalBet` coins, with the XP and the piggy share)
+  /// together with what the spin has already decided.
+  virtual void stake(std::int64_t totalBet, const SpinOutcome& decided) = 0;
   /// `winnings` and `freespins` to 0, the last-win read-out to "0".
   virtual void resetWinnings() = 0;
   /// Pays and celebrates: coins, or free spins won (coins may come too).

@@ -195,7 +195,8 @@ void SlotMachine::spin() {
   toggleLines(0, true);
 
   const std::int64_t totalBet = host_.totalBet();
-  host_.stake(totalBet);
+  decidedGrid_ = drawSpin();
+  host_.stake(totalBet, decide(decidedGrid_));
   host_.designEvent("slots:bet", static_cast<double>(totalBet));
   host_.designEvent("Machines:" + machine_ + ":bet", static_cast<double>(totalBet));
 
@@ -214,6 +215,47 @@ void SlotMachine::spin() {
   host_.designEvent("slots:spins", 1);
   host_.designEvent("Machines:" + machine_ + ":spins", 1);
   setControls(false, false);
+}
+
+rules::Grid SlotMachine::drawSpin() {
+  // In the order the moving reels wrap their tiles (every move wraps one into each reel still
+  // moving, reel 1 first), so a seed or a scripted source gives the grid it gave when the
+  // tiles drew as they wrapped. A reel's last wrap rests in the hidden top row; the `rows`
+  // before it fill rows 1..rows, latest first.
+  const int reelCount = static_cast<int>(reels.size());
+  std::vector<int> wraps(static_cast<std::size_t>(reelCount));
+  int longest = 0;
+  for (int r = 1; r <= reelCount; ++r) {
+    wraps[r - 1] = wrapsPerSpin(r);
+    longest = std::max(longest, wraps[r - 1]);
+    reels[r - 1].drawn.clear();
+    reels[r - 1].nextDrawn = 0;
+  }
+  rules::Grid grid;
+  grid.reels = reelCount;
+  grid.rows = rows_;
+  for (int m = 1; m <= longest; ++m)
+    for (int r = 1; r <= reelCount; ++r) {
+      if (m > wraps[r - 1]) continue;
+      const int id = reels[r - 1].feed.wrap(rng_, source_);
+      reels[r - 1].drawn.push_back(id);
+      if (const int row = wraps[r - 1] - m; row >= 1 && row <= rows_) grid.set(r, row, id);
+    }
+  return grid;
+}
+
+SpinOutcome SlotMachine::decide(const rules::Grid& grid) const {
+  SpinOutcome outcome;
+  if (static_cast<int>(rules::findBonusSymbols(payRules_, grid).size()) >= rules::kBonusTrigger) {
+    outcome.bonusGame = true;
+    return outcome;
+  }
+  const rules::SpinResult result = rules::checkLines(payRules_, grid, host_.lines(), host_.bet());
+  if (result.freespins > 0)
+    outcome.freeSpins = result.freespins;
+  else
+    outcome.coins = result.winnings;
+  return outcome;
 }
 
 void SlotMachine::startReel(int r) {
@@ -237,7 +279,8 @@ void SlotMachine::step(const std::shared_ptr<Tile>& tile) {
   if (tile->view->y > (rows_ + 1) * h) {
     tile->view->y = 0;
     Reel& reel = reels[tile->reelID - 1];
-    const int id = reel.feed.wrap(rng_, source_);
+    // The spin was drawn at its tap; a wrap beyond what it drew (none is expected) draws live.
+    const int id = reel.nextDrawn < reel.drawn.size() ? reel.drawn[reel.nextDrawn++] : reel.feed.wrap(rng_, source_);
     setSymbol(*tile, setup_.tile(id));
   }
   --tile->remainingSpins;

@@ -107,6 +107,9 @@ public:
   void checkBonus();
   /// The pick game of the last spin has ended (paid or not): the controls answer again.
   void bonusEnded();
+  /// Opens a pick game owed from before (a relaunch), with every control locked as after a
+  /// trigger.
+  void resumeBonus();
   /// Scores lines 1..`lines`, adds the totals to the host's prize, hands over, and presents.
   void checkLines();
   /// Starts the cycling presentation of `wins` (runs until a spin, toggleLines or the end).
@@ -116,6 +119,11 @@ public:
 
   /// The visible symbol ids, from `resultGrid` once trimmed (0 where a cell is empty).
   rules::Grid visibleGrid() const;
+  /// The grid the last spin drew at its tap (what the reels come to rest on).
+  const rules::Grid& decidedGrid() const { return decidedGrid_; }
+  /// What a spin landing on `grid` pays at the host's lines and bet: a bonus trigger owes a
+  /// pick game and pays no lines; an award of free spins pays none of the coin lines.
+  SpinOutcome decide(const rules::Grid& grid) const;
   /// The bound machine's name.
   const std::string& machine() const { return machine_; }
   /// The symbol draw the tiles take their symbols from.
@@ -151,6 +159,8 @@ private:
   void build(const eng::GroupRef& parent, int reels, int rows);
   void buildLines();
   void createLines();
+  rules::Grid drawSpin();
+  void openBonusLater();
   void startReel(int reel);
   void step(const std::shared_ptr<Tile>& tile);
   void rest(const std::shared_ptr<Tile>& tile);
@@ -182,6 +192,7 @@ private:
   std::vector<std::shared_ptr<eng::DisplayObject>> selectors_;
   eng::ListenerHandle watcher_;
   bool bonusShowing_ = false;  // the presentation running is the bonus one
+  rules::Grid decidedGrid_;
 };
 
 }  // namespace plumora::slots

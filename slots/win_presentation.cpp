@@ -37,19 +37,26 @@ void SlotMachine::checkBonus() {
     bonusShowing_ = true;
     highlightBonuses();
     sound_.playEffect("sfx/slot1");
-    std::weak_ptr<SlotMachine> self = weak_from_this();
-    // Every control stays locked until the pick game has ended (bonusEnded): a spin, a change
-    // of bet or a way home in between would pay twice, change the prizes or lose the game.
-    registries_.timer(kBonusDelayMs, [self](eng::TimerEvent&) {
-      auto set = self.lock();
-      if (!set || set->group->isRemoved()) return;
-      set->host_.showBonusRound();
-    });
+    openBonusLater();
     return;
   }
   bonusMatches.clear();
   checkLines();
 }
+
+void SlotMachine::openBonusLater() {
+  std::weak_ptr<SlotMachine> self = weak_from_this();
+  // Every control stays locked until the pick game has ended (bonusEnded): a spin, a change
+  // of bet or a way home in between would pay twice, change the prizes or lose the game.
+  setControls(false, true);
+  registries_.timer(kBonusDelayMs, [self](eng::TimerEvent&) {
+    auto set = self.lock();
+    if (!set || set->group->isRemoved()) return;
+    set->host_.showBonusRound();
+  });
+}
+
+void SlotMachine::resumeBonus() { openBonusLater(); }
 
 void SlotMachine::bonusEnded() { setControls(true, true); }
 

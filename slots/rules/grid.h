@@ -17,6 +17,8 @@ struct Grid {
   int rows = kRows;                                ///< visible rows (at most 3)
   std::array<std::uint8_t, kReels * kRows> ids{};  ///< index (reel-1)*3 + (row-1)
 
+  bool operator==(const Grid&) const = default;
+
   /// Index into `ids` of a 1-based cell.
   static constexpr int index(int reel, int row) { return (reel - 1) * kRows + (row - 1); }
   /// Symbol id at reel `reel`, row `row` (both 1-based).

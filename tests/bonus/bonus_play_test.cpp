@@ -23,13 +23,16 @@ TEST(BonusInPlay, AllPaysThroughTheBigWinAndTheRateRequestFollows) {
   ASSERT_TRUE(rig.driver().tap("bonus.cell." + std::to_string(all + 1)).ok);
   rig.driver().advance(1000 + 3000 + 400);
   EXPECT_EQ(rig.engine().scenes().overlayName(), "");
-  // 491,000 is a big win for a total bet of 15,000: paid when its overlay ends.
-  EXPECT_EQ(rig.coins(), before);
+  // 491,000 is a big win for a total bet of 15,000: paid as the game ends, shown when its
+  // overlay ends.
+  EXPECT_EQ(rig.coins(), before + 491000);
+  EXPECT_FALSE(game.model.pendingBonus());
+  EXPECT_EQ(rig.shownCoins(), before);
   ASSERT_FALSE(game.dialogs.empty());
   EXPECT_EQ(game.dialogs.entries().back().type(), DialogType::rate);
   EXPECT_EQ(game.dialogs.openQueueHost(), nullptr);
   rig.driver().advance(7600);
-  EXPECT_EQ(rig.coins(), before + 491000);
+  EXPECT_EQ(rig.shownCoins(), before + 491000);
   // Whatever the lobby queued earlier comes first; the rate request follows it.
   for (int i = 0; i < 5 && !rig.driver().find("rate.ok"); ++i) {
     auto host = game.dialogs.openQueueHost();

@@ -26,11 +26,14 @@ public:
   int64_t freespins() const override { return 0; }
   void addWinnings(int64_t coins, int64_t) override { winnings_ += coins; }
   int64_t level() const override { return game_.gameSave.level; }
-  void stake(int64_t totalBet) override { game_.model.stake(totalBet); }
+  void stake(int64_t totalBet, const SpinOutcome& decided) override {
+    game_.model.settleSpin({"", bet(), totalBet}, decided);
+  }
   void resetWinnings() override { winnings_ = 0; }
   void win(rules::WinKind kind) override {
+    // Paid before the win is presented (with the stake, or by the pick game's end).
     wins.push_back({rules::kindName(kind), winnings_});
-    game_.model.credit(winnings_, Reason::lineWin);
+    game_.model.revealWin();
     game_.dialogs.processDialogs();
   }
   void lose() override {}

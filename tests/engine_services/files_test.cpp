@@ -165,6 +165,41 @@ TEST_F(FilesTest, ReadOnlyFolderRefusesWritesWithoutDamage) {
   EXPECT_EQ(files.list("locked"), std::vector<std::string>{"r.json"});
 }
 
+TEST_F(FilesTest, BackgroundWritesReadBackAtOnceLandWholeAndKeepThePreviousFileOnFailure) {
+  files.writeInBackground(true);
+  // Every read sees the newest record handed over, written or not.
+  for (int i = 1; i <= 300; ++i) {
+    ASSERT_TRUE(files.writeRecord("gameSave.json", json{{"coins", i}, {"pad", std::string(2000, 'x')}}));
+    ASSERT_EQ(files.readJson("gameSave.json").value()["coins"], i);
+    ASSERT_TRUE(files.exists("gameSave.json"));
+  }
+  files.flush();
+  Files direct{res.path(), docs.path()};
+  EXPECT_EQ(direct.readJson("gameSave.json").value()["coins"], 300);
+  EXPECT_EQ(files.backgroundFailures(), 0);
+
+  // A removal is not undone by a write still waiting for the disk.
+  ASSERT_TRUE(files.writeRecord("note.json", json::object()));
+  EXPECT_TRUE(files.remove("note.json"));
+  files.flush();
+  EXPECT_FALSE(direct.exists("note.json"));
+
+  // A write the disk refuses (here: no such folder) leaves what was there and is counted.
+  ASSERT_TRUE(files.writeRecord("missing/folder/x.json", json::object()));
+  files.flush();
+  EXPECT_EQ(files.backgroundFailures(), 1);
+  EXPECT_FALSE(direct.exists("missing/folder/x.json"));
+
+  // A direct write after a waiting one wins; switching off writes what waits first.
+  ASSERT_TRUE(files.writeRecord("gameSave.json", json{{"coins", 0}}));
+  ASSERT_TRUE(files.writeJsonAtomic("gameSave.json", json{{"coins", 302}}));
+  EXPECT_EQ(direct.readJson("gameSave.json").value()["coins"], 302);
+  ASSERT_TRUE(files.writeRecord("gameSave.json", json{{"coins", 301}}));
+  files.writeInBackground(false);
+  EXPECT_EQ(direct.readJson("gameSave.json").value()["coins"], 301);
+  EXPECT_EQ(direct.list(), (std::vector<std::string>{"gameSave.json"})) << "no temporary left behind";
+}
+
 TEST_F(FilesTest, PathsFoldersAndCopies) {
   EXPECT_EQ(files.path("/machines/x/a.png"), docs / "machines/x/a.png");
   EXPECT_EQ(files.path("a.png", BaseDir::resources), res / "a.png");

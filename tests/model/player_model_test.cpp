@@ -7,6 +7,7 @@
 #include "machines/catalogue.h"
 #include "model/player_model.h"
 #include "slots/rules/bets.h"
+#include "support/model_access.h"
 
 namespace plumora {
 namespace {
@@ -194,6 +195,69 @@ TEST(PlayerModel, AFailedWriteIsNeitherUndoneByAReloadNorLost) {
   rig.model.credit(1, Reason::pushGift);
   EXPECT_EQ(rig.saved("coins"), 1005001);
   EXPECT_TRUE(rig.model.ledger().balances());
+}
+
+TEST(PlayerModel, ASpinsStakeAndWholeOutcomeAreOneWriteAndShownOnlyWhenRevealed) {
+  struct Case {
+    const char* name;
+    SpinOutcome outcome;
+    int64_t coins, freeSpins;
+    const char* reason;
+  };
+  // 1,000,000 coins, a total bet of 15,000 at 1,000 a line.
+  const Case cases[] = {
+      {"line win", {.coins = 22499}, 1000000 - 15000 + 22499, 0, "lineWin"},
+      {"big win", {.coins = 22500}, 1000000 - 15000 + 22500, 0, "bigWin"},
+      {"free spins", {.freeSpins = 5}, 1000000 - 15000, 5, nullptr},
+      {"pick game", {.bonusGame = true}, 1000000 - 15000, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    testing::record(rig.model).levelAmount = 70000 - 15000;
+    std::vector<CoinsChanged> shown;
+    auto sub = rig.model.coinsChanged.subscribe([&shown](const CoinsChanged& e) { shown.push_back(e); });
+    const int writes = rig.store.writes;
+    rig.model.settleSpin({"cupcakeCarnage", 1000, 15000}, c.outcome);
+    EXPECT_EQ(rig.store.writes, writes + 1) << "stake, XP, level, piggy and outcome together";
+
+    // What a relaunch would find in that one write.
+    PlayerModel after{rig.store, [&rig] { return rig.now; }};
+    after.loadOrCreate([](int64_t) -> GameSave { throw std::logic_error("the record exists"); });
+    EXPECT_EQ(after.coins(), c.coins);
+    EXPECT_EQ(after.record().freeSpins, c.freeSpins);
+    EXPECT_EQ(after.record().level, 2);
+    EXPECT_EQ(after.pendingLevelRewards(), std::vector<int64_t>{2});
+    EXPECT_EQ(after.pendingBonus().has_value(), c.outcome.bonusGame);
+    if (c.outcome.bonusGame) EXPECT_EQ(*after.pendingBonus(), (PendingBonus{"cupcakeCarnage", 1000, 15000}));
+
+    // On screen: the stake now, the win once it has been presented.
+    EXPECT_EQ(rig.model.shownCoins(), 1000000 - 15000);
+    EXPECT_EQ(rig.model.shownFreeSpins(), 0);
+    rig.model.revealWin();
+    rig.model.revealWin();
+    EXPECT_EQ(rig.model.shownCoins(), c.coins);
+    EXPECT_EQ(rig.model.shownFreeSpins(), c.freeSpins);
+    ASSERT_EQ(shown.size(), c.reason ? 2u : 1u);
+    if (c.reason) EXPECT_EQ(reasonName(shown[1].reason), std::string(c.reason));
+    EXPECT_EQ(shown.back().after, c.coins);
+    EXPECT_TRUE(rig.model.ledger().balances());
+  }
+}
+
+TEST(PlayerModel, AnOwedPickGameIsPaidAndClearedInOneWrite) {
+  Rig rig;
+  rig.model.settleSpin({"theHorror", 200, 3000}, {.bonusGame = true});
+  const int writes = rig.store.writes;
+  rig.model.settleBonus(49100);
+  EXPECT_EQ(rig.store.writes, writes + 1);
+  EXPECT_FALSE(rig.model.pendingBonus());
+  EXPECT_EQ(rig.saved("coins"), 1000000 - 3000 + 49100);
+  EXPECT_FALSE(rig.store.files.at(PlayerModel::kSaveFile).contains("pendingBonus"));
+  EXPECT_EQ(rig.model.shownCoins(), 1000000 - 3000);
+  rig.model.revealWin();
+  EXPECT_EQ(rig.model.shownCoins(), 1000000 - 3000 + 49100);
+  EXPECT_EQ(rig.model.ledger().byReason.at("bonusGame"), 49100);
 }
 
 TEST(Signal, ASubscriptionEndsWithItsOwnerAndMayEndWhileEventsAreSent) {

@@ -158,6 +158,7 @@ TEST(PlayControls, FreeSpinsLockLinesAndBetUntilTheLastIsUsed) {
   EXPECT_FALSE(rig.driver().find("spinButton.freeTextTitle")->isVisible);
   EXPECT_TRUE(rig.play().linesCtrl.less->flag("enabled"));
   EXPECT_TRUE(rig.play().maxLinesButton->flag("enabled"));
+  ASSERT_TRUE(rig.play().scriptNextSpin(losingGrid()));
   ASSERT_TRUE(rig.driver().tap("spinButton").ok);
   EXPECT_EQ(rig.coins(), 2000000 - 15000);
   rig.runSpin();

@@ -99,6 +99,8 @@ private:
   static eng::EngineConfig config(const std::string& docs, uint64_t seed) {
     eng::EngineConfig c = eng::testing::headlessConfig(docs, PLUMORA_TEST_RESOURCES);
     c.seed = seed;
+    // As the game runs: records saved by the writer thread, so a kill finds what it left.
+    c.backgroundWrites = true;
     return c;
   }
 

@@ -77,6 +77,18 @@ public:
   }
   ~PlayRig() { game.reset(); }
 
+  /// The game ends where it stands (as a kill would leave its documents) and starts again on
+  /// the same documents; the lobby comes up as at any launch.
+  void relaunch() {
+    const bool scripted = game->scriptedDraws;
+    game.reset();
+    const std::string settings = te.docs.file("test-settings.json");
+    game = std::make_unique<Game>(*te.engine, GameOptions{settings});
+    game->scriptedDraws = scripted;
+    game->start();
+    te.driver.advance(2200);
+  }
+
   Play& play() { return *game->play; }
   eng::Driver& driver() { return te.driver; }
   eng::Engine& engine() { return *te.engine; }
@@ -84,7 +96,9 @@ public:
     auto obj = std::dynamic_pointer_cast<eng::Text>(te.driver.find(name));
     return obj ? obj->text() : "<missing " + name + ">";
   }
+  /// The saved balance, and the one the player has been shown so far.
   int64_t coins() const { return game->gameSave.coins.value_or(0); }
+  int64_t shownCoins() const { return game->model.shownCoins(); }
 
   /// Runs frames until the reels rest (at most 5 s); false when they did not.
   bool runSpin() {

@@ -20,25 +20,21 @@ TEST(PlayResults, BigWinStartsAtExactlyOneAndAHalfTotalBets) {
   for (const Case c : {Case{22500, true}, Case{22499, false}}) {
     PlayRig rig;
     Play& play = rig.play();
-    const int64_t before = rig.coins();
     play.values.winnings = c.winnings;
     play.win(rules::WinKind::coins);
     rig.driver().frames(1);
     EXPECT_EQ(play.overlayShown(), c.bigWin) << c.winnings;
     if (!c.bigWin) {
-      EXPECT_EQ(rig.coins(), before + c.winnings);
       EXPECT_EQ(rig.game->analytics.count("slots:won"), 1);
       EXPECT_EQ(rig.game->analytics.count("Machines:cupcakeCarnage:won"), 1);
       continue;
     }
     EXPECT_TRUE(rig.driver().find("bigWin")->isShownOnScreen());
-    // On screen for 7.5 s and credited as it goes.
+    // On screen for 7.5 s.
     rig.driver().advance(7300);
-    EXPECT_EQ(rig.coins(), before);
     EXPECT_TRUE(play.overlayShown());
     rig.driver().advance(400);
     EXPECT_FALSE(play.overlayShown());
-    EXPECT_EQ(rig.coins(), before + c.winnings);
     EXPECT_EQ(rig.driver().find("bigWin"), nullptr);
     EXPECT_EQ(rig.game->analytics.count("slots:won"), 1);
   }
@@ -72,18 +68,22 @@ TEST(PlayResults, SmallWinCreditsAtOnceAndCountsTheLastWinUp) {
   rig.runSpin();
 }
 
-TEST(PlayResults, BigWinFromASpinIsCreditedWhenItsOverlayHasGone) {
+TEST(PlayResults, BigWinIsSavedWithItsStakeAndShownWhenItsOverlayHasGone) {
   PlayRig rig;
   ASSERT_TRUE(rig.land(bigWinGrid()));
   const int64_t paid = 2000000 - 15000;
   const int64_t won = rig.play().values.winnings;
   EXPECT_EQ(won, 764 * 1000);
   EXPECT_TRUE(rig.play().overlayShown());
-  EXPECT_EQ(rig.coins(), paid);
+  // Saved with the stake at the tap; the balance on screen waits for the overlay.
+  EXPECT_EQ(rig.coins(), paid + won);
+  EXPECT_EQ(rig.engine().files().readJson("gameSave.json").value()["coins"], paid + won);
+  EXPECT_EQ(rig.shownCoins(), paid);
+  EXPECT_EQ(rig.game->model.ledger().byReason.at(reasonName(Reason::bigWin)), won);
   // The blackout takes every tap: the spin button cannot be reached.
   EXPECT_FALSE(rig.driver().tap("spinButton").ok);
   rig.driver().advance(7600);
-  EXPECT_EQ(rig.coins(), paid + won);
+  EXPECT_EQ(rig.shownCoins(), paid + won);
   EXPECT_EQ(rig.text("winCtrl.text"), "764,000");
   EXPECT_TRUE(rig.driver().tap("spinButton").ok);
   rig.runSpin();
@@ -98,7 +98,9 @@ TEST(PlayResults, FreeSpinsWithCoinLinesCreditOnlyTheFreeSpins) {
   EXPECT_GT(won, 0);
   EXPECT_GT(play.values.winnings, 0);
   EXPECT_TRUE(play.overlayShown());
-  EXPECT_EQ(rig.game->gameSave.freeSpins, 0);
+  // Saved with the stake; the button shows them once the overlay has gone.
+  EXPECT_EQ(rig.game->gameSave.freeSpins, won);
+  EXPECT_EQ(rig.game->model.shownFreeSpins(), 0);
   // Only the scatter line (line 1) is presented; line 2's three 9s are not paid, so not shown.
   double line1 = 0, line2 = 0;
   for (int step = 0; step < 24; ++step) {
@@ -108,10 +110,10 @@ TEST(PlayResults, FreeSpinsWithCoinLinesCreditOnlyTheFreeSpins) {
   }
   EXPECT_GT(line1, 0);
   EXPECT_EQ(line2, 0) << "an unpaid coin line is not presented";
-  EXPECT_EQ(rig.game->gameSave.freeSpins, 0);
+  EXPECT_EQ(rig.game->model.shownFreeSpins(), 0);
   rig.driver().advance(200);
   EXPECT_FALSE(play.overlayShown());
-  EXPECT_EQ(rig.game->gameSave.freeSpins, won);
+  EXPECT_EQ(rig.game->model.shownFreeSpins(), won);
   EXPECT_EQ(rig.coins(), paid);
   EXPECT_EQ(rig.text("winCtrl.text"), "0");
   EXPECT_EQ(rig.text("spinButton.freeTextNum"), std::to_string(won));
@@ -138,7 +140,7 @@ TEST(PlayResults, ALossOffersCoinsHalfASecondLaterOnlyWhenTheNextSpinIsOutOfReac
   struct Case {
     int64_t coins;
     int64_t freeSpins;
-    bool offer;
+    bool outOfReach;
   };
   // After paying 15,000 the balance is coins − 15,000 (or coins on a free spin).
   const Case cases[] = {
@@ -146,20 +148,41 @@ TEST(PlayResults, ALossOffersCoinsHalfASecondLaterOnlyWhenTheNextSpinIsOutOfReac
       {29999, 0, true},
       {14000, 1, true},  // free spins in hand do not hold the offer back
   };
-  for (const Case& c : cases) {
-    PlayRig rig({.coins = c.coins, .freeSpins = c.freeSpins});
+  for (const Case& c : cases)
+    for (const bool queued : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.coins << (queued ? " with a dialog queued" : ""));
+      PlayRig rig({.coins = c.coins, .freeSpins = c.freeSpins});
+      int offers = 0;
+      auto offer = rig.play().keepPlayingWanted.subscribe([&offers](const KeepPlayingWanted&) { ++offers; });
+      if (queued) rig.game->dialogs.append({RateDialog{}});
+      ASSERT_TRUE(rig.land(losingGrid()));
+      EXPECT_EQ(rig.text("winCtrl.text"), "0");
+      EXPECT_EQ(offers, 0);
+      rig.driver().advance(450);
+      EXPECT_EQ(offers, 0);
+      rig.driver().advance(100);
+      // What is queued (a level reward, say) is shown at once; the offer comes when nothing is.
+      EXPECT_EQ(offers, c.outOfReach && !queued ? 1 : 0);
+      EXPECT_EQ(rig.game->dialogs.openQueueHost() != nullptr, queued);
+    }
+}
+
+TEST(PlayResults, AnOutOfReachSpinOrMaxLinesShowsTheQueueFirstThenOffersCoins) {
+  for (const char* control : {"spinButton", "maxLinesButton"}) {
+    SCOPED_TRACE(control);
+    PlayRig rig({.coins = 1000});
     int offers = 0;
     auto offer = rig.play().keepPlayingWanted.subscribe([&offers](const KeepPlayingWanted&) { ++offers; });
     rig.game->dialogs.append({RateDialog{}});
-    ASSERT_TRUE(rig.land(losingGrid())) << c.coins;
-    EXPECT_EQ(rig.text("winCtrl.text"), "0");
+    ASSERT_TRUE(rig.driver().tap(control).ok);
+    EXPECT_NE(rig.game->dialogs.openQueueHost(), nullptr) << "the queued dialog is up at once";
     EXPECT_EQ(offers, 0);
-    rig.driver().advance(450);
-    EXPECT_EQ(offers, 0);
-    rig.driver().advance(100);
-    EXPECT_EQ(offers, c.offer ? 1 : 0) << c.coins;
-    // The queue waits while the offer is due; otherwise its head is up.
-    EXPECT_EQ(rig.game->dialogs.openQueueHost() != nullptr, !c.offer) << c.coins;
+    rig.game->dialogs.openQueueHost()->closeDialog(false);
+    rig.driver().advance(400);
+    ASSERT_TRUE(rig.driver().tap(control).ok);
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(rig.coins(), 1000) << "nothing staked";
+    EXPECT_FALSE(rig.play().slotM->isSpinning);
   }
 }
 

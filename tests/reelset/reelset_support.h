@@ -43,8 +43,9 @@ public:
     log("addWinnings");
   }
   std::int64_t level() const override { return game.gameSave.level; }
-  void stake(std::int64_t totalBet) override {
-    game.model.stake(totalBet);
+  void stake(std::int64_t totalBet, const SpinOutcome& outcome) override {
+    game.model.settleSpin({"", bet(), totalBet}, outcome);
+    decided = outcome;
     log("stake");
   }
   void resetWinnings() override {
@@ -56,6 +57,8 @@ public:
   void showBonusRound() override { log("showBonusRound"); }
   void setControlEnabled(slots::Control control, bool on) override { enabled[control] = on; }
   void designEvent(const std::string& id, double value) override { analytics.designEvent(id, value); }
+
+  SpinOutcome decided;  ///< what the last stake was saved with
 
   /// Every call in order (by name), and the game time each came at.
   std::vector<std::string> calls;

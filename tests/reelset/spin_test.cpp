@@ -214,6 +214,26 @@ TEST(SpinEnd, TheReelsStopThenTheGridIsTrimmedAndEvaluatedThenTheMusicRests) {
   }
 }
 
+TEST(SpinDraw, TheReelsComeToRestOnTheGridDrawnAtTheTapAndItsOutcomeIsWhatWasStaked) {
+  // Unscripted spins, each at the pace of a quick player, on machines of both reel delays.
+  for (const char* machine : {"cupcakeCarnage", "theHorror"}) {
+    ReelSetRig rig(machine);
+    for (int spin = 0; spin < 60; ++spin) {
+      rig.slotM->spin();
+      const rules::Grid drawn = rig.slotM->decidedGrid();
+      const SpinOutcome staked = rig.host.decided;
+      ASSERT_TRUE(rig.runSpin());
+      ASSERT_EQ(rig.slotM->visibleGrid(), drawn) << machine << " spin " << spin;
+      const SpinOutcome again = rig.slotM->decide(rig.slotM->visibleGrid());
+      EXPECT_EQ(again.coins, staked.coins);
+      EXPECT_EQ(again.freeSpins, staked.freeSpins);
+      EXPECT_EQ(again.bonusGame, staked.bonusGame);
+      if (staked.bonusGame) rig.slotM->bonusEnded();
+      rig.te.driver.frames(1);
+    }
+  }
+}
+
 TEST(SpinScript, TheScriptedGridLandsExactlyAlsoRightAfterTheLastStop) {
   const std::vector<rules::Grid> grids = {
       grid({1, 9, 2, 3, 9, 4, 5, 9, 6, 7, 8, 7, 1, 2, 3}),
