@@ -14,13 +14,6 @@ ContentSize contentArea(int screenW, int screenH) {
   return {1024, static_cast<int>(std::lround(1024.0 / aspect))};
 }
 
-FillCrop fillAndCrop(ContentSize content, int windowW, int windowH) {
-  if (content.width <= 0 || content.height <= 0 || windowW <= 0 || windowH <= 0) return {};
-  const double scale =
-      std::max(static_cast<double>(windowW) / content.width, static_cast<double>(windowH) / content.height);
-  return {scale, (windowW - content.width * scale) / 2.0, (windowH - content.height * scale) / 2.0};
-}
-
 ScreenMetrics ScreenMetrics::of(ContentSize content) {
   ScreenMetrics m;
   m.w = content.width;
@@ -32,16 +25,6 @@ ScreenMetrics ScreenMetrics::of(ContentSize content) {
   m.left = m.centerX - m.w / 2;
   m.right = m.centerX + m.w / 2;
   return m;
-}
-
-bool usesHighRes(double pixelsPerUnit) { return pixelsPerUnit >= DisplayConfig::kHighResThreshold; }
-
-std::string highResName(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return path + DisplayConfig::kHighResSuffix;
-  return path.substr(0, dot) + DisplayConfig::kHighResSuffix + path.substr(dot);
 }
 
 }  // namespace plumora

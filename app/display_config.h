@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/screen_fit.h"
+
 namespace plumora {
 
 /// Size of the logical content area in content units, landscape (width is the long side).
@@ -13,13 +15,10 @@ struct ContentSize {
   int height = 768;
 };
 
-/// Uniform scale and placement of the content area inside a window, in window pixels.
-/// Offsets are negative on the axis where the scaled content overflows and is cropped.
-struct FillCrop {
-  double scale = 1.0;
-  double offsetX = 0.0;
-  double offsetY = 0.0;
-};
+/// The engine's fit rule, which the display applies (see engine/screen_fit.h).
+using eng::FillCrop;
+using eng::highResName;
+using eng::usesHighRes;
 
 /// The screen metrics in content units, set once at start.
 struct ScreenMetrics {
@@ -35,8 +34,8 @@ struct DisplayConfig {
   static constexpr int kFrameRate = 60;     ///< frames per second
   static constexpr int kAudioRate = 32000;  ///< mixing rate in Hz
   static constexpr bool kAntiAlias = true;
-  static constexpr double kHighResThreshold = 1.5;  ///< device pixels per content unit
-  static constexpr const char* kHighResSuffix = "@2x";
+  static constexpr double kHighResThreshold = eng::kHighResThreshold;  ///< device pixels per content unit
+  static constexpr const char* kHighResSuffix = eng::kHighResSuffix;
   static constexpr int kBackgroundWidth = 1365;  ///< full-width backgrounds: the long side of 16:9
 };
 
@@ -45,12 +44,8 @@ struct DisplayConfig {
 ContentSize contentArea(int screenW, int screenH);
 
 /// Scales the content uniformly until it covers the whole window; the overflow is cropped.
-FillCrop fillAndCrop(ContentSize content, int windowW, int windowH);
-
-/// True when pictures with the "@2x" suffix are to be used at this many device pixels per unit.
-bool usesHighRes(double pixelsPerUnit);
-
-/// "images/splash.png" -> "images/splash@2x.png" (suffix before the extension, if any).
-std::string highResName(const std::string& path);
+inline FillCrop fillAndCrop(ContentSize content, int windowW, int windowH) {
+  return eng::fillAndCrop(content.width, content.height, windowW, windowH);
+}
 
 }  // namespace plumora

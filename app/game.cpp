@@ -19,6 +19,7 @@ namespace {
 ScreenMetrics configureDisplay(eng::Display& display) {
   const ContentSize content = contentArea(display.pixelWidth(), display.pixelHeight());
   display.configure(content.width, content.height, display.pixelWidth(), display.pixelHeight());
+  display.setAntiAlias(DisplayConfig::kAntiAlias);
   return ScreenMetrics::of(content);
 }
 

@@ -1,5 +1,6 @@
 // Throughput of the simulator's bulk play: paid spins per second on one core at
-// 50 lines, on all cores, and the cost of the pieces (draw, reel feed, scoring).
+// 50 lines for each line kernel, on 1 to all cores, and the cost of the pieces
+// (the window-table draw against the per-draw ones, each scoring kernel).
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -9,24 +10,30 @@
 #include "slots/rules/parallel_play.h"
 #include "slots/rules/play_session.h"
 #include "slots/rules/reel_feed.h"
+#include "slots/rules/reel_windows.h"
+#include "slots/rules/vector_scorer.h"
 
 namespace {
 
 using namespace plumora;
 
-rules::PlayOptions optionsFor(const char* machine, rules::DrawMode mode) {
+rules::PlayOptions optionsFor(const char* machine, rules::DrawMode mode,
+                              rules::ScoreKernel kernel = rules::bestScoreKernel()) {
   const auto& theme = machines::themeFor(machine);
   rules::PlayOptions o;
   o.lines = machines::setupFor(machine).maxLines;
   o.spinTime = theme.spinTime;
   o.reelDelay = theme.reelDelay;
   o.draw = mode;
+  o.kernel = kernel;
   return o;
 }
 
 // One core, paid spins with free spins and pick games played out.
-void BM_SpinsOneCore(benchmark::State& state, const char* machine, rules::DrawMode mode) {
-  rules::PlaySession session(machines::setupFor(machine), optionsFor(machine, mode), 42);
+void BM_SpinsOneCore(benchmark::State& state, const char* machine, rules::DrawMode mode,
+                     rules::ScoreKernel kernel = rules::bestScoreKernel()) {
+  if (!rules::kernelAvailable(kernel)) return state.SkipWithError("kernel not available here");
+  rules::PlaySession session(machines::setupFor(machine), optionsFor(machine, mode, kernel), 42);
   rules::PlayStats stats;
   constexpr std::uint64_t kBatch = 10000;
   for (auto _ : state) {
@@ -37,6 +44,12 @@ void BM_SpinsOneCore(benchmark::State& state, const char* machine, rules::DrawMo
       benchmark::Counter(static_cast<double>(state.iterations() * kBatch), benchmark::Counter::kIsRate);
 }
 BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_reels, "theHorror", rules::DrawMode::reels)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_reels_sse2, "theHorror", rules::DrawMode::reels,
+                  rules::ScoreKernel::sse2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SpinsOneCore, theHorror_50_lines_reels_plain, "theHorror", rules::DrawMode::reels,
+                  rules::ScoreKernel::plain)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SpinsOneCore, jungleJapes_50_lines_reels, "jungleJapes", rules::DrawMode::reels)
     ->Unit(benchmark::kMillisecond);
@@ -65,6 +78,7 @@ BENCHMARK(BM_SpinsAllCores)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
+    ->Arg(8)
     ->Arg(std::max(1u, std::thread::hardware_concurrency()))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -99,15 +113,34 @@ void BM_DrawGrid(benchmark::State& state, rules::DrawMode mode) {
     benchmark::DoNotOptimize(grid);
   }
 }
-BENCHMARK_CAPTURE(BM_DrawGrid, reels, rules::DrawMode::reels);
+BENCHMARK_CAPTURE(BM_DrawGrid, reels_window_tables, rules::DrawMode::reels);
+BENCHMARK_CAPTURE(BM_DrawGrid, every_tile, rules::DrawMode::everyTile);
 BENCHMARK_CAPTURE(BM_DrawGrid, plain, rules::DrawMode::plain);
 
-void BM_Score50Lines(benchmark::State& state) {
+// The same reels drawn number by number (four to seven draws and their avoid walks per reel).
+void BM_DrawGridPerDraw(benchmark::State& state) {
+  const auto& theme = machines::themeFor("theHorror");
+  rules::SymbolDraw draw(machines::setupFor("theHorror"));
+  draw.buildTable();
+  rules::ReelWindows::Wraps wraps{};
+  for (int r = 1; r <= 5; ++r) wraps[r - 1] = rules::wrapsPerSpin(theme.spinTime, theme.reelDelay, r);
+  rules::ReelWindows windows(draw, wraps);
+  rules::FastRandom random(5);
+  rules::Grid grid;
+  for (auto _ : state) {
+    windows.draw(random, grid.ids.data());
+    benchmark::DoNotOptimize(grid);
+  }
+}
+BENCHMARK(BM_DrawGridPerDraw);
+
+void BM_Score50Lines(benchmark::State& state, rules::ScoreKernel kernel) {
+  if (!rules::kernelAvailable(kernel)) return state.SkipWithError("kernel not available here");
   const auto& setup = machines::setupFor("theHorror");
   rules::SymbolDraw draw(setup);
   draw.buildTable();
   const rules::PayRules rules(setup);
-  const rules::LineScorer scorer(rules, 50);
+  const rules::VectorScorer scorer(rules, 50, kernel);
   rules::FastRandom random(3);
   std::vector<rules::Grid> grids(1024);
   for (auto& g : grids)
@@ -115,7 +148,9 @@ void BM_Score50Lines(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(scorer.score(grids[i++ & 1023]));
 }
-BENCHMARK(BM_Score50Lines);
+BENCHMARK_CAPTURE(BM_Score50Lines, plain, rules::ScoreKernel::plain);
+BENCHMARK_CAPTURE(BM_Score50Lines, sse2, rules::ScoreKernel::sse2);
+BENCHMARK_CAPTURE(BM_Score50Lines, avx2, rules::ScoreKernel::avx2);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/internal/assets.h"
 #include "engine/internal/draw_context.h"
 #include "engine/internal/sdl_context.h"
+#include "engine/screen_fit.h"
 
 namespace eng {
 
@@ -56,11 +57,10 @@ struct Display::Impl {
 
   void fit() {
     if (window && renderer) SDL_GetRendererOutputSize(renderer, &pixelW, &pixelH);
-    // Fill and crop: scale uniformly until both sides cover the window.
-    scale = std::max(double(pixelW) / std::max(1, contentW), double(pixelH) / std::max(1, contentH));
-    if (scale <= 0) scale = 1;
-    offX = (pixelW - contentW * scale) / 2;
-    offY = (pixelH - contentH * scale) / 2;
+    const FillCrop f = fillAndCrop(contentW, contentH, pixelW, pixelH);
+    scale = f.scale;
+    offX = f.offsetX;
+    offY = f.offsetY;
   }
 
   Affine root() const { return {scale, 0, 0, scale, offX, offY}; }
@@ -80,6 +80,8 @@ struct Display::Impl {
     ctx.viewW = pixelW;
     ctx.viewH = pixelH;
     ctx.clip = {0, 0, pixelW, pixelH};
+    ctx.smooth = cfg.antiAlias;
+    ctx.blank = true;
     const Affine m = root();
     drawTree(ctx, stage, m);
     drawTree(ctx, system, m);
@@ -150,6 +152,8 @@ int Display::pixelWidth() const { return impl_->pixelW; }
 int Display::pixelHeight() const { return impl_->pixelH; }
 double Display::contentScale() const { return impl_->scale; }
 bool Display::headless() const { return impl_->cfg.headless; }
+void Display::setAntiAlias(bool on) { impl_->cfg.antiAlias = on; }
+bool Display::antiAlias() const { return impl_->cfg.antiAlias; }
 
 Bounds Display::visibleBounds() const {
   const Impl& d = *impl_;
@@ -268,7 +272,13 @@ nlohmann::json Display::dump() const {
 std::string Display::resolve(const std::string& path, BaseDir base) const { return impl_->assets->resolve(path, base); }
 
 void Display::render() {
-  impl_->drawFrame();
+  draw();
+  present();
+}
+
+void Display::draw() { impl_->drawFrame(); }
+
+void Display::present() {
   if (impl_->window && impl_->renderer)
     SDL_RenderPresent(impl_->renderer);
   else if (impl_->renderer)
@@ -326,6 +336,7 @@ bool Display::captureJpeg(const std::string& path, const ObjRef& obj, int qualit
   ctx.viewW = w;
   ctx.viewH = h;
   ctx.clip = {0, 0, w, h};
+  ctx.smooth = d.cfg.antiAlias;
   // Draw the object with its parents' transform (not their alpha), shifted into the texture.
   const Affine parentM = obj->parent() ? d.root() * obj->parent()->contentTransform() : d.root();
   obj->draw(ctx, Affine{1, 0, 0, 1, -double(x0), -double(y0)} * parentM, 1.0f);

@@ -24,6 +24,7 @@ struct DisplayConfig {
   std::string documentsDir;           ///< base of BaseDir::documents paths
   std::string temporaryDir;           ///< base of BaseDir::temporary paths
   std::string title = "Plumora Slots";
+  bool antiAlias = true;  ///< smooth shape edges, filtered scaled and turned pictures
 };
 
 /// The screen of one engine: content area, stage, system layer (alerts) and object factories.
@@ -51,6 +52,9 @@ public:
   /// Converts window pixels to content units.
   Point windowToContent(double px, double py) const;
   bool headless() const;
+  /// Anti-aliasing on or off (from the next frame).
+  void setAntiAlias(bool on);
+  bool antiAlias() const;
 
   /// The root group of the game's objects (scenes live in its bottom layer).
   GroupRef stage() const;
@@ -84,8 +88,12 @@ public:
   /// Resolves a relative path against a base directory (absolute paths are kept).
   std::string resolve(const std::string& path, BaseDir base) const;
 
-  /// Draws a frame now (and shows it in the window, if any).
+  /// Draws a frame now (and shows it in the window, if any): draw() then present().
   void render();
+  /// Draws a frame into the back buffer.
+  void draw();
+  /// Shows what was drawn (a window) or finishes it (headless).
+  void present();
   /// Draws a frame and writes it as PNG; false on failure.
   bool capturePng(const std::string& path);
   /// Draws just obj (with its subtree) over black and writes it as JPEG; false on failure.

@@ -239,6 +239,23 @@ std::string DisplayObject::string(const std::string& key, const std::string& def
   return def;
 }
 
+void DisplayObject::commonDrawState(uint64_t& h, bool withBounds) const {
+  using detail::mix;
+  mix(h, uint64_t(type()));
+  for (double v :
+       {x, y, xScale, yScale, rotation, alpha, anchorX, anchorY, strokeWidth, maskX, maskY, maskScaleX, maskScaleY})
+    mix(h, v);
+  mix(h, uint64_t(isVisible) | uint64_t(blendMode) << 1 | uint64_t(mask_ != nullptr) << 8);
+  for (float v : {fill_.r, fill_.g, fill_.b, fill_.a, stroke_.r, stroke_.g, stroke_.b, stroke_.a}) mix(h, double(v));
+  if (mask_) mix(h, uint64_t(reinterpret_cast<uintptr_t>(mask_.get())));
+  if (withBounds) {
+    const Bounds b = localBounds();
+    for (double v : {b.xMin, b.yMin, b.xMax, b.yMax}) mix(h, v);
+  }
+}
+
+void DisplayObject::drawState(uint64_t& h) const { commonDrawState(h, true); }
+
 void DisplayObject::draw(detail::DrawContext& ctx, const Affine& pm, float pa) const {
   if (!isVisible || removed_) return;
   const float a = pa * float(alpha);
@@ -294,6 +311,7 @@ void DisplayObject::draw(detail::DrawContext& ctx, const Affine& pm, float pa) c
   sub.viewW = w;
   sub.viewH = h;
   sub.clip = {0, 0, w, h};
+  sub.smooth = ctx.smooth;
   const Affine shift{1, 0, 0, 1, -double(x0), -double(y0)};
   drawUnmasked(sub, shift * m, a);
   SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, mk.pixels.data(), w * 4);
@@ -327,6 +345,7 @@ void DisplayObject::draw(detail::DrawContext& ctx, const Affine& pm, float pa) c
   SDL_SetTextureColorMod(mk.stream, 255, 255, 255);
   const SDL_Rect dst{x0, y0, w, h};
   SDL_RenderCopy(r, mk.stream, nullptr, &dst);
+  ctx.blank = false;
 }
 
 }  // namespace eng

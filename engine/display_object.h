@@ -193,6 +193,9 @@ public:
   bool dispatchTap(TapEvent& e);
   /// Transform from this object's units to its parent's.
   Affine localTransform() const { return Affine::place(x, y, rotation, xScale, yScale); }
+  /// Folds into h everything that decides how this object (and its subtree) draws, so that
+  /// an unchanged hash means an unchanged picture.
+  virtual void drawState(uint64_t& h) const;
 
 protected:
   DisplayObject();
@@ -201,6 +204,8 @@ protected:
   /// Rectangle of a sized object with its anchors applied.
   Bounds anchoredRect(double w, double h) const;
   void markRemoved();
+  /// The part of drawState every object shares (transform, look, mask, bounds unless skipped).
+  void commonDrawState(uint64_t& h, bool withBounds) const;
 
   Color fill_{};
   Color stroke_{};

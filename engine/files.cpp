@@ -124,7 +124,10 @@ int Files::backgroundWrites() const { return writer_ ? writer_->diskWrites() : 0
 std::optional<std::string> Files::readText(std::string_view name, BaseDir base, size_t maxBytes) const {
   const fs::path p = path(name, base);
   if (writer_)
-    if (auto newest = writer_->latest(p)) return newest->size() <= maxBytes ? newest : std::nullopt;
+    if (auto newest = writer_->latest(p)) {
+      if (newest->size() > maxBytes) return std::nullopt;
+      return newest;
+    }
   return slurp(p, maxBytes);
 }
 

@@ -100,7 +100,96 @@ void Group::drawChildren(detail::DrawContext& ctx, const Affine& m, float alpha)
   for (const auto& c : children_) c->draw(ctx, m, alpha);
 }
 
-void Group::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const { drawChildren(ctx, m, alpha); }
+Group::~Group() {
+  if (still_ && assets_) assets_->release(still_->tex, still_->generation);
+}
+
+void Group::drawState(uint64_t& h) const {
+  commonDrawState(h, false);
+  detail::mix(h, uint64_t(children_.size()));
+  for (const auto& c : children_) {
+    detail::mix(h, uint64_t(reinterpret_cast<uintptr_t>(c.get())));
+    c->drawState(h);
+  }
+}
+
+bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) const {
+  SDL_Renderer* r = ctx.r;
+  if (!ctx.assets || !r || ctx.viewW <= 0 || ctx.viewH <= 0) return false;
+  if (!still_) still_ = std::make_shared<detail::StillCache>();
+  detail::StillCache& sc = *still_;
+  // One running state per leading child: the children that did not change since the last
+  // frame from the bottom up are kept as one picture (an overlay on top may go on moving).
+  uint64_t state = 0;
+  for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) detail::mix(state, v);
+  for (int v : {ctx.clip.x, ctx.clip.y, ctx.clip.w, ctx.clip.h, ctx.viewW, ctx.viewH, int(ctx.smooth)})
+    detail::mix(state, uint64_t(uint32_t(v)));
+  detail::mix(state, ctx.assets->generation());
+  std::vector<uint64_t> states;
+  states.reserve(children_.size());
+  for (const auto& c : children_) {
+    detail::mix(state, uint64_t(reinterpret_cast<uintptr_t>(c.get())));
+    c->drawState(state);
+    states.push_back(state);
+  }
+  size_t still = 0;
+  while (still < states.size() && still < sc.states.size() && states[still] == sc.states[still]) ++still;
+  sc.states = std::move(states);
+  if (still == 0) {
+    sc.valid = false;
+    return false;
+  }
+  if (!sc.valid || sc.count != still || sc.state != sc.states[still - 1]) {
+    // Alike two frames running: drawn into the texture, over black as on the screen.
+    if (sc.generation != ctx.assets->generation() || sc.w != ctx.viewW || sc.h != ctx.viewH) {
+      ctx.assets->release(sc.tex, sc.generation);
+      sc.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ctx.viewW, ctx.viewH);
+      sc.generation = ctx.assets->generation();
+      sc.w = ctx.viewW;
+      sc.h = ctx.viewH;
+    }
+    sc.valid = false;
+    if (!sc.tex) return false;
+    SDL_Texture* old = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, sc.tex) != 0) return false;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderClear(r);
+    detail::DrawContext sub;
+    sub.r = r;
+    sub.assets = ctx.assets;
+    sub.viewW = ctx.viewW;
+    sub.viewH = ctx.viewH;
+    sub.smooth = ctx.smooth;
+    sub.blank = true;
+    sub.clip = ctx.clip;
+    SDL_RenderSetClipRect(r, &sub.clip);
+    for (size_t i = 0; i < still; ++i) children_[i]->draw(sub, m, alpha);
+    SDL_SetRenderTarget(r, old);
+    ctx.popClip(ctx.clip);
+    ctx.drawn += sub.drawn;
+    ctx.skipped += sub.skipped;
+    sc.valid = true;
+    sc.count = still;
+    sc.state = sc.states[still - 1];
+    sc.blankAfter = sub.blank;
+  }
+  SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureAlphaMod(sc.tex, 255);
+  SDL_SetTextureColorMod(sc.tex, 255, 255, 255);
+  SDL_RenderCopy(r, sc.tex, &ctx.clip, &ctx.clip);
+  ctx.blank = sc.blankAfter;
+  ++ctx.drawn;
+  for (size_t i = still; i < children_.size(); ++i) children_[i]->draw(ctx, m, alpha);
+  return true;
+}
+
+void Group::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
+  // Only over the cleared black and opaque as a whole: then a copy of the texture is the same picture.
+  if (cacheWhenStill && ctx.blank && alpha >= 0.999f && drawCached(ctx, m, alpha)) return;
+  drawChildren(ctx, m, alpha);
+}
 
 void Container::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
   const Bounds box = detail::DrawContext::pixelBox(m, localBounds());

@@ -1,16 +1,26 @@
 // Groups hold children drawn in order (the last on top); containers also clip them.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/display_object.h"
 
 namespace eng {
 
+namespace detail {
+struct StillCache;
+}
+
 /// A node holding children; its own x, y, scale, rotation and alpha apply to all of them.
 class Group : public DisplayObject {
 public:
   Group() = default;
+  ~Group() override;
   ObjectType type() const override { return ObjectType::group; }
+
+  /// Engine internals (scene views): while the group draws first on a frame at full alpha and
+  /// nothing in it changes, it is drawn once into a texture and that is copied instead.
+  bool cacheWhenStill = false;
 
   /// Adds obj on top (drawn last). An object in another group moves here; removed objects are refused.
   void insert(const ObjRef& obj);
@@ -36,6 +46,7 @@ public:
   void setHeight(double h) override;
   Bounds localBounds() const override;
   bool hitLocal(double, double) const override { return false; }
+  void drawState(uint64_t& h) const override;
 
 protected:
   void drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const override;
@@ -44,7 +55,9 @@ protected:
 private:
   friend class DisplayObject;
   void detach(DisplayObject* obj);
+  bool drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) const;
   std::vector<ObjRef> children_;
+  mutable std::shared_ptr<detail::StillCache> still_;
 };
 
 /// A group that clips its children to a width × height rectangle placed by its anchors

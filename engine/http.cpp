@@ -3,12 +3,16 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace eng {
 
@@ -28,16 +32,34 @@ bool isWebUrl(const std::string& url) {
 
 }  // namespace
 
+/// The bodies' share of one pump.
+struct PumpBudget {
+  size_t used = 0;
+};
+
+struct Transfer;
+bool openTarget(Transfer& t, const fs::path& dest, bool resume);
+
 struct Transfer {
   uint64_t id = 0;
+  PumpBudget* budget = nullptr;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string postBody;
   size_t maxBytes = 0;
-  size_t received = 0;
+  size_t received = 0;  ///< body bytes so far, a resumed start included
   bool oversized = false;
+  bool paused = false;  ///< waits for the next pump's byte budget
+  bool started = false;
+  bool discard = false;       ///< an error reply's body: counted, never written
   std::FILE* file = nullptr;  ///< download target (the temporary)
   std::string tmpPath;
+  bool keepPartial = false;  ///< resumable: what arrived stays for the next attempt
+  size_t resumeFrom = 0;
+  long rangeStart = -1;  ///< the latest reply's Content-Range start
+  size_t expectBytes = 0;
+  std::string expectSha256;
+  EVP_MD_CTX* sha = nullptr;
   bool cancelled = false;
   HttpCallback done;
   HttpResult result;
@@ -45,27 +67,87 @@ struct Transfer {
 
   ~Transfer() {
     if (file) std::fclose(file);
-    if (!tmpPath.empty()) ::unlink(tmpPath.c_str());
+    if (!tmpPath.empty() && !keepPartial) ::unlink(tmpPath.c_str());
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
+    if (sha) EVP_MD_CTX_free(sha);
   }
 
-  static size_t onData(char* data, size_t size, size_t n, void* self) {
-    auto* t = static_cast<Transfer*>(self);
-    size_t len = size * n;
-    if (t->received + len > t->maxBytes) {
-      t->oversized = true;
-      return 0;  // aborts the transfer with a write error
-    }
-    t->received += len;
-    if (t->file) return std::fwrite(data, 1, len, t->file) == len ? len : 0;
-    t->result.body.append(data, len);
-    return len;
+  void restartHash() {
+    if (!sha) return;
+    EVP_DigestInit_ex(sha, EVP_sha256(), nullptr);
   }
+
+  std::string digest() {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!sha || EVP_DigestFinal_ex(sha, md, &len) != 1) return {};
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+      out += hex[md[i] >> 4];
+      out += hex[md[i] & 15];
+    }
+    return out;
+  }
+
+  /// The first body bytes of the final reply decide where they go.
+  void onFirstData() {
+    started = true;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (!file) {
+      // One allocation for an announced body: growing by doubling copies it all at once.
+      curl_off_t length = -1;
+      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (length > 0 && static_cast<size_t>(length) <= maxBytes) result.body.reserve(static_cast<size_t>(length));
+      return;
+    }
+    if (status < 200 || status >= 300) {
+      discard = true;  // an error page never lands in the partial file
+      return;
+    }
+    if (resumeFrom > 0 && (status != 206 || rangeStart != static_cast<long>(resumeFrom))) {
+      // The server sent something other than the rest: start the file again.
+      if (::ftruncate(fileno(file), 0) != 0 || std::fseek(file, 0, SEEK_SET) != 0) discard = true;
+      received = 0;
+      resumeFrom = 0;
+      restartHash();
+    }
+    result.resumedFrom = resumeFrom;
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t n, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    const std::string_view line(data, size * n);
+    auto startsWith = [&](std::string_view prefix) {
+      if (line.size() < prefix.size()) return false;
+      for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != prefix[i]) return false;
+      return true;
+    };
+    if (startsWith("http/")) {
+      t->rangeStart = -1;  // a new reply (after a redirect, say)
+    } else if (startsWith("content-range:")) {
+      const auto bytes = line.find("bytes ");
+      if (bytes != std::string_view::npos) {
+        long v = 0;
+        const char* b = line.data() + bytes + 6;
+        auto [ptr, ec] = std::from_chars(b, line.data() + line.size(), v);
+        if (ec == std::errc() && ptr != b && *ptr == '-') t->rangeStart = v;
+      }
+    }
+    return size * n;
+  }
+
+  static size_t onData(char* data, size_t size, size_t n, void* self);
 };
 
 struct Http::Impl {
   CURLM* multi = nullptr;
+  PumpBudget budget;
+  size_t lastPumpBytes = 0;
+  uint64_t pumps = 0;
   std::map<uint64_t, std::unique_ptr<Transfer>> active;  ///< in curl's hands
   std::vector<std::unique_ptr<Transfer>> ready;          ///< finished, not yet delivered
   std::vector<std::unique_ptr<Transfer>> delivering;     ///< the batch pump() is delivering
@@ -95,18 +177,30 @@ struct Http::Impl {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
+    r.bytes = t.received - t.resumeFrom;
+    const bool success = status >= 200 && status < 300;
     bool flushed = true;
     if (t.file) {
-      flushed = std::fflush(t.file) == 0 && ::fsync(fileno(t.file)) == 0;
+      // Only a file about to be renamed into place needs to reach the disk first.
+      flushed = std::fflush(t.file) == 0 && (code != CURLE_OK || !success || ::fsync(fileno(t.file)) == 0);
       flushed = std::fclose(t.file) == 0 && flushed;
       t.file = nullptr;
     }
     if (code == CURLE_OK) {
       r.complete = true;
-      r.ok = r.status >= 200 && r.status < 300;
+      r.ok = success;
       if (!r.ok) r.error = "HTTP status " + std::to_string(r.status);
       if (r.ok && !t.tmpPath.empty()) {
-        if (flushed && std::rename(t.tmpPath.c_str(), r.path.c_str()) == 0) {
+        // Whatever the outcome, a whole reply is never continued.
+        t.keepPartial = false;
+        if (t.discard) {
+          r.ok = false;  // the file could not be started again: what is in it is not the reply
+          r.error = "cannot write " + r.path.string();
+        } else if ((t.expectBytes && t.received != t.expectBytes) ||
+                   (!t.expectSha256.empty() && t.digest() != t.expectSha256)) {
+          r.ok = false;
+          r.error = "not the expected file";
+        } else if (flushed && std::rename(t.tmpPath.c_str(), r.path.c_str()) == 0) {
           t.tmpPath.clear();
         } else {
           r.ok = false;
@@ -114,17 +208,86 @@ struct Http::Impl {
         }
       }
     } else if (t.oversized || code == CURLE_FILESIZE_EXCEEDED) {
+      t.keepPartial = false;
       r.error = "reply larger than " + std::to_string(t.maxBytes) + " bytes";
     } else {
       r.timedOut = code == CURLE_OPERATION_TIMEDOUT;
       r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(code);
     }
-    if (!t.tmpPath.empty()) {  // not renamed: gone before the caller hears of it
+    // A partial file is kept only when it holds a good start of the body.
+    if (t.keepPartial && (!success || !flushed || t.discard)) t.keepPartial = false;
+    if (!t.tmpPath.empty() && !t.keepPartial) {  // not renamed: gone before the caller hears of it
       ::unlink(t.tmpPath.c_str());
-      t.tmpPath.clear();
     }
+    t.tmpPath.clear();
   }
 };
+
+size_t Transfer::onData(char* data, size_t size, size_t n, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  if (t->budget->used >= Http::kBytesPerPump) {
+    t->paused = true;
+    return CURL_WRITEFUNC_PAUSE;  // the same bytes come again once unpaused
+  }
+  if (!t->started) t->onFirstData();
+  size_t len = size * n;
+  if (t->received + len > t->maxBytes) {
+    t->oversized = true;
+    return 0;  // aborts the transfer with a write error
+  }
+  t->received += len;
+  t->budget->used += len;
+  if (t->file) {
+    if (t->discard) return len;
+    if (t->sha) EVP_DigestUpdate(t->sha, data, len);
+    return std::fwrite(data, 1, len, t->file) == len ? len : 0;
+  }
+  t->result.body.append(data, len);
+  return len;
+}
+
+bool openTarget(Transfer& t, const fs::path& dest, bool resume) {
+  int fd = -1;
+  std::string name;
+  if (resume) {
+    // One fixed name per destination, so the next attempt finds what this one kept.
+    name = dest.string() + ".part-resume";
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  } else {
+    name = dest.string() + ".part-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+  }
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(t.file = ::fdopen(fd, "r+b"))) {
+    ::close(fd);
+    if (!resume) ::unlink(name.c_str());
+    return false;
+  }
+  t.tmpPath = name;
+  t.keepPartial = resume;
+  size_t have = static_cast<size_t>(st.st_size);
+  if (have >= t.maxBytes) {
+    // Nothing left to ask for: what is there cannot be a good start.
+    if (::ftruncate(fd, 0) != 0) return false;
+    have = 0;
+  }
+  if (have > 0 && t.sha) {
+    // The digest covers the whole file: take in what is already there.
+    std::vector<char> buf(64 * 1024);
+    size_t left = have;
+    while (left > 0) {
+      const size_t got = std::fread(buf.data(), 1, std::min(left, buf.size()), t.file);
+      if (got == 0) return false;
+      EVP_DigestUpdate(t.sha, buf.data(), got);
+      left -= got;
+    }
+  }
+  if (std::fseek(t.file, static_cast<long>(have), SEEK_SET) != 0) return false;
+  t.resumeFrom = have;
+  t.received = have;
+  return true;
+}
 
 Http::Http(HttpOptions defaults) : defaults_(std::move(defaults)), impl_(std::make_unique<Impl>()) {}
 Http::~Http() = default;
@@ -151,6 +314,7 @@ RequestId Http::start(const std::string& url, std::string postBody, const std::s
                       const fs::path& dest, HttpCallback done, const HttpOptions& o) {
   auto t = std::make_unique<Transfer>();
   t->id = impl_->nextId++;
+  t->budget = &impl_->budget;
   t->done = std::move(done);
   t->maxBytes = o.maxBytes;
   t->result.url = url;
@@ -163,17 +327,17 @@ RequestId Http::start(const std::string& url, std::string postBody, const std::s
     return id;
   }
   if (!dest.empty()) {
-    std::string tmpl = dest.string() + ".part-XXXXXX";
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0 || !(t->file = ::fdopen(fd, "wb"))) {
-      if (fd >= 0) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-      }
+    t->expectBytes = o.expectBytes;
+    if (o.expectBytes) t->maxBytes = std::min(t->maxBytes, o.expectBytes);
+    if (!o.expectSha256.empty()) {
+      t->expectSha256 = o.expectSha256;
+      t->sha = EVP_MD_CTX_new();
+      t->restartHash();
+    }
+    if (!openTarget(*t, dest, o.resume)) {
       impl_->fail(std::move(t), "cannot write " + dest.string());
       return id;
     }
-    t->tmpPath = tmpl;
   }
   t->easy = curl_easy_init();
   if (!t->easy) {
@@ -186,15 +350,27 @@ RequestId Http::start(const std::string& url, std::string postBody, const std::s
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onData);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, o.timeoutMs);
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(0L, o.timeoutMs));
+  if (o.lowSpeedBytesPerSecond > 0 && o.lowSpeedTimeMs > 0) {
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, (o.lowSpeedTimeMs + 999) / 1000));
+  }
+  // The whole file counts: a server that ignores the range sends all of it again.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
+  if (t->resumeFrom > 0) curl_easy_setopt(e, CURLOPT_RANGE, (std::to_string(t->resumeFrom) + "-").c_str());
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  if (o.decode && dest.empty()) {
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  } else {
+    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  }
   curl_easy_setopt(e, CURLOPT_USERAGENT, "PlumoraSlots");
   for (const auto& h : o.headers) t->headers = curl_slist_append(t->headers, h.c_str());
   if (isPost) {
@@ -237,8 +413,20 @@ void Http::pump() {
   if (im.pumping) return;
   im.pumping = true;
 
+  // Paused transfers go on first, starting at a different one each pump so none starves.
+  im.budget.used = 0;
+  std::vector<Transfer*> paused;
+  for (auto& [id, t] : im.active)
+    if (t->paused) paused.push_back(t.get());
+  for (size_t i = 0; i < paused.size(); ++i) {
+    Transfer* t = paused[(i + im.pumps) % paused.size()];
+    t->paused = false;
+    curl_easy_pause(t->easy, CURLPAUSE_CONT);
+  }
+  ++im.pumps;
   int running = 0;
   curl_multi_perform(im.multi, &running);
+  im.lastPumpBytes = im.budget.used;
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(im.multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
@@ -265,6 +453,8 @@ void Http::pump() {
   im.delivering.clear();
   im.pumping = false;
 }
+
+size_t Http::lastPumpBytes() const { return impl_->lastPumpBytes; }
 
 size_t Http::inFlight() const {
   size_t n = impl_->active.size();

@@ -1,7 +1,10 @@
 // Http: asynchronous GET, POST and downloads on libcurl's multi interface.
 // Nothing runs on its own: pump() (once per frame, from the engine) moves the
 // transfers on and then delivers the finished ones, so every callback runs on
-// the game's thread, between frames, never inside another callback.
+// the game's thread, between frames, never inside another callback. A pump
+// takes in at most kBytesPerPump of bodies across all transfers; the rest
+// waits in the sockets for the next one, so a fast or endless reply cannot
+// stretch a frame.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +18,23 @@
 namespace eng {
 
 struct HttpOptions {
-  long connectTimeoutMs = 10000;       ///< wall ms to establish the connection
-  long timeoutMs = 30000;              ///< wall ms for the whole transfer
-  size_t maxBytes = 16 * 1024 * 1024;  ///< a longer body fails the request
+  long connectTimeoutMs = 10000;  ///< wall ms to establish the connection
+  /// Wall ms for the whole transfer; 0 for none. A slow link that keeps moving must not fail
+  /// for its length alone: the low-speed limit below is what ends a dead transfer.
+  long timeoutMs = 0;
+  long lowSpeedBytesPerSecond = 512;  ///< a transfer slower than this ...
+  long lowSpeedTimeMs = 20000;        ///< ... for this long fails as timed out (whole seconds)
+  size_t maxBytes = 4 * 1024 * 1024;  ///< a longer body fails the request
+  /// GET and POST: accept gzip or deflate; the decoded size counts against maxBytes.
+  /// Downloads never ask for an encoding (pictures and sounds are compressed already, and
+  /// a range of an encoded body cannot be appended).
+  bool decode = true;
+  /// Downloads: a failed transfer keeps what arrived beside `dest`, and the next download to
+  /// the same `dest` asks for the rest with a Range request (a server that sends the whole
+  /// file again is taken from the start).
+  bool resume = false;
+  size_t expectBytes = 0;              ///< downloads: the exact size, when known (also caps the body)
+  std::string expectSha256{};          ///< downloads: lowercase hex digest the file must have, when known
   std::vector<std::string> headers{};  ///< extra request headers, "Name: value"
 };
 
@@ -30,6 +47,8 @@ struct HttpResult {
   std::string error;  ///< empty unless the transfer failed
   std::string url;
   std::filesystem::path path;  ///< a download's destination
+  size_t bytes = 0;            ///< body bytes taken in by this transfer (not counting a resumed start)
+  size_t resumedFrom = 0;      ///< a download that continued a partial file: where it continued
 };
 
 using HttpCallback = std::function<void(const HttpResult&)>;
@@ -71,6 +90,11 @@ public:
 
   /// Requests started and not yet delivered.
   size_t inFlight() const;
+
+  /// Body bytes a pump takes in before the transfers wait for the next one.
+  static constexpr size_t kBytesPerPump = 256 * 1024;
+  /// Body bytes the latest pump took in, across all transfers.
+  size_t lastPumpBytes() const;
 
 private:
   struct Impl;

@@ -23,6 +23,7 @@ public:
   void setHeight(double h) override { h_ = h < 0 ? 0 : h; }
   Bounds localBounds() const override { return anchoredRect(w_, h_); }
   bool hitLocal(double lx, double ly) const override { return localBounds().contains(lx, ly); }
+  void drawState(uint64_t& h) const override;
 
   /// True when the picture file was found and decoded.
   bool loaded() const;

@@ -75,6 +75,7 @@ struct Scenes::Impl {
     s->name_ = name;
     s->view_ = display.newGroup(layer);
     s->view_->name = name;
+    s->view_->cacheWhenStill = true;
     s->view_->isVisible = false;
     Scene* raw = s.get();
     it->second.scene = std::move(s);

@@ -62,6 +62,20 @@ void Circle::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha
              detail::circlePath(cx, cy, std::max(0.0, radius - sw / 2), seg), stroke_, alpha, blendMode);
 }
 
+void RoundedRect::drawState(uint64_t& h) const {
+  commonDrawState(h, true);
+  detail::mix(h, cornerRadius);
+}
+
+void Line::drawState(uint64_t& h) const {
+  commonDrawState(h, false);
+  detail::mix(h, uint64_t(points.size()));
+  for (const auto& p : points) {
+    detail::mix(h, p.x);
+    detail::mix(h, p.y);
+  }
+}
+
 Bounds Line::localBounds() const {
   if (points.empty()) return {};
   Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};

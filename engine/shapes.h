@@ -29,6 +29,7 @@ public:
   RoundedRect(double w, double h, double radius) : Rect(w, h), cornerRadius(radius) {}
   ObjectType type() const override { return ObjectType::roundedRect; }
   double cornerRadius;
+  void drawState(uint64_t& h) const override;
 
 protected:
   void drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const override;
@@ -64,6 +65,7 @@ public:
   double height() const override { return localBounds().height(); }
   Bounds localBounds() const override;
   bool hitLocal(double, double) const override { return false; }
+  void drawState(uint64_t& h) const override;
 
 protected:
   void drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const override;

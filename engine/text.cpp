@@ -88,6 +88,13 @@ void Text::setHeight(double h) {
   if (cur > 0) yScale = h / cur;
 }
 
+void Text::drawState(uint64_t& h) const {
+  commonDrawState(h, true);
+  detail::mix(h, text_);
+  detail::mix(h, font_);
+  for (double v : {size_, wrap_, double(int(align_))}) detail::mix(h, v);
+}
+
 void Text::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
   measure();
   if (!cache_->tex) return;

@@ -54,6 +54,7 @@ public:
   void setHeight(double h) override;
   Bounds localBounds() const override { return anchoredRect(width(), height()); }
   bool hitLocal(double lx, double ly) const override { return localBounds().contains(lx, ly); }
+  void drawState(uint64_t& h) const override;
 
 protected:
   void drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const override;

@@ -105,8 +105,11 @@ void sendFeedback(LobbyServices& services);
 /// A tile tap: the locked alert, the download, or opening the machine.
 void tapTile(LobbyServices& services, const std::shared_ptr<MachineTile>& tile);
 /// Sets the selection to the machine, discards the previous visit's modules and changes to
-/// the play scene.
+/// the play scene. False, and no change, for a machine whose files live on the server and are
+/// not all in place and loadable.
 bool openMachine(LobbyServices& services, const std::string& name);
+/// True for a machine marked downloaded whose files all stand and load.
+bool filesReady(LobbyServices& services, const std::string& name);
 /// Fetches the tile's machine files and shows their progress on the tile (`downloadFiles`).
 void downloadFiles(LobbyServices& services, const std::shared_ptr<MachineTile>& tile);
 /// The darkened cover and the progress panel of the machine's current download.

@@ -48,8 +48,11 @@ constexpr double kBadgeStartMs = 1000;
 constexpr double kFromScale = 0.1;
 constexpr float kDarken = 0.1f;
 constexpr double kDarkenAlpha = 0.8;
+/// What the darkened copy leaves of the cover's brightness: the badge on top dims as much.
+constexpr float kDimmed = static_cast<float>((1 - kDarkenAlpha) + kDarkenAlpha * kDarken);
 constexpr double kFadeMs = 200;
 constexpr double kBarStartScale = 0.01;
+constexpr const char* kRetryText = " - tap to retry";
 
 std::string coverPath(const std::string& name) { return "machines/" + name + "/images/cover.png"; }
 
@@ -189,15 +192,29 @@ void tapTile(LobbyServices& services, const std::shared_ptr<MachineTile>& tile) 
     return;
   }
   if (!services.selection.select(services.machines, entry.name)) return;
-  if (entry.filesOnServer.value_or(false) && !downloaded(services, entry.name)) {
+  if (entry.filesOnServer.value_or(false) && !filesReady(services, entry.name)) {
     downloadFiles(services, tile);
     return;
   }
   openMachine(services, entry.name);
 }
 
+bool filesReady(LobbyServices& services, const std::string& name) {
+  if (!downloaded(services, name)) return false;
+  // Marked downloaded is not enough: files that were removed, cut or replaced since would give
+  // a play area without its reels.
+  const auto& theme = machines::themeFor(name);
+  const auto& setup = machines::setupFor(name);
+  return services.machineDownloads.filesLoad(name, machineFiles(theme, setup),
+                                             machineFileCheck(services.engine, theme, setup));
+}
+
 bool openMachine(LobbyServices& services, const std::string& name) {
   if (!services.selection.select(services.machines, name)) return false;
+  const auto entry = std::find_if(services.machines.begin(), services.machines.end(),
+                                  [&](const machines::CatalogueEntry& e) { return e.name == name; });
+  if (entry != services.machines.end() && entry->filesOnServer.value_or(false) && !filesReady(services, name))
+    return false;
   // The play scene makes a fresh module for the selection when it is created: a new symbol
   // draw built for this machine and a new reel set.
   eng::SceneOptions fade;
@@ -215,6 +232,8 @@ void showDownloadPanel(LobbyServices& services, const std::shared_ptr<MachineTil
     bg2->setFillColor(kDarken, kDarken, kDarken, 1);
     bg2->alpha = kDarkenAlpha;
   }
+  // The badge lies above the darkened copy and would still look tappable: it dims with it.
+  if (auto badge = tile->download.lock()) badge->setFillColor(kDimmed, kDimmed, kDimmed, 1);
   if (auto old = tile->panel.lock()) old->removeSelf();
 
   auto& d = services.engine.display();
@@ -249,7 +268,10 @@ void showDownloadPanel(LobbyServices& services, const std::shared_ptr<MachineTil
         const MachineDownloads::Progress* progress = services.machineDownloads.progress(name);
         if (!panelNow || !barNow || !labelNow || !progress || panelNow->flag("finishing")) return;
         const double share = progress->total > 0 ? double(progress->done) / progress->total : 0;
-        labelNow->setText(std::to_string(static_cast<int>(std::floor(share * 100))) + "%");
+        // A download that ended short says so; a tap on the tile fetches what is missing.
+        const bool stalled = progress->finished() && !progress->complete();
+        const std::string percent = std::to_string(static_cast<int>(std::floor(share * 100))) + "%";
+        labelNow->setText(stalled ? percent + kRetryText : percent);
         // A bar of no width would have no inverse transform for hit tests: keep a sliver.
         barNow->xScale = std::max(share, kBarStartScale);
         if (!progress->complete()) return;
@@ -265,16 +287,24 @@ void showDownloadPanel(LobbyServices& services, const std::shared_ptr<MachineTil
 
 void downloadFiles(LobbyServices& services, const std::shared_ptr<MachineTile>& tile) {
   const std::string name = tile->data.name;
-  if (!tile->group.lock() || !machines::isPlayable(name)) return;
+  auto group = tile->group.lock();
+  if (!group || !machines::isPlayable(name)) return;
   // A download under way is left to finish (a rebuilt lobby shows its panel again); a tap
   // never starts a second one for the same machine.
   if (services.machineDownloads.running(name)) {
     if (!tile->panel.lock()) showDownloadPanel(services, tile);
     return;
   }
-  auto files = machineFiles(machines::themeFor(name), machines::setupFor(name));
-  const bool started = services.machineDownloads.start(
-      name, std::move(files), [&services, name] { services.model.setMachineDownloaded(name); });
+  // A machine marked downloaded whose files no longer load is offered for download again.
+  if (!tile->download.lock()) {
+    const ThemePicture p = services.theme.picture("ui.menu.machines.downloading.download");
+    tile->download = picture(services.engine.display(), group, p, "tile.download");
+  }
+  const auto& theme = machines::themeFor(name);
+  const auto& setup = machines::setupFor(name);
+  const bool started =
+      services.machineDownloads.start(name, machineFiles(theme, setup), machineFileCheck(services.engine, theme, setup),
+                                      [&services, name] { services.model.setMachineDownloaded(name); });
   if (started) showDownloadPanel(services, tile);
 }
 

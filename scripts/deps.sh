@@ -7,7 +7,7 @@ SUDO=""
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
+  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libboost-dev libssl-dev libsqlite3-dev libpq-dev postgresql nginx-light
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-all lame fonts-bebas-neue fonts-dejavu-core imagemagick python3 nodejs npm xvfb xauth
 )
@@ -20,6 +20,13 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+  # The tests start nginx and PostgreSQL of their own on loopback; the
+  # system's copies the packages may have started are not needed.
+  for service in nginx postgresql; do
+    if [[ " ${missing[*]} " == *" ${service}"* ]]; then
+      $SUDO service "$service" stop >/dev/null 2>&1 || true
+    fi
+  done
 fi
 # Fonts and symbol motifs for the asset build come from the npm registry.
 if [ -f assets/package.json ] && [ ! -d assets/node_modules ]; then

@@ -1,5 +1,6 @@
 #include "server/cli.h"
 
+#include "server/intake.h"
 #include "server/publisher.h"
 #include "server/report.h"
 #include "server/sqlite_db.h"
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -61,20 +63,16 @@ private:
 std::int64_t parseInteger(const std::string& text, const std::string& what) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) throw UsageError(what + " is out of range");
   if (error != std::errc() || end != text.data() + text.size()) throw UsageError(what + " must be a whole number");
   return value;
 }
 
+// Plain decimals only: no hex, exponents, "inf" or "nan" slipping through.
 double parseNumber(const std::string& text, const std::string& what) {
-  std::size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size()) throw UsageError(what + " must be a number");
-  return value;
+  static const std::regex decimal("[0-9]{1,15}(\\.[0-9]{1,6})?");
+  if (!std::regex_match(text, decimal)) throw UsageError(what + " must be a decimal number such as 500 or 12.5");
+  return std::stod(text);
 }
 
 std::vector<Pack> parsePacks(const Options& options) {
@@ -123,6 +121,10 @@ int publish(const std::vector<std::string>& args, std::ostream& out, std::int64_
       if (!in) throw PublishError("cannot read " + options.one("--file"));
       std::stringstream text;
       text << in.rdbuf();
+      // Checked on the text first: a deeply nested file would exhaust the
+      // stack of the parser.
+      if (text.str().size() > 1024 * 1024) throw PublishError(options.one("--file") + " is over 1 MiB");
+      if (!jsonDepthWithin(text.str(), 16)) throw PublishError(options.one("--file") + " is nested too deeply");
       products = nlohmann::json::parse(text.str(), nullptr, false);
       if (products.is_discarded()) throw PublishError(options.one("--file") + " is not JSON");
       products = checkedProducts(std::move(products));
@@ -138,8 +140,15 @@ int publish(const std::vector<std::string>& args, std::ostream& out, std::int64_
     const Options options(args, 2, with({"--text", "--end", "--pack", "--data-version"}), {});
     const PublishTarget target = parseTarget(options);
     const std::string end = options.required("--end");
-    const std::int64_t endTime =
-        end.rfind('+', 0) == 0 ? now + parseInteger(end.substr(1), "--end") : parseInteger(end, "--end");
+    std::int64_t endTime = 0;
+    if (end.rfind('+', 0) == 0) {
+      // Checked before adding, so a huge offset cannot wrap around.
+      const std::int64_t seconds = parseInteger(end.substr(1), "--end");
+      if (seconds < 1 || seconds > kMaxSaleSeconds) throw UsageError("--end +SECONDS must be 1 to ten years");
+      endTime = now + seconds;
+    } else {
+      endTime = parseInteger(end, "--end");
+    }
     const auto sale = makeSale(options.required("--text"), endTime, parsePacks(options), now);
     const auto published = publishData(target, "remoteSale", sale, parseDataVersion(options));
     out << "published remoteSale version " << published.dataVersion << " for " << describe(target) << ", ending at "
@@ -165,7 +174,9 @@ int publish(const std::vector<std::string>& args, std::ostream& out, std::int64_
 }
 
 ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first) {
-  const Options options(args, first, {"--content", "--bind", "--port", "--db", "--threads", "--max-body", "--social"},
+  const Options options(args, first,
+                        {"--content", "--bind", "--port", "--db", "--threads", "--max-body", "--social",
+                         "--max-connections", "--max-per-address", "--request-timeout"},
                         {});
   ServerConfig config;
   config.content = options.required("--content");
@@ -176,8 +187,23 @@ ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first
   config.port = static_cast<int>(port);
   if (options.has("--threads")) {
     const auto threads = parseInteger(options.one("--threads"), "--threads");
-    if (threads < 1 || threads > 1024) throw UsageError("--threads must be 1 to 1024");
+    if (threads < 1 || threads > 256) throw UsageError("--threads must be 1 to 256");
     config.threads = static_cast<std::size_t>(threads);
+  }
+  if (options.has("--max-connections")) {
+    const auto count = parseInteger(options.one("--max-connections"), "--max-connections");
+    if (count < 1 || count > 1000000) throw UsageError("--max-connections must be 1 to 1000000");
+    config.maxConnections = static_cast<std::size_t>(count);
+  }
+  if (options.has("--max-per-address")) {
+    const auto count = parseInteger(options.one("--max-per-address"), "--max-per-address");
+    if (count < 1 || count > 1000000) throw UsageError("--max-per-address must be 1 to 1000000");
+    config.maxConnectionsPerAddress = static_cast<std::size_t>(count);
+  }
+  if (options.has("--request-timeout")) {
+    const auto seconds = parseInteger(options.one("--request-timeout"), "--request-timeout");
+    if (seconds < 1 || seconds > 3600) throw UsageError("--request-timeout must be 1 to 3600 seconds");
+    config.requestTimeout = std::chrono::seconds(seconds);
   }
   if (options.has("--max-body")) {
     const auto bytes = parseInteger(options.one("--max-body"), "--max-body");
@@ -194,7 +220,8 @@ ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first
 std::string usage() {
   return R"(usage:
   plumora-server [serve] --content DIR --db FILE [--bind 127.0.0.1] [--port 0]
-                 [--threads 64] [--max-body 1048576] [--social ACCOUNTS.json]
+                 [--threads 2] [--max-body 1048576] [--social ACCOUNTS.json]
+                 [--max-connections 4096] [--max-per-address 128] [--request-timeout 10]
   plumora-server publish products --content DIR --platform P --version V [--group G]
                  (--file PRODUCTS.json | --pack AMOUNT:BONUS x5) [--data-version N]
   plumora-server publish sale --content DIR --platform P --version V [--group G]

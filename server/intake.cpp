@@ -1,5 +1,7 @@
 #include "server/intake.h"
 
+#include "server/printable.h"
+
 #include <nlohmann/json.hpp>
 
 namespace plumora::server {
@@ -21,7 +23,7 @@ bool optionalString(const json& object, const char* key, std::size_t maxLength, 
   if (it == object.end()) return true;
   if (!it->is_string()) return false;
   out = it->get<std::string>();
-  return out.size() <= maxLength;
+  return out.size() <= maxLength && isPrintableText(out);
 }
 
 }  // namespace
@@ -92,7 +94,8 @@ std::variant<PushTagPost, IntakeError> parsePushTags(std::string_view body, cons
   if (tags->size() > limits.maxTags) return IntakeError{"too many tags"};
 
   for (const auto& [name, value] : tags->items()) {
-    if (name.empty() || name.size() > limits.maxNameLength) return IntakeError{"tag names must be short"};
+    if (name.empty() || name.size() > limits.maxNameLength || !isPrintableText(name))
+      return IntakeError{"tag names must be short printable text"};
     std::string text;
     if (value.is_string())
       text = value.get<std::string>();
@@ -101,6 +104,7 @@ std::variant<PushTagPost, IntakeError> parsePushTags(std::string_view body, cons
     else
       return IntakeError{"tag values must be strings, numbers or booleans"};
     if (text.size() > limits.maxValueLength) return IntakeError{"tag value too long"};
+    if (!isPrintableText(text)) return IntakeError{"tag values must be printable text"};
     post.tags.push_back({name, std::move(text)});
   }
   return post;

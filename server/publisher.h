@@ -19,6 +19,13 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+/// The game reads data versions as 32-bit signed numbers.
+constexpr std::int64_t kMaxDataVersion = 2147483647;
+/// Bounds that catch a slipped digit; far above any pack the game sells.
+constexpr std::int64_t kMaxPackAmount = 1000000000000;
+constexpr double kMaxPackBonus = 100000;
+constexpr std::int64_t kMaxSaleSeconds = 10LL * 366 * 24 * 3600;
+
 struct PublishTarget {
   std::filesystem::path content;
   std::string platform;  ///< "iOS", "Android"

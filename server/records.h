@@ -1,12 +1,11 @@
-// The server's records in SQLite: data syncs reported by the game, analytics
-// batches and push tags. Safe to call from the HTTP worker threads.
+// The server's records: data syncs reported by the game, analytics batches
+// and push tags, in SQLite for one machine or in PostgreSQL for many server
+// processes. Safe to call from the HTTP worker threads.
 #pragma once
-
-#include "server/sqlite_db.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,8 +33,12 @@ struct PushTag {
 
 class Records {
 public:
-  /// Opens or creates the database and its tables.
-  explicit Records(const std::filesystem::path& file);
+  /// Opens or creates the database and its tables: `where` is an SQLite
+  /// file or a "postgresql://" address. Throws DbError.
+  explicit Records(const std::filesystem::path& where);
+  ~Records();
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
 
   void logDataSync(const DataSync& sync);
   /// Stores a whole batch or nothing.
@@ -43,9 +46,10 @@ public:
                          const std::vector<AnalyticsEvent>& events);
   void addPushTags(std::int64_t receivedAt, const std::string& deviceId, const std::vector<PushTag>& tags);
 
+  struct Store;
+
 private:
-  std::mutex mutex_;
-  Database db_;
+  std::unique_ptr<Store> store_;
 };
 
 }  // namespace plumora::server

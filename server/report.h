@@ -25,9 +25,10 @@ struct Report {
   std::vector<ReportLine> tagsByName;  ///< "{tag}", counted per device reporting it
 };
 
-/// Reads the counts from a database the server has written; throws DbError
-/// when the file is missing or not one of ours.
-Report readReport(const std::filesystem::path& dbFile);
+/// Reads the counts from the records the server has written (an SQLite
+/// file or a "postgresql://" address); throws DbError when they are missing
+/// or not ours.
+Report readReport(const std::filesystem::path& where);
 
 /// One "label: count" per line, sections in a fixed order.
 std::string formatReport(const Report& report);

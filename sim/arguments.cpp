@@ -21,7 +21,9 @@ T number(const std::string& flag, const std::string& text) {
 const char* usage() {
   return "usage:\n"
          "  plumora-sim run --machine NAME|--all --spins N [--lines L] [--bet B] [--seed S]\n"
-         "                  [--threads T] [--json] [--plain] [--every-draw]\n"
+         "                  [--threads T] [--json] [--plain] [--every-draw] [--kernel plain|sse2|avx2]\n"
+         "  plumora-sim certify [--machine NAME|--all] [--spins N] [--lines L] [--seed S] [--threads T]\n"
+         "                      [--json] [--out FILE] [--plain]\n"
          "  plumora-sim exact --machine NAME|--all [--lines L] [--json]\n"
          "  plumora-sim eval --machine NAME --lines L --bet B --grid \"r1t1,r1t2,r1t3,...,r5t3\"\n";
 }
@@ -30,7 +32,7 @@ Arguments parseArguments(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("no command given");
   Arguments a;
   a.command = args[1];
-  if (a.command != "run" && a.command != "exact" && a.command != "eval")
+  if (a.command != "run" && a.command != "certify" && a.command != "exact" && a.command != "eval")
     throw UsageError("unknown command \"" + a.command + "\"");
   for (std::size_t i = 2; i < args.size(); ++i) {
     const std::string& flag = args[i];
@@ -60,12 +62,18 @@ Arguments parseArguments(const std::vector<std::string>& args) {
       a.everyDraw = true;
     else if (flag == "--grid")
       a.grid = value();
+    else if (flag == "--out")
+      a.out = value();
+    else if (flag == "--kernel")
+      a.kernel = value();
     else
       throw UsageError("unknown flag \"" + flag + "\"");
   }
   if (a.bet && *a.bet < 1) throw UsageError("--bet must be at least 1");
   if (a.threads && *a.threads < 1) throw UsageError("--threads must be at least 1");
   if (a.plain && a.everyDraw) throw UsageError("--plain and --every-draw exclude each other");
+  if (a.kernel && *a.kernel != "plain" && *a.kernel != "sse2" && *a.kernel != "avx2")
+    throw UsageError("--kernel is plain, sse2 or avx2, not \"" + *a.kernel + "\"");
   return a;
 }
 

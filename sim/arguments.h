@@ -16,7 +16,7 @@ struct UsageError : std::runtime_error {
 
 /// Parsed flags; which ones a subcommand takes is checked by the subcommand.
 struct Arguments {
-  std::string command;                 ///< "run", "exact" or "eval"
+  std::string command;                 ///< "run", "certify", "exact" or "eval"
   std::optional<std::string> machine;  ///< --machine NAME
   bool all = false;                    ///< --all
   std::optional<std::uint64_t> spins;  ///< --spins N
@@ -28,6 +28,8 @@ struct Arguments {
   bool plain = false;                  ///< --plain: independent plain draws per cell
   bool everyDraw = false;              ///< --every-draw: draw every wrapping tile
   std::optional<std::string> grid;     ///< --grid "id,id,..."
+  std::optional<std::string> out;      ///< --out FILE
+  std::optional<std::string> kernel;   ///< --kernel plain|sse2|avx2: line scoring
 };
 
 /// Parses argv (argv[1] is the subcommand); throws UsageError.

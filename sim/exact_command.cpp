@@ -10,13 +10,14 @@ namespace plumora::sim {
 
 int exactCommand(const Arguments& args, std::ostream& out) {
   const auto names = selectedMachines(args);
-  if (args.spins || args.bet || args.grid) throw UsageError("exact takes only --machine/--all, --lines and --json");
+  if (args.spins || args.bet || args.grid || args.out)
+    throw UsageError("exact takes only --machine/--all, --lines and --json");
   nlohmann::ordered_json doc;
   doc["machines"] = nlohmann::ordered_json::array();
   char line[256];
   if (!args.json) {
-    std::snprintf(line, sizeof line, "%-18s %5s %18s %22s %18s\n", "machine", "lines", "line_rtp",
-                  "free_spins_per_spin", "bonus_rate");
+    std::snprintf(line, sizeof line, "%-18s %5s %18s %22s %18s %18s\n", "machine", "lines", "line_rtp",
+                  "free_spins_per_spin", "bonus_rate", "rtp");
     out << line;
   }
   for (const auto& name : names) {
@@ -27,10 +28,11 @@ int exactCommand(const Arguments& args, std::ostream& out) {
                                  {"lines", lines},
                                  {"line_rtp", static_cast<double>(exact.lineRtp)},
                                  {"free_spins_per_spin", static_cast<double>(exact.freeSpinsPerSpin)},
-                                 {"bonus_rate", static_cast<double>(exact.bonusRate)}});
+                                 {"bonus_rate", static_cast<double>(exact.bonusRate)},
+                                 {"rtp", static_cast<double>(exact.rtp)}});
     } else {
-      std::snprintf(line, sizeof line, "%-18s %5d %18.12Lf %22.12Lf %18.12Lf\n", name.c_str(), lines, exact.lineRtp,
-                    exact.freeSpinsPerSpin, exact.bonusRate);
+      std::snprintf(line, sizeof line, "%-18s %5d %18.12Lf %22.12Lf %18.12Lf %18.12Lf\n", name.c_str(), lines,
+                    exact.lineRtp, exact.freeSpinsPerSpin, exact.bonusRate, exact.rtp);
       out << line;
     }
   }

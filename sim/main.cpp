@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   try {
     const Arguments args = parseArguments({argv, argv + argc});
     if (args.command == "run") return runCommand(args, std::cout);
+    if (args.command == "certify") return certifyCommand(args, std::cout);
     if (args.command == "exact") return exactCommand(args, std::cout);
     return evalCommand(args, std::cout);
   } catch (const UsageError& e) {

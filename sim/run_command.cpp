@@ -14,6 +14,7 @@ int runCommand(const Arguments& args, std::ostream& out) {
   const auto names = selectedMachines(args);
   if (!args.spins || *args.spins == 0) throw UsageError("run needs --spins N (N at least 1)");
   if (args.grid) throw UsageError("--grid belongs to eval");
+  if (args.out) throw UsageError("--out belongs to certify");
   const unsigned threads = args.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
   const std::int64_t bet = args.bet.value_or(1000);
   const auto catalogue = machines::catalogue(machines::kDefaultBase);
@@ -31,6 +32,12 @@ int runCommand(const Arguments& args, std::ostream& out) {
     options.draw = args.plain       ? rules::DrawMode::plain
                    : args.everyDraw ? rules::DrawMode::everyTile
                                     : rules::DrawMode::reels;
+    if (args.kernel) {
+      for (const auto k : {rules::ScoreKernel::plain, rules::ScoreKernel::sse2, rules::ScoreKernel::avx2})
+        if (*args.kernel == rules::kernelName(k)) options.kernel = k;
+      if (!rules::kernelAvailable(*options.kernel))
+        throw UsageError("this processor does not run the " + *args.kernel + " kernel");
+    }
     // The machine's catalogue id keeps its streams apart from the other machines'.
     const auto stream = static_cast<std::uint64_t>(machines::findByName(catalogue, name)->id);
     const auto stats = rules::playParallel(machines::setupFor(name), options, *args.spins, threads, args.seed, stream);

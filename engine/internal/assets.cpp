@@ -1,6 +1,8 @@
 #include "engine/internal/assets.h"
 #include "engine/internal/text_layout.h"
 
+#include "engine/picture_header.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,25 +10,65 @@
 
 #include <SDL_image.h>
 
+#include "engine/screen_fit.h"
+
 namespace eng::detail {
 
 namespace {
 bool readable(const std::string& f) { return !f.empty() && access(f.c_str(), R_OK) == 0; }
 
-std::string with2x(const std::string& file) {
-  const auto slash = file.find_last_of('/');
-  const auto dot = file.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
-  return file.substr(0, dot) + "@2x" + file.substr(dot);
-}
-
 /// Loads a picture file converted to ARGB8888 (the renderer's own format: fast copies).
-SDL_Surface* loadArgb(const std::string& file) {
+/// A PNG or JPEG that declares more pixels than the budget is never decoded; a file of the
+/// documents directory (downloaded, so untrusted) must be one of the two.
+SDL_Surface* loadArgb(const std::string& file, bool downloaded) {
+  const auto declared = pictureSize(file);
+  if (declared ? !withinPixelBudget(*declared) : downloaded) return nullptr;
   SDL_Surface* raw = IMG_Load(file.c_str());
   if (!raw) return nullptr;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
   return s;
+}
+
+/// One colour, or the transparent middle of a frame (grown from the centre, kept when it is at
+/// least a quarter of the picture).
+PictureShape shapeOf(SDL_Surface* s) {
+  PictureShape sh;
+  sh.pw = s->w;
+  sh.ph = s->h;
+  if (s->w <= 0 || s->h <= 0) return sh;
+  SDL_LockSurface(s);
+  auto px = [s](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+  };
+  const uint32_t first = px(0, 0);
+  bool uniform = true;
+  for (int y = 0; y < s->h && uniform; ++y)
+    for (int x = 0; x < s->w; ++x)
+      if (px(x, y) != first) {
+        uniform = false;
+        break;
+      }
+  sh.uniform = uniform;
+  sh.colour = first;
+  const int cx = s->w / 2, cy = s->h / 2;
+  if (!uniform && s->w >= 64 && s->h >= 64 && (px(cx, cy) >> 24) == 0) {
+    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+    while (x0 > 0 && (px(x0 - 1, cy) >> 24) == 0) --x0;
+    while (x1 < s->w && (px(x1, cy) >> 24) == 0) ++x1;
+    while (y0 > 0 && (px(cx, y0 - 1) >> 24) == 0) --y0;
+    while (y1 < s->h && (px(cx, y1) >> 24) == 0) ++y1;
+    bool clear = (x1 - x0) * (y1 - y0) * 4 >= s->w * s->h;
+    for (int y = y0; y < y1 && clear; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((px(x, y) >> 24) != 0) {
+          clear = false;
+          break;
+        }
+    if (clear) sh.hole = {x0, y0, x1 - x0, y1 - y0};
+  }
+  SDL_UnlockSurface(s);
+  return sh;
 }
 
 bool allOpaque(SDL_Surface* s) {
@@ -103,6 +145,10 @@ void Assets::release(SDL_Texture*& tex, uint64_t generation) {
   tex = nullptr;
 }
 
+bool Assets::inDocuments(const std::string& file) const {
+  return !documentsDir_.empty() && file.rfind(documentsDir_ + "/", 0) == 0;
+}
+
 std::string Assets::resolve(const std::string& path, BaseDir base) const {
   if (!path.empty() && path[0] == '/') return path;
   const std::string& dir = base == BaseDir::documents   ? documentsDir_
@@ -122,8 +168,8 @@ std::shared_ptr<Picture> Assets::picture(const std::string& path, BaseDir base) 
   auto p = std::make_shared<Picture>();
   p->path = path;
   p->base = base;
-  if (scale_ >= 1.5 && readable(with2x(resolved))) {
-    p->file = with2x(resolved);
+  if (usesHighRes(scale_) && readable(highResName(resolved))) {
+    p->file = highResName(resolved);
     p->density = 2;
   } else if (readable(resolved)) {
     p->file = resolved;
@@ -145,11 +191,12 @@ bool Assets::ensureTexture(Picture& p) {
   if (p.tex && p.generation == generation_) return true;
   p.tex = nullptr;
   if (p.file.empty() || !renderer_) return false;
-  SDL_Surface* s = loadArgb(p.file);
+  SDL_Surface* s = loadArgb(p.file, inDocuments(p.file));
   if (!s) return false;
   p.pw = s->w;
   p.ph = s->h;
   p.opaque = allOpaque(s);
+  p.shape = shapeOf(s);
   p.tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   p.generation = generation_;
@@ -177,14 +224,14 @@ void Assets::loadMask(MaskData& m) {
   const std::string resolved = resolve(m.path, m.base);
   std::string file;
   m.density = 1;
-  if (scale_ >= 1.5 && readable(with2x(resolved))) {
-    file = with2x(resolved);
+  if (usesHighRes(scale_) && readable(highResName(resolved))) {
+    file = highResName(resolved);
     m.density = 2;
   } else if (readable(resolved)) {
     file = resolved;
   }
   if (file.empty()) return;
-  SDL_Surface* s = loadArgb(file);
+  SDL_Surface* s = loadArgb(file, inDocuments(file));
   if (!s) return;
   m.pw = s->w;
   m.ph = s->h;

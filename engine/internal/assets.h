@@ -16,6 +16,14 @@
 
 namespace eng::detail {
 
+/// What a picture's pixels allow the drawing to skip, found once when it is loaded.
+struct PictureShape {
+  int pw = 0, ph = 0;         ///< pixels
+  bool uniform = false;       ///< every pixel is `colour`: drawn as a filled rectangle
+  uint32_t colour = 0;        ///< ARGB
+  SDL_Rect hole{0, 0, 0, 0};  ///< a fully transparent middle (frames): drawn around it
+};
+
 /// A picture file and its texture (ARGB8888, converted once at load).
 struct Picture {
   std::string path;  ///< as asked
@@ -25,6 +33,7 @@ struct Picture {
   bool opaque = false;  ///< every pixel has alpha 255: drawn without blending
   int pw = 0, ph = 0;   ///< pixels
   double density = 1;   ///< pixels per content unit of the file (2 for "@2x")
+  PictureShape shape;
   SDL_Texture* tex = nullptr;
   uint64_t generation = 0;
   size_t bytes() const { return size_t(pw) * size_t(ph) * 4; }
@@ -71,6 +80,8 @@ public:
   void flush();
 
   std::string resolve(const std::string& path, BaseDir base) const;
+  /// True for a file below the documents directory: downloaded, so checked harder.
+  bool inDocuments(const std::string& file) const;
   /// The cached picture for path (loading it, choosing "@2x" on dense screens).
   std::shared_ptr<Picture> picture(const std::string& path, BaseDir base);
   /// Makes sure the picture has a texture of the current renderer; false when missing.

@@ -50,7 +50,7 @@ void DrawContext::popClip(const SDL_Rect& old) {
 }
 
 void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Color tint, float alpha, BlendMode mode,
-                          bool opaque) {
+                          bool opaque, const PictureShape* shape) {
   const float a = alpha * tint.a;
   if (!t || a <= 0.002f) {
     ++skipped;
@@ -63,22 +63,77 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   }
   const Uint8 a8 = u8(a);
   const bool solid = a8 == 255;
-  SDL_SetTextureBlendMode(t, sdlBlend(mode, opaque && solid));
-  SDL_SetTextureAlphaMod(t, a8);
-  SDL_SetTextureColorMod(t, u8(tint.r), u8(tint.g), u8(tint.b));
+  const bool axisAligned = std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9;
+  // An opaque picture at part alpha over nothing but the black the frame was cleared to (a
+  // scene's background in a fade): black blended in is a darkening, so copy it darkened.
+  const bool overBlack = blank && opaque && !solid && mode == BlendMode::normal && axisAligned && m.a > 0 && m.d > 0;
+  blank = false;
+  SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (overBlack) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureColorMod(t, u8(tint.r * a), u8(tint.g * a), u8(tint.b * a));
+  } else {
+    SDL_SetTextureBlendMode(t, sdlBlend(mode, opaque && solid));
+    SDL_SetTextureAlphaMod(t, a8);
+    SDL_SetTextureColorMod(t, u8(tint.r), u8(tint.g), u8(tint.b));
+  }
   ++drawn;
-  if (std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9) {
+  if (axisAligned) {
     // Axis-aligned: whole pixels, so unscaled pictures take SDL's plain blit path.
     const Point p0 = m.apply(l.xMin, l.yMin), p1 = m.apply(l.xMax, l.yMax);
     // Size rounded on its own: a picture keeps its exact pixel size wherever it moves.
-    const SDL_Rect dst{int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
-                       int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+    SDL_Rect dst{int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
+                 int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
     if (dst.w <= 0 || dst.h <= 0) return;
     const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
-    if (flip)
+    if (shape && shape->uniform) {
+      // One colour: a fill costs a fraction of a stretched copy (full-screen dim layers).
+      const float k = a * float(shape->colour >> 24) / 255.0f;
+      const Uint8 ka = u8(k);
+      SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, ka == 255));
+      SDL_SetRenderDrawColor(r, u8(tint.r * float((shape->colour >> 16) & 0xFF) / 255.0f),
+                             u8(tint.g * float((shape->colour >> 8) & 0xFF) / 255.0f),
+                             u8(tint.b * float(shape->colour & 0xFF) / 255.0f), ka);
+      if (ka > 0) SDL_RenderFillRect(r, &dst);
+      return;
+    }
+    if (shape) {
+      // Laid a pixel or two larger or smaller than itself (a full-screen background over the
+      // screen's extra rows): copied at its own size, centred, which skips the scaled path.
+      const int dw = dst.w - shape->pw, dh = dst.h - shape->ph;
+      if ((dw || dh) && std::abs(dw) <= 2 && std::abs(dh) <= 2 && std::abs(dw) * 100 <= shape->pw &&
+          std::abs(dh) * 100 <= shape->ph) {
+        dst.x += dw / 2;
+        dst.y += dh / 2;
+        dst.w = shape->pw;
+        dst.h = shape->ph;
+      }
+    }
+    if (flip) {
       SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    else
+    } else if (shape && shape->hole.w > 0 && shape->hole.h > 0) {
+      // A frame: its empty middle is not blended, only the four bands around it.
+      const SDL_Rect& h = shape->hole;
+      const double sx = double(dst.w) / shape->pw, sy = double(dst.h) / shape->ph;
+      const int sxs[4] = {0, h.x, h.x + h.w, shape->pw}, sys[4] = {0, h.y, h.y + h.h, shape->ph};
+      int dxs[4], dys[4];
+      for (int i = 0; i < 4; ++i) {
+        dxs[i] = dst.x + int(std::lround(sxs[i] * sx));
+        dys[i] = dst.y + int(std::lround(sys[i] * sy));
+      }
+      auto band = [&](int c0, int c1, int r0, int r1) {
+        const SDL_Rect src{sxs[c0], sys[r0], sxs[c1] - sxs[c0], sys[r1] - sys[r0]};
+        const SDL_Rect to{dxs[c0], dys[r0], dxs[c1] - dxs[c0], dys[r1] - dys[r0]};
+        if (src.w > 0 && src.h > 0 && to.w > 0 && to.h > 0) SDL_RenderCopy(r, t, &src, &to);
+      };
+      band(0, 3, 0, 1);  // top
+      band(0, 1, 1, 2);  // left
+      band(2, 3, 1, 2);  // right
+      band(0, 3, 2, 3);  // bottom
+    } else {
       SDL_RenderCopy(r, t, nullptr, &dst);
+    }
     return;
   }
   // Rotated: size from the transform's column lengths, turned about the rectangle's centre.
@@ -92,6 +147,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
 }
 
 void DrawContext::geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend) {
+  blank = false;
   SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, !blend));
   if (mode != BlendMode::add) {
     SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
@@ -127,6 +183,7 @@ void DrawContext::rect(const Affine& m, const Bounds& l, Color c, float alpha, B
     SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, a8 == 255));
     SDL_SetRenderDrawColor(r, u8(c.r), u8(c.g), u8(c.b), a8);
     SDL_RenderFillRect(r, &dst);
+    blank = false;
     return;
   }
   polygon(m, {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}}, c, alpha, mode);
@@ -141,18 +198,21 @@ void DrawContext::polygon(const Affine& m, const std::vector<Point>& pts, Color 
   }
   ++drawn;
   const SDL_Color col{u8(c.r), u8(c.g), u8(c.b), u8(a)};
+  px_.clear();
+  for (const auto& p : pts) px_.push_back(m.apply(p.x, p.y));
+  fringeVerts_.clear();
+  fringeIdx_.clear();
+  const std::vector<Point>* body = &px_;
+  if (smooth) {
+    softEdge(px_, 1, 0.5, col, in_);
+    body = &in_;
+  }
   verts_.clear();
   idx_.clear();
-  for (const auto& p : pts) {
-    const Point q = m.apply(p.x, p.y);
-    verts_.push_back({{float(q.x), float(q.y)}, col, {0, 0}});
-  }
-  for (int i = 1; i + 1 < int(pts.size()); ++i) {
-    idx_.push_back(0);
-    idx_.push_back(i);
-    idx_.push_back(i + 1);
-  }
+  for (const auto& q : *body) verts_.push_back({{float(q.x), float(q.y)}, col, {0, 0}});
+  for (int i = 1; i + 1 < int(pts.size()); ++i) idx_.insert(idx_.end(), {0, i, i + 1});
   geometry(verts_, idx_, mode, col.a != 255);
+  drawFringe(mode);
 }
 
 void DrawContext::ring(const Affine& m, const std::vector<Point>& outer, const std::vector<Point>& inner, Color c,
@@ -164,13 +224,30 @@ void DrawContext::ring(const Affine& m, const std::vector<Point>& outer, const s
   }
   ++drawn;
   const SDL_Color col{u8(c.r), u8(c.g), u8(c.b), u8(a)};
+  const int n = int(outer.size());
+  px_.clear();
+  px2_.clear();
+  for (int i = 0; i < n; ++i) {
+    px_.push_back(m.apply(outer[i].x, outer[i].y));
+    px2_.push_back(m.apply(inner[i].x, inner[i].y));
+  }
+  fringeVerts_.clear();
+  fringeIdx_.clear();
+  const std::vector<Point>*o = &px_, *in = &px2_;
+  if (smooth) {
+    // Both edges soft; a band thinner than a pixel keeps a solid core of zero width.
+    double thin = 0.5;
+    for (int i = 0; i < n; ++i) thin = std::min(thin, std::hypot(px_[i].x - px2_[i].x, px_[i].y - px2_[i].y) / 2);
+    softEdge(px_, 1, thin, col, in_);
+    softEdge(px2_, -1, thin, col, in2_);
+    o = &in_;
+    in = &in2_;
+  }
   verts_.clear();
   idx_.clear();
-  const int n = int(outer.size());
   for (int i = 0; i < n; ++i) {
-    const Point o = m.apply(outer[i].x, outer[i].y), in = m.apply(inner[i].x, inner[i].y);
-    verts_.push_back({{float(o.x), float(o.y)}, col, {0, 0}});
-    verts_.push_back({{float(in.x), float(in.y)}, col, {0, 0}});
+    verts_.push_back({{float((*o)[i].x), float((*o)[i].y)}, col, {0, 0}});
+    verts_.push_back({{float((*in)[i].x), float((*in)[i].y)}, col, {0, 0}});
   }
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
@@ -178,6 +255,7 @@ void DrawContext::ring(const Affine& m, const std::vector<Point>& outer, const s
     idx_.insert(idx_.end(), {o0, o1, i0, i0, o1, i1});
   }
   geometry(verts_, idx_, mode, col.a != 255);
+  drawFringe(mode);
 }
 
 void DrawContext::polyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float alpha,
@@ -188,6 +266,10 @@ void DrawContext::polyline(const Affine& m, const std::vector<Point>& pts, doubl
     return;
   }
   ++drawn;
+  if (smooth) {
+    smoothPolyline(m, pts, w, c, a, mode);
+    return;
+  }
   const SDL_Color col{u8(c.r), u8(c.g), u8(c.b), u8(a)};
   verts_.clear();
   idx_.clear();
@@ -226,6 +308,131 @@ void DrawContext::polyline(const Affine& m, const std::vector<Point>& pts, doubl
   }
   // Translucent thick lines show slightly denser joints where triangles overlap.
   geometry(verts_, idx_, mode, col.a != 255);
+}
+
+void DrawContext::softEdge(const std::vector<Point>& p, int side, double maxInset, SDL_Color col,
+                           std::vector<Point>& inset) {
+  const int n = int(p.size());
+  inset = p;
+  double area = 0;
+  for (int i = 0; i < n; ++i) {
+    const Point &a = p[i], &b = p[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (std::abs(area) < 1e-6) return;  // no inside to fade from (a ring's hole closed up)
+  const double turn = (area > 0 ? 1.0 : -1.0) * side;
+  auto normal = [&](const Point& a, const Point& b, Point& out) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len < 1e-6) return false;
+    out = {turn * dy / len, -turn * dx / len};
+    return true;
+  };
+  const double h = std::clamp(maxInset, 0.0, 0.5);
+  const int base = int(fringeVerts_.size());
+  SDL_Color clear = col;
+  clear.a = 0;
+  for (int i = 0; i < n; ++i) {
+    // Normals of the nearest edges of non-zero length on either side (corners repeat points).
+    Point n1{0, 0}, n2{0, 0};
+    bool has1 = false, has2 = false;
+    for (int k = 1; k < n && !has1; ++k) has1 = normal(p[(i - k + n) % n], p[i], n1);
+    for (int k = 1; k < n && !has2; ++k) has2 = normal(p[i], p[(i + k) % n], n2);
+    if (!has1) n1 = n2;
+    if (!has2) n2 = n1;
+    Point nv{n1.x + n2.x, n1.y + n2.y};
+    double len = std::hypot(nv.x, nv.y);
+    if (len < 1e-6) {
+      nv = n1;
+      len = 1;
+    }
+    nv = {nv.x / len, nv.y / len};
+    // Miter: keeps the band one pixel wide across the edges; capped for sharp corners.
+    const double miter = 1.0 / std::max(0.25, nv.x * n1.x + nv.y * n1.y);
+    inset[i] = {p[i].x - nv.x * h * miter, p[i].y - nv.y * h * miter};
+    const Point out{p[i].x + nv.x * (1 - h) * miter, p[i].y + nv.y * (1 - h) * miter};
+    fringeVerts_.push_back({{float(inset[i].x), float(inset[i].y)}, col, {0, 0}});
+    fringeVerts_.push_back({{float(out.x), float(out.y)}, clear, {0, 0}});
+  }
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    const int a0 = base + 2 * i, a1 = base + 2 * i + 1, b0 = base + 2 * j, b1 = base + 2 * j + 1;
+    fringeIdx_.insert(fringeIdx_.end(), {a0, b0, b1, a0, b1, a1});
+  }
+}
+
+void DrawContext::drawFringe(BlendMode mode) {
+  if (fringeIdx_.empty()) return;
+  blank = false;
+  // Always blended; never two triangles of one band in a row, or SDL may fill the band flat.
+  SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, false));
+  reordered_.clear();
+  const size_t tris = fringeIdx_.size() / 3;
+  for (size_t pass = 0; pass < 2; ++pass)
+    for (size_t t = pass; t < tris; t += 2)
+      reordered_.insert(reordered_.end(), {fringeIdx_[3 * t], fringeIdx_[3 * t + 1], fringeIdx_[3 * t + 2]});
+  SDL_RenderGeometry(r, nullptr, fringeVerts_.data(), int(fringeVerts_.size()), reordered_.data(),
+                     int(reordered_.size()));
+  fringeVerts_.clear();
+  fringeIdx_.clear();
+}
+
+void DrawContext::smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a,
+                                 BlendMode mode) {
+  // In pixels: a solid core half a pixel narrower on each side and a one-pixel fade around it.
+  const double hw = w / 2 * std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+  float core = a;
+  if (hw < 0.5) core = float(a * 2 * hw);  // hairline: coverage in the alpha
+  const double hb = std::max(0.0, hw - 0.5), ho = std::max(hw, 0.5) + 0.5;
+  const SDL_Color col{u8(c.r), u8(c.g), u8(c.b), u8(core)};
+  SDL_Color clear = col;
+  clear.a = 0;
+  verts_.clear();
+  idx_.clear();
+  fringeVerts_.clear();
+  fringeIdx_.clear();
+  auto add = [](std::vector<SDL_Vertex>& v, Point p, SDL_Color k) {
+    v.push_back({{float(p.x), float(p.y)}, k, {0, 0}});
+    return int(v.size()) - 1;
+  };
+  px_.clear();
+  for (const auto& p : pts) px_.push_back(m.apply(p.x, p.y));
+  for (size_t i = 0; i + 1 < px_.size(); ++i) {
+    const Point p0 = px_[i], p1 = px_[i + 1];
+    const double dx = p1.x - p0.x, dy = p1.y - p0.y, len = std::hypot(dx, dy);
+    if (len < 1e-9) continue;
+    const double nx = -dy / len, ny = dx / len;
+    auto at = [&](Point p, double d) { return Point{p.x + nx * d, p.y + ny * d}; };
+    if (hb > 0) {
+      const int v0 = add(verts_, at(p0, hb), col), v1 = add(verts_, at(p1, hb), col);
+      const int v2 = add(verts_, at(p1, -hb), col), v3 = add(verts_, at(p0, -hb), col);
+      idx_.insert(idx_.end(), {v0, v1, v2, v0, v2, v3});
+    }
+    for (const double s : {1.0, -1.0}) {
+      const int f0 = add(fringeVerts_, at(p0, s * hb), col), f1 = add(fringeVerts_, at(p1, s * hb), col);
+      const int f2 = add(fringeVerts_, at(p1, s * ho), clear), f3 = add(fringeVerts_, at(p0, s * ho), clear);
+      fringeIdx_.insert(fringeIdx_.end(), {f0, f1, f2, f0, f2, f3});
+    }
+  }
+  // Round joints so that thick lines have no notches where segments meet.
+  if (hb > 1) {
+    const int seg = 8;
+    for (size_t i = 1; i + 1 < px_.size(); ++i) {
+      const int centre = add(verts_, px_[i], col);
+      int first = -1, prev = -1;
+      for (int k = 0; k < seg; ++k) {
+        const double t = 2 * kPi * k / seg;
+        const int v = add(verts_, {px_[i].x + hb * std::cos(t), px_[i].y + hb * std::sin(t)}, col);
+        if (prev >= 0)
+          idx_.insert(idx_.end(), {centre, prev, v});
+        else
+          first = v;
+        prev = v;
+      }
+      idx_.insert(idx_.end(), {centre, prev, first});
+    }
+  }
+  if (!idx_.empty()) geometry(verts_, idx_, mode, col.a != 255);
+  drawFringe(mode);
 }
 
 std::vector<Point> roundedRectPath(const Bounds& b, double radius, int seg) {

@@ -1,5 +1,9 @@
 // What a display object needs while it draws: the renderer, the clip and drawing helpers.
 #pragma once
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -15,6 +19,10 @@ struct DrawContext {
   int viewW = 0, viewH = 0;   ///< target size in pixels
   SDL_Rect clip{0, 0, 0, 0};  ///< current clip (the whole target when none)
   int drawn = 0, skipped = 0;
+  /// Anti-aliasing: shapes get a one-pixel soft edge, scaled or turned pictures are filtered.
+  bool smooth = false;
+  /// Nothing drawn yet over the opaque black the target was cleared to.
+  bool blank = false;
 
   /// Pixel bounding box of a local rectangle under m.
   static Bounds pixelBox(const Affine& m, const Bounds& local);
@@ -26,7 +34,7 @@ struct DrawContext {
 
   /// Draws a texture stretched over a local rectangle.
   void texture(SDL_Texture* t, const Affine& m, const Bounds& local, Color tint, float alpha, BlendMode mode,
-               bool opaque);
+               bool opaque, const PictureShape* shape = nullptr);
   /// Fills a local rectangle.
   void rect(const Affine& m, const Bounds& local, Color c, float alpha, BlendMode mode);
   /// Fills a convex polygon given in local units (triangle fan from the first point).
@@ -39,10 +47,43 @@ struct DrawContext {
 
 private:
   void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend);
+  /// Adds the soft edge of a closed pixel-space path: the path is moved half a pixel inwards
+  /// (into `inset`) and a one-pixel band fading from col to clear is queued in fringe buffers.
+  /// side = +1 fades outwards of the shape's turn, -1 inwards (a ring's hole).
+  void softEdge(const std::vector<Point>& path, int side, double maxInset, SDL_Color col, std::vector<Point>& inset);
+  void drawFringe(BlendMode mode);
+  void smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a, BlendMode mode);
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
   std::vector<int> reordered_;
+  std::vector<Point> px_, px2_, in_, in2_;
+  std::vector<SDL_Vertex> fringeVerts_;
+  std::vector<int> fringeIdx_;
 };
+
+/// A group's picture kept while it does not change (see Group::cacheWhenStill).
+struct StillCache {
+  SDL_Texture* tex = nullptr;
+  uint64_t generation = 0;
+  int w = 0, h = 0;
+  std::vector<uint64_t> states;  ///< last frame: running drawState after each child
+  size_t count = 0;              ///< children in the picture
+  uint64_t state = 0;            ///< their running drawState
+  bool valid = false;
+  bool blankAfter = false;  ///< they drew nothing
+};
+
+/// Folds a value into a running hash.
+inline void mix(uint64_t& h, uint64_t v) {
+  h = (h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2))) * 0x100000001b3ull;
+}
+inline void mix(uint64_t& h, double v) {
+  uint64_t bits;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  mix(h, bits);
+}
+inline void mix(uint64_t& h, const std::string& s) { mix(h, uint64_t(std::hash<std::string>{}(s))); }
 
 /// Blend mode for SDL from ours; normal becomes "none" for opaque, fully visible draws.
 SDL_BlendMode sdlBlend(BlendMode mode, bool opaqueAndSolid);

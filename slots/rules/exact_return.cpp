@@ -1,5 +1,6 @@
 #include "slots/rules/exact_return.h"
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +30,21 @@ long double fewerThan(int need, int cells, long double p) {
 }
 
 }  // namespace
+
+long double hiddenItemMean(const HiddenItemTable& table) {
+  long double coins = 0;
+  int specials = 0, alls = 0;
+  for (const auto& prize : table.contents) {
+    if (prize.kind == Prize::Kind::coins) coins += prize.amount;
+    specials += prize.kind != Prize::Kind::coins;
+    alls += prize.kind == Prize::Kind::all;
+  }
+  if (specials == 0) return coins;
+  // Each coin prize comes before the first special cell with chance 1 / (specials + 1), whichever
+  // special that is; when it is an "all", every coin prize is paid.
+  const long double allFirst = static_cast<long double>(alls) / specials;
+  return allFirst * coins + (1 - allFirst) * coins / (specials + 1);
+}
 
 ExactReturn exactReturn(const Setup& setup, int lines) {
   if (setup.reelAmount != kReels || setup.tileAmount != kRows)
@@ -76,6 +92,11 @@ ExactReturn exactReturn(const Setup& setup, int lines) {
   result.lineRtp = coinsPerLine;
   result.freeSpinsPerSpin = spinsPerLine * lines;
   result.bonusRate = 1 - fewerThan(3, kReels * kRows, pBonus);
+  result.bonusPay = hiddenItemMean(bonuses.hiddenItem);
+  // Spins are independent, so a round is worth one spin's mean times 1 + f + f^2 + ...
+  const long double perSpin = coinsPerLine * lines + result.bonusRate * result.bonusPay;
+  const long double f = result.freeSpinsPerSpin;
+  result.rtp = f < 1 ? perSpin / (1 - f) / lines : std::numeric_limits<long double>::infinity();
   return result;
 }
 

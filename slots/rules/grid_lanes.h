@@ -29,6 +29,22 @@ public:
 #endif
   }
 
+  /// Cells 0..7 in `low` and 8..14 in `high`, byte i of each holding one id (byte 7 of `high`
+  /// is 0): a grid composed in registers, never stored.
+  GridLanes(std::uint64_t low, std::uint64_t high) {
+#if defined(__SSE2__)
+    cells_ = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+#else
+    std::memcpy(cells_, &low, 8);
+    std::memcpy(cells_ + 8, &high, 7);
+#endif
+  }
+
+#if defined(__SSE2__)
+  /// The cells as one vector, byte i cell i, byte 15 zero.
+  __m128i vector() const { return cells_; }
+#endif
+
   /// Bit i set where ids[i] (index (reel − 1) × 3 + row − 1) equals `id`.
   std::uint32_t cellsOf(int id) const {
 #if defined(__SSE2__)

@@ -17,7 +17,7 @@ namespace plumora::rules {
 /// Totals of one grid's active lines.
 struct LineTotals {
   std::int64_t coins = 0;      ///< coin pays in line bets (multiply by the bet)
-  std::int64_t freeSpins = 0;  ///< free spins won
+  std::int32_t freeSpins = 0;  ///< free spins won (16 bytes in all: returned in registers)
   bool hit = false;            ///< some line was recorded (its pay above 0)
 };
 
@@ -32,13 +32,28 @@ public:
 
   /// The same, for a grid already loaded into lanes.
   LineTotals score(const Grid& grid, const GridLanes& lanes) const {
+    return score(lanes, [&](int i) { return static_cast<int>(grid.ids[i]); });
+  }
+
+  /// The same, for a grid held in registers: `low` has cells 0..7, one byte each.
+  LineTotals score(std::uint64_t low, const GridLanes& lanes) const {
+    return score(lanes, [low](int i) { return static_cast<int>(low >> (8 * i) & 0xFF); });
+  }
+
+  /// Number of active lines.
+  int lines() const { return lines_; }
+
+private:
+  // `id(i)` reads cell i; only cells of reels 1 and 2 are read.
+  template <class Id>
+  LineTotals score(const GridLanes& lanes, Id id) const {
     std::uint32_t wild = 0;
     for (int k = 0; k < wildCount_; ++k) wild |= lanes.cellsOf(wildIds_[k]);
     LineTotals totals;
     for (int row1 = 0; row1 < kRows; ++row1) {
       const unsigned rows2 = (groupRows_ >> (kRows * row1)) & 7;  // reel-2 rows of this row's groups
       if (rows2 == 0) continue;
-      const int first = grid.ids[row1];
+      const int first = id(row1);
       if ((wild >> row1 & 1) == 0) {
         const std::uint32_t matching = lanes.cellsOf(first) | wild;
         for (unsigned alive = (matching >> kRows) & rows2; alive != 0; alive &= alive - 1)
@@ -47,7 +62,7 @@ public:
         // A wild on reel 1 hands each line the symbol of its reel-2 cell, which matches itself.
         for (unsigned each = rows2; each != 0; each &= each - 1) {
           const int row2 = __builtin_ctz(each);
-          const int second = grid.ids[kRows + row2];
+          const int second = id(kRows + row2);
           add(totals, row1 * kRows + row2, second, lanes.cellsOf(second) | wild);
         }
       }
@@ -55,10 +70,6 @@ public:
     return totals;
   }
 
-  /// Number of active lines.
-  int lines() const { return lines_; }
-
-private:
   static constexpr int kGroups = kRows * kRows;
   static constexpr int kTailPatterns = 1 << (3 * kRows);  // matches among the 9 cells of reels 3..5
 
@@ -68,7 +79,10 @@ private:
     const auto& ends = ends_[group][(matching >> (2 * kRows)) & (kTailPatterns - 1)];
     const auto& pay = pay_[symbol];
     const std::int64_t amount = ends[0] * pay[0] + ends[1] * pay[1] + ends[2] * pay[2] + ends[3] * pay[3];
-    (scatter_[symbol] ? totals.freeSpins : totals.coins) += amount;
+    if (scatter_[symbol])
+      totals.freeSpins += static_cast<std::int32_t>(amount);
+    else
+      totals.coins += amount;
     totals.hit |= amount > 0;
   }
 

@@ -17,23 +17,28 @@
 #include "slots/rules/reel_feed.h"
 #include "slots/rules/reel_windows.h"
 #include "slots/rules/rng.h"
+#include "slots/rules/round_histogram.h"
+#include "slots/rules/vector_scorer.h"
+#include "slots/rules/window_tables.h"
 
 namespace plumora::rules {
 
 /// How the grids are drawn.
 enum class DrawMode : std::uint8_t {
   reels,      ///< as the reels draw: tiles wrap one at a time, each reel's lastTiles carried on
+              ///< (through WindowTables where they apply, which is every theme's case)
   everyTile,  ///< the same, drawing every wrapping tile (slower; for checking Reels)
   plain,      ///< every cell an independent plain draw (what the exact figures assume)
 };
 
 /// Settings of a play session.
 struct PlayOptions {
-  int lines = 0;                    ///< active lines 1..lines
-  std::int64_t bet = 1000;          ///< line bet in coins
-  int spinTime = 20;                ///< theme's base number of steps
-  int reelDelay = 2;                ///< theme's per-reel extra steps
-  DrawMode draw = DrawMode::reels;  ///< grid draw
+  int lines = 0;                      ///< active lines 1..lines
+  std::int64_t bet = 1000;            ///< line bet in coins
+  int spinTime = 20;                  ///< theme's base number of steps
+  int reelDelay = 2;                  ///< theme's per-reel extra steps
+  DrawMode draw = DrawMode::reels;    ///< grid draw
+  std::optional<ScoreKernel> kernel;  ///< line scoring; the fastest this processor runs when absent
 };
 
 /// Sums over paid spins; a paid spin's "round" includes the free spins it leads to.
@@ -70,11 +75,19 @@ public:
   PlaySession(const PlaySession&) = delete;
   PlaySession& operator=(const PlaySession&) = delete;
 
-  /// Plays `paidSpins` paid spins (and their free spins), adding to `stats`.
-  void play(std::uint64_t paidSpins, PlayStats& stats);
+  /// Plays `paidSpins` paid spins (and their free spins), adding to `stats` and, when given,
+  /// each round's win to `rounds`.
+  void play(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds = nullptr);
+
+  /// Starts afresh from `seed`: a new generator and reels whose lists are empty, as a session
+  /// constructed with that seed.
+  void restart(std::uint64_t seed);
 
   /// Draws the next grid as the options say (exposed for tests and benchmarks).
   void drawGrid(Grid& grid);
+
+  /// The line scoring in use.
+  ScoreKernel kernel() const { return scorer_.kernel(); }
 
 private:
   struct SpinOutcome {
@@ -84,16 +97,24 @@ private:
     bool bonus;
   };
   SpinOutcome spinOnce(Grid& grid);
+  SpinOutcome pickGame();
+  // The table draw into two words of cells; true when it opens the pick game.
+  bool drawTables(std::uint64_t& low, std::uint64_t& high);
+  // The table draw scored with the AVX2 kernel, and the loop around it (where AVX2 builds).
+  PLUMORA_AVX2_TARGET SpinOutcome spinAvx2();
+  PLUMORA_AVX2_TARGET void playAvx2(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds);
+  template <bool kCountRounds>
+  void playRounds(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds);
 
   PlayOptions options_;
   SymbolDraw draw_;
   PayRules rules_;
-  LineScorer scorer_;
+  VectorScorer scorer_;
   FastRandom random_;
   std::array<ReelFeed, kReels> feeds_;
   std::array<int, kReels> wraps_{};
   std::vector<std::uint8_t> bonusIds_;  // ids named "bonus" (one in every setup)
-  std::optional<ReelWindows> windows_;  // the Reels draw when it applies (every theme's case)
+  std::optional<WindowTables> tables_;  // the reels draw when it applies (every theme's case)
 };
 
 }  // namespace plumora::rules

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/testing.h"
 
@@ -273,3 +277,241 @@ TEST_F(Render, JpegOfAGroupCoversItsBounds) {
 }
 
 }  // namespace
+
+namespace smooth {
+
+/// Shades of red in a pixel box: how many are neither off nor full, and their sum as coverage.
+struct Coverage {
+  int partial = 0;
+  double sum = 0;
+};
+
+Coverage redCoverage(const Frame& f, int x0, int y0, int x1, int y1) {
+  Coverage c;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int r = f.at(x, y).r;
+      c.partial += r > 12 && r < 243;
+      c.sum += r / 255.0;
+    }
+  return c;
+}
+
+struct Case {
+  const char* what;
+  std::function<void(eng::Display&)> build;  // draws red on black inside the box below
+  int x0, y0, x1, y1;
+  double area;  // exact covered area in pixels; 0: not checked (pictures)
+};
+
+}  // namespace smooth
+
+TEST_F(Render, AntiAliasingSmoothsShapeEdgesAndFiltersScaledOrTurnedPictures) {
+  writePng(res.file("images/redblack.png"), 10, 10, 0xFFFF0000, 0xFF000000);
+  const double pi = 3.14159265358979323846;
+  const std::vector<smooth::Case> cases = {
+      {"rounded rectangle",
+       [](eng::Display& d) { d.newRoundedRect(nullptr, 200.3, 200.6, 200, 80, 20)->setFillColor(1, 0, 0); }, 90, 150,
+       310, 250, 200 * 80 - (4 - pi) * 400},
+      {"circle", [](eng::Display& d) { d.newCircle(nullptr, 500.4, 200.2, 40)->setFillColor(1, 0, 0); }, 450, 150, 550,
+       250, pi * 1600},
+      {"rounded outline",
+       [](eng::Display& d) {
+         auto o = d.newRoundedRect(nullptr, 800.5, 200.5, 120, 120, 30);
+         o->setFillColor(0, 0, 0, 0);
+         o->strokeWidth = 4;
+         o->setStrokeColor(1, 0, 0);
+       },
+       730, 130, 870, 270, (124 * 124 - (4 - pi) * 32 * 32) - (116 * 116 - (4 - pi) * 28 * 28)},
+      {"turned rectangle",
+       [](eng::Display& d) {
+         auto r = d.newRect(nullptr, 1100, 200, 100, 60);
+         r->rotation = 30;
+         r->setFillColor(1, 0, 0);
+       },
+       1020, 130, 1180, 270, 6000},
+      {"slanted line",
+       [](eng::Display& d) {
+         auto l = d.newLine(nullptr, {{100, 400}, {300, 480}});
+         l->strokeWidth = 6;
+         l->setStrokeColor(1, 0, 0);
+       },
+       90, 380, 310, 500, 6 * std::hypot(200, 80)},
+      {"stretched picture",
+       [](eng::Display& d) {
+         auto i = d.newImageRect(nullptr, "images/redblack.png", 70, 70);
+         i->x = 500;
+         i->y = 450;
+       },
+       465, 415, 535, 485, 0},
+      {"turned picture (the spinner)",
+       [](eng::Display& d) {
+         auto i = d.newImageRect(nullptr, "images/redblack.png", 10, 10);
+         i->xScale = i->yScale = 6;
+         i->x = 800;
+         i->y = 450;
+         i->rotation = 20;
+       },
+       750, 400, 850, 500, 0},
+  };
+  for (const bool on : {true, false}) {
+    TestEngine t(res.path());
+    auto& d = t->display();
+    d.setAntiAlias(on);
+    for (const auto& c : cases) c.build(d);
+    const std::string png = t.docs.file(on ? "smooth.png" : "stepped.png");
+    ASSERT_TRUE(d.capturePng(png));
+    Frame f(png);
+    ASSERT_TRUE(f);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (on ? ", anti-aliased" : ", stepped"));
+      const smooth::Coverage got = smooth::redCoverage(f, c.x0, c.y0, c.x1, c.y1);
+      if (on) {
+        // Edges in shades, and the soft edge neither grows nor shrinks the shape.
+        EXPECT_GT(got.partial, 20);
+        if (c.area > 0) EXPECT_NEAR(got.sum, c.area, c.area * 0.05 + 3);
+      } else {
+        EXPECT_EQ(got.partial, 0);
+      }
+    }
+  }
+}
+
+namespace same {
+
+/// A scene of the drawing shortcuts' cases, from pictures made here: a full-screen background
+/// laid 2 units taller than itself, a one-colour dim picture stretched over everything, a
+/// frame picture with an empty middle (at its size and scaled) and a translucent one-colour
+/// picture stretched.
+void writePictures(const TempDir& res) {
+  eng::testing::Pixels bg;
+  bg.width = 1365;
+  bg.height = 768;
+  for (int y = 0; y < bg.height; ++y)
+    for (int x = 0; x < bg.width; ++x) {
+      const int r = x * 255 / 1364, g = y * 255 / 767;
+      const int b = int(128 + 100 * std::sin(x / 60.0) * std::cos(y / 45.0));
+      bg.argb.push_back(0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b));
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/bg.png"), bg));
+  eng::testing::Pixels frame;
+  frame.width = 400;
+  frame.height = 300;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const int edge = std::min({x, y, frame.width - 1 - x, frame.height - 1 - y});
+      uint32_t p = 0;  // the empty middle
+      if (edge < 24) p = 0xFFD0A040;
+      if (edge >= 24 && edge < 30) p = uint32_t(255 - (edge - 24) * 40) << 24 | 0x00F0E0A0;  // soft inner rim
+      frame.argb.push_back(p);
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/frame.png"), frame));
+  eng::testing::Pixels dim;
+  dim.width = dim.height = 16;
+  dim.argb.assign(256, 0xFF000000);
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/dim.png"), dim));
+  dim.argb.assign(256, 0x8040A0FF);
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/glass.png"), dim));
+}
+
+void buildScene(eng::Display& d) {
+  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  auto frame = d.newImage(nullptr, "images/frame.png");
+  frame->x = 300;
+  frame->y = 250;
+  auto big = d.newImage(nullptr, "images/frame.png");
+  big->x = 950;
+  big->y = 420;
+  big->xScale = big->yScale = 1.5;
+  auto glass = d.newImageRect(nullptr, "images/glass.png", 300, 200);
+  glass->x = 300;
+  glass->y = 600;
+  auto dim = d.newImageRect(nullptr, "images/dim.png", 1365, 770);
+  dim->x = 682.5;
+  dim->y = 384;
+  dim->alpha = 0.4;
+}
+
+}  // namespace same
+
+/// Compares a captured frame with a reference picture rendered by the drawing as it was
+/// before its shortcuts: a picture may move by up to a pixel, never lose or gain a part.
+/// PLUMORA_WRITE_REFERENCE=1 writes the reference instead.
+void expectLikeReference(const std::string& png, const std::string& name) {
+  const std::string reference = std::string(PLUMORA_SOURCE_DIR) + "/tests/engine/data/" + name + ".png";
+  if (std::getenv("PLUMORA_WRITE_REFERENCE")) fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
+  const auto want = eng::testing::readPicture(reference);
+  const auto got = eng::testing::readPicture(png);
+  ASSERT_TRUE(want && got) << name;
+  ASSERT_EQ(got->width, want->width);
+  ASSERT_EQ(got->height, want->height);
+  int worst = 0;
+  double sum = 0;
+  for (size_t i = 0; i < got->argb.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int diff = std::abs(int((got->argb[i] >> shift) & 0xFF) - int((want->argb[i] >> shift) & 0xFF));
+      worst = std::max(worst, diff);
+      sum += diff;
+    }
+  EXPECT_LE(worst, 24) << name;
+  EXPECT_LT(sum / (3.0 * double(got->argb.size())), 0.6) << name;
+}
+
+TEST_F(Render, DrawingShortcutsKeepThePictureAsItWas) {
+  same::writePictures(res);
+  TestEngine t(res.path());
+  same::buildScene(t->display());
+  const std::string png = t.docs.file("shortcuts.png");
+  ASSERT_TRUE(t->display().capturePng(png));
+  expectLikeReference(png, "shortcuts_reference");
+}
+
+TEST_F(Render, AStillSceneAndAFadingOneLookAsWhenDrawnObjectByObject) {
+  same::writePictures(res);
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto scene = d.newGroup();
+  scene->cacheWhenStill = true;  // as scene views are
+  auto bg = d.newImageRect(scene, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  auto frame = d.newImage(scene, "images/frame.png");
+  frame->x = 300;
+  frame->y = 250;
+  auto badge = d.newRoundedRect(scene, 900, 500, 240, 90, 20);
+  badge->setFillColor(0.9f, 0.2f, 0.3f, 0.8f);
+  eng::TextDef def;
+  def.text = "BIG WIN";
+  def.font = "Test-Bold";
+  def.fontSize = 48;
+  auto label = d.newText(scene, def);
+  label->x = 900;
+  label->y = 500;
+  // Over it, as an overlay or a dialog: a dim layer and a panel.
+  auto dim = d.newRect(nullptr, 682.5, 384, 1365, 770);
+  dim->setFillColor(0, 0, 0, 0.5f);
+  d.newRoundedRect(nullptr, 682, 600, 300, 100, 16)->setFillColor(0.2f, 0.6f, 0.9f);
+  const std::string png = t.docs.file("scene.png");
+  // The same frame three times: drawn, then kept, then copied from what was kept.
+  std::vector<int> drawn;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "still_scene_reference");
+    drawn.push_back(d.lastDrawn());
+  }
+  EXPECT_LT(drawn[2], drawn[0]) << "the third frame is copied, not drawn object by object";
+  // A change below the overlay shows at once.
+  label->setText("MEGA WIN");
+  frame->x += 100;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "changed_scene_reference");
+  }
+  // Half-way through a fade (the scene at half alpha over black, nothing above it).
+  dim->isVisible = false;
+  scene->alpha = 0.5;
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "fading_scene_reference");
+}

@@ -6,13 +6,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <thread>
 
+#include "server/social_api.h"
 #include "tests/engine_services/loopback_server.h"
 #include "tests/engine_services/temp_dir.h"
+#include "tests/support/raw_server.h"
 
 namespace eng {
 namespace {
@@ -207,6 +212,224 @@ TEST_F(HttpTest, DestroyingWithTransfersInFlightCallsNobody) {
   }
   EXPECT_FALSE(called);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+/// `text` gzip-compressed.
+std::string gzipped(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+/// A file's bytes that no two offsets share by chance.
+std::string payload(size_t n) {
+  std::string s(n, '\0');
+  uint32_t x = 12345;
+  for (auto& c : s) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  return s;
+}
+
+// A slow link that keeps moving finishes however long it takes; one that stops moving ends
+// at the low-speed limit, with no total limit on either.
+TEST(HttpLinks, SlowButMovingFinishesStalledEnds) {
+  const std::string body = payload(6000);
+  testsupport::RawServer server([&](const testsupport::RawRequest& req) {
+    testsupport::RawReply r;
+    r.body = body;
+    if (req.path == "/drip") {
+      r.dripBytes = 600;  // ten pieces over about two seconds: beyond the total limit of old
+      r.dripMs = 200;
+    } else {
+      r.cutAfter = 1000;  // then silence, the connection still open
+      r.stallMs = 8000;
+    }
+    return r;
+  });
+  Http http;
+  HttpOptions o{.connectTimeoutMs = 2000, .timeoutMs = 0, .lowSpeedBytesPerSecond = 1000, .lowSpeedTimeMs = 1000};
+  HttpOptions old = o;
+  old.timeoutMs = 1000;
+  struct Case {
+    const char* what;
+    std::string path;
+    HttpOptions options;
+    bool ok, timedOut;
+  } cases[] = {
+      {"dripping, no total limit", "/drip", o, true, false},
+      {"dripping, a total limit cuts it", "/drip", old, false, true},
+      {"stalled", "/stall", o, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<HttpResult> got;
+    http.get(
+        server.url(c.path), [&](const HttpResult& r) { got = r; }, c.options);
+    for (int i = 0; i < 600 && !got; ++i) {
+      http.pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    ASSERT_TRUE(got) << "still running";
+    EXPECT_EQ(got->ok, c.ok) << got->error;
+    EXPECT_EQ(got->timedOut, c.timedOut);
+    if (c.ok) {
+      EXPECT_EQ(got->body, body);
+    }
+  }
+}
+
+// Bodies come in at a bounded rate per pump, however fast the server sends; a body that never
+// ends and a gzip bomb end at their bound; a download never decodes.
+TEST(HttpLinks, EachPumpTakesInABoundedShareAndBodiesStopAtTheirBound) {
+  const std::string bomb = gzipped(std::string(64 * 1024 * 1024, ' '));
+  ASSERT_LT(bomb.size(), 200u * 1024);
+  testsupport::RawServer server([&](const testsupport::RawRequest& req) {
+    testsupport::RawReply r;
+    if (req.path == "/endless") {
+      r.body = payload(64 * 1024);
+      r.endless = true;
+    } else if (req.path == "/bomb") {
+      r.body = bomb;
+      r.headers.push_back("Content-Encoding: gzip");
+    } else {
+      r.body = payload(3 * 1024 * 1024);
+    }
+    return r;
+  });
+  TempDir dir;
+  Http http;
+  const size_t curlChunk = 16 * 1024;  // the largest piece a transfer hands over at once
+  struct Case {
+    const char* what;
+    std::string path;
+    bool download;
+    size_t maxBytes;
+    bool ok;
+    size_t bytes;
+  } cases[] = {
+      {"fast, whole", "/fast", false, 4 << 20, true, 3u << 20},
+      {"fast download, whole", "/fast", true, 4 << 20, true, 3u << 20},
+      {"endless body", "/endless", false, 2 << 20, false, 0},
+      {"endless download", "/endless", true, 2 << 20, false, 0},
+      {"gzip bomb", "/bomb", false, 2 << 20, false, 0},
+      {"gzip bomb, downloaded as it is", "/bomb", true, 2 << 20, true, bomb.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<HttpResult> got;
+    size_t peak = 0;
+    HttpOptions o{.maxBytes = c.maxBytes};
+    auto done = [&](const HttpResult& r) { got = r; };
+    if (c.download) {
+      http.download(server.url(c.path), dir / "file", done, o);
+    } else {
+      http.get(server.url(c.path), done, o);
+    }
+    for (int i = 0; i < 3000 && !got; ++i) {
+      http.pump();
+      peak = std::max(peak, http.lastPumpBytes());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(got) << "still running";
+    EXPECT_EQ(got->ok, c.ok) << got->error;
+    EXPECT_LE(peak, Http::kBytesPerPump + curlChunk);
+    EXPECT_LE(got->bytes, c.maxBytes);
+    if (c.ok) {
+      EXPECT_EQ(got->bytes, c.bytes);
+    } else {
+      EXPECT_NE(got->error.find("larger than"), std::string::npos) << got->error;
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the whole download";
+}
+
+// A cut download keeps what came; the next one asks for the rest and the file ends whole and
+// checked. A server that ignores the range sends it all again, and that is taken instead.
+// A file of another size or digest never stands under its name.
+TEST(HttpLinks, ResumedDownloadsEndWholeAndCheckedOrNotAtAll) {
+  const std::string file = payload(300 * 1024);
+  const std::string digest = plumora::server::sha256Hex(file);
+  {
+    testsupport::RawServer plain([&](const testsupport::RawRequest& req) { return testsupport::fileReply(file, req); });
+    TempDir d;
+    Http http;
+    std::optional<HttpResult> got;
+    HttpOptions wrong{.expectBytes = file.size(), .expectSha256 = std::string(64, '0')};
+    http.download(
+        plain.url("/f"), d / "f", [&](const HttpResult& r) { got = r; }, wrong);
+    ASSERT_TRUE(pumpUntil(http, [&] { return got.has_value(); }));
+    EXPECT_FALSE(got->ok) << "a wrong digest fails the file";
+    EXPECT_TRUE(std::filesystem::is_empty(d.path())) << "nothing kept of a file that is not the one";
+  }
+  struct Case {
+    const char* what;
+    bool ranges;
+    size_t resumedFrom;
+  } cases[] = {{"server allows ranges", true, 100 * 1024}, {"server ignores ranges", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> served{0};
+    testsupport::RawServer server([&](const testsupport::RawRequest& req) {
+      auto r = testsupport::fileReply(file, req, c.ranges);
+      if (served++ == 0) r.cutAfter = 100 * 1024;  // the first reply breaks off
+      return r;
+    });
+    TempDir dir;
+    const auto dest = dir / "bg.png";
+    Http http;
+    HttpOptions o{.resume = true, .expectBytes = file.size(), .expectSha256 = digest};
+    std::optional<HttpResult> first, second;
+    http.download(
+        server.url("/bg.png"), dest, [&](const HttpResult& r) { first = r; }, o);
+    ASSERT_TRUE(pumpUntil(http, [&] { return first.has_value(); }));
+    EXPECT_FALSE(first->ok);
+    EXPECT_FALSE(std::filesystem::exists(dest));
+    http.download(
+        server.url("/bg.png"), dest, [&](const HttpResult& r) { second = r; }, o);
+    ASSERT_TRUE(pumpUntil(http, [&] { return second.has_value(); }));
+    ASSERT_TRUE(second->ok) << second->error;
+    EXPECT_EQ(slurp(dest), file);
+    EXPECT_EQ(second->resumedFrom, c.resumedFrom);
+    EXPECT_EQ(second->bytes, file.size() - c.resumedFrom);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].range, "");
+    EXPECT_EQ(requests[1].range, "bytes=102400-");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "the partial file is gone";
+  }
+
+  // Error pages, too long or too short bodies, and a wrong digest: failed, nothing under the name.
+  testsupport::RawServer bad([&](const testsupport::RawRequest& req) {
+    testsupport::RawReply r;
+    if (req.path == "/html") r.body = "<html>sign in to the network</html>";
+    if (req.path == "/longer") r.body = file + "x";
+    if (req.path == "/shorter") r.body = file.substr(1);
+    if (req.path == "/other") r.body = payload(file.size() + 1).substr(1);
+    if (req.path == "/503") {
+      r.status = 503;
+      r.body = "busy";
+    }
+    return r;
+  });
+  for (const char* path : {"/html", "/longer", "/shorter", "/other", "/503"}) {
+    SCOPED_TRACE(path);
+    TempDir dir;
+    Http http;
+    std::optional<HttpResult> got;
+    HttpOptions o{.resume = true, .expectBytes = file.size(), .expectSha256 = digest};
+    http.download(
+        bad.url(path), dir / "bg.png", [&](const HttpResult& r) { got = r; }, o);
+    ASSERT_TRUE(pumpUntil(http, [&] { return got.has_value(); }));
+    EXPECT_FALSE(got->ok);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bg.png"));
+  }
 }
 
 }  // namespace

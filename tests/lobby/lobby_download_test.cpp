@@ -1,7 +1,7 @@
 // Machine files fetched from a real plumora-server on loopback: the whole list
 // lands under "machines/{name}" and the machine opens with its downloaded art;
 // a stopped server or error replies keep it to fetch, leave nothing half-written
-// under a real name, and the next tap fetches the whole list again.
+// under a real name, and the next tap fetches what is missing.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -146,7 +146,7 @@ TEST(LobbyDownload, TheHorrorFetchesEveryFileAndOpensWithItsDownloadedArt) {
   EXPECT_TRUE(game.menu.tiles.empty() || !game.menu.tiles.front()->group.lock()) << "the lobby is gone";
 }
 
-TEST(LobbyDownload, FailedFilesKeepTheMachineToFetchAndTheNextTapFetchesAllAgain) {
+TEST(LobbyDownload, FailedFilesKeepTheMachineToFetchAndTheNextTapFetchesWhatIsMissing) {
   // The server's copy of theHorror lacks two files: their requests get errors.
   eng::testing::TempDir content("plumora-lobby-content");
   const fs::path horror = fs::path(content.path()) / "plumoraslots/machines/theHorror";
@@ -175,7 +175,7 @@ TEST(LobbyDownload, FailedFilesKeepTheMachineToFetchAndTheNextTapFetchesAllAgain
     // The panel stays at its share; the badge stays.
     auto tile = game.menu.tile("theHorror");
     auto label = std::dynamic_pointer_cast<eng::Text>(tile->panel.lock()->findByName("tile.downloading.text"));
-    EXPECT_EQ(label->text(), std::to_string(100 * (p->total - 2) / p->total) + "%");
+    EXPECT_EQ(label->text(), std::to_string(100 * (p->total - 2) / p->total) + "% - tap to retry");
     EXPECT_DOUBLE_EQ(tile->download.lock()->alpha, 1);
     EXPECT_TRUE(launch.driver.shot(shotPath("lobby-download-stalled.png")));
     // What did not come is not there under its name, and no partial file is left beside it.
@@ -184,7 +184,7 @@ TEST(LobbyDownload, FailedFilesKeepTheMachineToFetchAndTheNextTapFetchesAllAgain
     for (const auto& f : missing) arrived.erase(f);
     EXPECT_EQ(filesBelow(install.doc("machines/theHorror")), arrived);
 
-    // The game goes on; once the server has the files, the next tap fetches the whole list.
+    // The game goes on; once the server has the files, the next tap fetches them.
     for (const auto& f : missing) fs::copy_file(serverMachines().string() + "/theHorror" + f, horror.string() + f);
     ASSERT_TRUE(launch.driver.tap("machine:theHorror"));
     EXPECT_EQ(game.engine.scenes().currentSceneName(), "menu");

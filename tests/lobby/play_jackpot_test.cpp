@@ -20,6 +20,11 @@ TEST(PlayJackpot, BadgeTurnsWhiteInTheFrameTheTotalBetReachesTheMinimum) {
   launch.dismissDialogs();
   // summerBreeze holds a jackpot from the first start on (the last entry).
   ASSERT_EQ(game.jackpots.positionsFor(3), std::vector<size_t>{5});
+  // Its files live on the server: put them in place as a download would, so it opens with its reels.
+  const auto local = install.doc("machines/summerBreeze");
+  std::filesystem::create_directories(local);
+  std::filesystem::copy(lobbytest::serverMachines() / "summerBreeze", local, std::filesystem::copy_options::recursive);
+  game.model.setMachineDownloaded("summerBreeze");
   const int64_t before = *game.gameSave.coins;
   ASSERT_TRUE(lobby::openMachine(game.lobbyServices(), "summerBreeze"));
   launch.driver.advance(300);

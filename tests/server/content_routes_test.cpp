@@ -186,7 +186,7 @@ TEST_F(ContentRoutes, EachRequestLogsOneLineWithoutItsQuery) {
   auto client = server_.client();
   ASSERT_TRUE(client.Get("/plumoraslots/get/iOS/1.09/A/dataTypes.json?&a=1234567"));
   ASSERT_TRUE(client.Get("/plumoraslots/machines/nobody/1.png"));
-  EXPECT_EQ(rawGetStatus(server_.port(), "/plumoraslots/machines/a%0ab.png"), 404);
+  EXPECT_EQ(rawGetStatus(server_.port(), "/plumoraslots/machines/a%0ab.png"), 400);
 
   const auto lines = log_.lines();
   ASSERT_EQ(lines.size(), 3u);
@@ -194,7 +194,7 @@ TEST_F(ContentRoutes, EachRequestLogsOneLineWithoutItsQuery) {
       << lines[0];
   EXPECT_EQ(lines[0].find("1234567"), std::string::npos);
   EXPECT_NE(lines[1].find(" GET /plumoraslots/machines/nobody/1.png 404 "), std::string::npos) << lines[1];
-  EXPECT_NE(lines[2].find("/plumoraslots/machines/a\\x0ab.png 404"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find("/plumoraslots/machines/a\\x0ab.png 400"), std::string::npos) << lines[2];
   for (const auto& line : lines) EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 

@@ -1,4 +1,5 @@
 // What the game reports back: data syncs, analytics batches, push tags.
+#include "postgres_support.h"
 #include "server_test_support.h"
 
 #include "server/intake.h"
@@ -13,40 +14,48 @@ namespace {
 
 constexpr std::int64_t kNow = 1700000000;
 
-class Intake : public ::testing::Test {
-protected:
-  fs::path db() const { return scratch_ / "records.db"; }
+enum class Backend { sqlite, postgresql };
 
-  std::vector<std::vector<std::string>> rows(const char* sql) {
-    Database database(db(), Database::Mode::readOnly);
-    auto statement = database.prepare(sql);
-    std::vector<std::vector<std::string>> result;
-    while (statement.step()) {
-      std::vector<std::string> row;
-      for (int column = 0; column < 6; ++column) row.push_back(statement.columnText(column));
-      result.push_back(row);
-    }
-    return result;
+// Every intake test runs against both kinds of records.
+class Intake : public ::testing::TestWithParam<Backend> {
+protected:
+  static std::string recordsFor(Backend backend, const ScratchDir& scratch) {
+    if (backend == Backend::sqlite) return (scratch / "records.db").string();
+    if (!PLUMORA_DEPLOYMENT_TESTS) return {};
+    return TempPostgres::shared().freshDatabase();
   }
 
+  void SetUp() override {
+    if (db_.empty()) GTEST_SKIP() << "no PostgreSQL installed";
+  }
+
+  const std::string& db() const { return db_; }
+
+  std::vector<std::vector<std::string>> rows(const char* sql) { return queryRows(db_, sql, 6); }
+
   httplib::Result post(const std::string& path, const std::string& body) {
-    return server_.client().Post(path.c_str(), body, "application/json");
+    return server_->client().Post(path.c_str(), body, "application/json");
   }
 
   ScratchDir scratch_;
-  RunningServer server_{[this] {
+  std::string db_ = recordsFor(GetParam(), scratch_);
+  std::unique_ptr<RunningServer> server_ = [this] {
+    if (db_.empty()) return std::unique_ptr<RunningServer>();
     fs::create_directories(scratch_ / "content");
     ServerConfig config;
     config.content = scratch_ / "content";
-    config.db = db();
+    config.db = db_;
     config.maxBodyBytes = 64 * 1024;
     config.clock = [] { return kNow; };
-    return config;
-  }()};
+    return std::make_unique<RunningServer>(config);
+  }();
 };
 
-TEST_F(Intake, DataSyncIsRecordedWithEveryValueAsSent) {
-  auto client = server_.client();
+INSTANTIATE_TEST_SUITE_P(Records, Intake, ::testing::Values(Backend::sqlite, Backend::postgresql),
+                         [](const auto& info) { return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL"; });
+
+TEST_P(Intake, DataSyncIsRecordedWithEveryValueAsSent) {
+  auto client = server_->client();
   // As the game sends it, and a value crafted to break string-built SQL.
   auto first = client.Get(
       "/plumoraslots/req/logDataSync.php?dataName=products&deviceID=dev-1&openudid="
@@ -66,8 +75,8 @@ TEST_F(Intake, DataSyncIsRecordedWithEveryValueAsSent) {
                                                  "1700000000"}));
 }
 
-TEST_F(Intake, DataSyncWithoutNameOrWithOverlongValuesIsRefused) {
-  auto client = server_.client();
+TEST_P(Intake, DataSyncWithoutNameOrWithOverlongValuesIsRefused) {
+  auto client = server_->client();
   for (const std::string& query : std::vector<std::string>{"deviceID=d&version=1091&group=A", "dataName=&deviceID=d",
                                                            "dataName=products&deviceID=" + std::string(300, 'x')}) {
     SCOPED_TRACE(query);
@@ -78,7 +87,7 @@ TEST_F(Intake, DataSyncWithoutNameOrWithOverlongValuesIsRefused) {
   EXPECT_TRUE(rows("SELECT * FROM data_syncs").empty());
 }
 
-TEST_F(Intake, AnalyticsBatchesAreStoredWhole) {
+TEST_P(Intake, AnalyticsBatchesAreStoredWhole) {
   const auto object = post("/plumoraslots/req/analytics", R"({"deviceID":"dev-1","events":[
         {"category":"design","id":"slots:bet","value":500},
         {"category":"design","id":"Machines:theHorror:spins"},
@@ -103,7 +112,7 @@ TEST_F(Intake, AnalyticsBatchesAreStoredWhole) {
   EXPECT_EQ(events[3][1], "design");
 }
 
-TEST_F(Intake, PushTagsAreStoredPerDevice) {
+TEST_P(Intake, PushTagsAreStoredPerDevice) {
   const auto reply = post("/plumoraslots/req/pushTags",
                           R"({"deviceID":"dev-1","tags":{"Group":"A","Platform":"iOS","Coins":1500000,"Level":7}})");
   ASSERT_TRUE(reply);
@@ -117,7 +126,7 @@ TEST_F(Intake, PushTagsAreStoredPerDevice) {
   EXPECT_EQ(tags[2][2], "7");
 }
 
-TEST_F(Intake, BadBodiesAreRefusedAndStoreNothing) {
+TEST_P(Intake, BadBodiesAreRefusedAndStoreNothing) {
   std::string manyEvents = "[";
   for (int i = 0; i < 1001; ++i) manyEvents += std::string(i ? "," : "") + R"({"id":"e"})";
   manyEvents += "]";
@@ -147,19 +156,19 @@ TEST_F(Intake, BadBodiesAreRefusedAndStoreNothing) {
   EXPECT_TRUE(rows("SELECT * FROM push_tags").empty());
 }
 
-TEST_F(Intake, RequestsOverTheSizeLimitAreRefused) {
+TEST_P(Intake, RequestsOverTheSizeLimitAreRefused) {
   const std::string big = "[" + std::string(70 * 1024, ' ') + "]";
   const auto reply = post("/plumoraslots/req/analytics", big);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 413);
 
   const std::string longTarget = "/plumoraslots/req/logDataSync.php?dataName=" + std::string(9000, 'x');
-  EXPECT_EQ(rawGetStatus(server_.port(), longTarget), 414);
+  EXPECT_EQ(rawGetStatus(server_->port(), longTarget), 414);
   EXPECT_TRUE(rows("SELECT * FROM data_syncs").empty());
 }
 
-TEST_F(Intake, ReportCountsSyncsEventsAndTags) {
-  auto client = server_.client();
+TEST_P(Intake, ReportCountsSyncsEventsAndTags) {
+  auto client = server_->client();
   for (const std::string query :
        {"dataName=products&deviceID=d1&version=1091&group=A", "dataName=products&deviceID=d2&version=1091&group=A",
         "dataName=remoteSale&deviceID=d1&version=1092&group=B"})
@@ -183,6 +192,56 @@ TEST_F(Intake, ReportCountsSyncsEventsAndTags) {
             "push tag devices:\n"
             "  Coins: 1\n"
             "  Group: 2\n");
+}
+
+TEST_P(Intake, ControlCharactersAreRefusedAndNeverReachTheReportAsLines) {
+  auto client = server_->client();
+  for (const std::string query :
+       {"dataName=products%0Aanalytics%20batches:%2099&deviceID=d1", "dataName=products%1B%5B2J&deviceID=d1",
+        "dataName=products&deviceID=%C2%9B31m", "dataName=products&deviceID=%FF%FE", "dataName=products&group=A%0D"}) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(client.Get("/plumoraslots/req/logDataSync.php?" + query)->status, 400);
+  }
+  // JSON escapes: the parser takes them, the checks must not.
+  const std::vector<std::pair<std::string, std::string>> bodies{
+      {"/plumoraslots/req/analytics", R"([{"id":"slots:bet\n  design forged: 99"}])"},
+      {"/plumoraslots/req/analytics", R"([{"category":"\u001b]0;x\u0007"}])"},
+      {"/plumoraslots/req/analytics", R"({"deviceID":"d\u0000","events":[]})"},
+      {"/plumoraslots/req/pushTags", R"({"deviceID":"d1","tags":{"Group":"A\r\nCoins: 7"}})"},
+      {"/plumoraslots/req/pushTags", R"({"deviceID":"d1","tags":{"G\u009broup":"A"}})"},
+  };
+  for (const auto& [path, body] : bodies) {
+    SCOPED_TRACE(body);
+    EXPECT_EQ(post(path, body)->status, 400);
+  }
+  // Text beyond ASCII is still taken.
+  EXPECT_EQ(client.Get("/plumoraslots/req/logDataSync.php?dataName=products&deviceID=caf%C3%A9")->status, 200);
+
+  // A row stored before these checks, or by another writer, still prints
+  // as one line.
+  const std::string forged = "remoteSale\ndata syncs: 999\x1b[2J\r";
+  if (isPostgresAddress(db())) {
+    PgConnection(db()).query(
+        "INSERT INTO data_syncs(received_at, data_name, device_id, openudid, version, grp) "
+        "VALUES(1, $1, 'd9', '', '1091', 'A')",
+        {forged});
+  } else {
+    Database(db())
+        .prepare(
+            "INSERT INTO data_syncs(received_at, data_name, device_id, openudid, version, grp) "
+            "VALUES(1, ?1, 'd9', '', '1091', 'A')")
+        .bind(1, forged)
+        .run();
+  }
+  EXPECT_EQ(formatReport(readReport(db())),
+            "data syncs: 2\n"
+            "synced devices: 2\n"
+            "  products  group : 1\n"
+            "  remoteSale\\x0adata syncs: 999\\x1b[2J\\x0d 1091 group A: 1\n"
+            "analytics batches: 0\n"
+            "analytics events: 0\n"
+            "push tags: 0\n"
+            "push tag devices:\n");
 }
 
 TEST(JsonDepth, BracketsInsideStringsDoNotCount) {

@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 #include "app/update_notice.h"
 
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace plumora::server::testing {
 namespace {
@@ -103,6 +105,85 @@ TEST_F(Publish, AnExplicitVersionMustStillBeNewer) {
   EXPECT_EQ(get("/plumoraslots/get/iOS/1.09/A/products.json").at("dataVersion"), 1091);
 }
 
+TEST_F(Publish, VersionsStayWithinWhatTheGameReadsAndNeverGoBack) {
+  auto withVersion = [&](const std::string& version) {
+    auto more = kPacks;
+    if (!version.empty()) more.insert(more.end(), {"--data-version", version});
+    return publish("products", "A", more);
+  };
+  ASSERT_EQ(withVersion("1500").exitCode, 0);
+  // The data file removed by hand: the list still knows 1500.
+  fs::remove(content() / "plumoraslots/get/iOS/1.09/A/products.json");
+  ASSERT_EQ(withVersion("").exitCode, 0);
+  EXPECT_EQ(get("/plumoraslots/get/iOS/1.09/A/products.json").at("dataVersion"), 1501);
+
+  ASSERT_EQ(withVersion("2147483647").exitCode, 0);
+  const auto past = withVersion("");
+  EXPECT_EQ(past.exitCode, 1);
+  EXPECT_NE(past.err.find("2147483647"), std::string::npos) << past.err;
+  EXPECT_EQ(get("/plumoraslots/get/iOS/1.09/A/products.json").at("dataVersion"), 2147483647);
+}
+
+TEST_F(Publish, DamagedFilesRefuseThePublishAndAreKept) {
+  const fs::path folder = content() / "plumoraslots/get/iOS/1.09/A";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"dataTypes.json", "{\"dataTypes\": [\"prod"},
+      {"dataTypes.json", R"({"dataTypes": "products"})"},
+      {"dataTypes.json", R"({"dataTypes": ["products"], "dataVersions": {"products": 1e30}})"},
+      {"dataTypes.json", std::string(100, '[') + std::string(100, ']')},
+      {"products.json", "\x89PNG not json"},
+      {"products.json", R"({"dataName": "products", "dataVersion": 9223372036854775808})"},
+      {"products.json", R"({"dataName": "products", "dataVersion": -3})"},
+  };
+  for (const auto& [file, text] : cases) {
+    SCOPED_TRACE(file + " " + text.substr(0, 40));
+    fs::remove_all(content() / "plumoraslots");
+    writeFile(folder / file, text);
+    const auto result = publish("products", "A", kPacks);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
+    EXPECT_EQ(readFile(folder / file), text);
+    for (const auto& other : {"dataTypes.json", "products.json"})
+      if (other != file) EXPECT_FALSE(fs::exists(folder / other)) << other;
+  }
+  // The platform defaults a new group would start from count as well.
+  fs::remove_all(content() / "plumoraslots");
+  writeFile(content() / "plumoraslots/get/iOS/1.09/dataTypes.json", "{");
+  EXPECT_EQ(publish("products", "A", kPacks).exitCode, 1);
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(Publish, ConcurrentPublishesForANewGroupLoseNothing) {
+  auto sale = kPacks;
+  sale.insert(sale.end(), {"--text", "Spring SPECIAL", "--end", "+3600"});
+  constexpr int kRuns = 30;
+  std::vector<CommandRun> results(kRuns);
+  std::vector<std::thread> runs;
+  for (int i = 0; i < kRuns; ++i)
+    runs.emplace_back([&, i] {
+      std::vector<std::string> args{"publish",    i % 2 ? "sale" : "products",
+                                    "--content",  content().string(),
+                                    "--platform", "iOS",
+                                    "--version",  "1.09",
+                                    "--group",    "C"};
+      const auto& more = i % 2 ? sale : kPacks;
+      args.insert(args.end(), more.begin(), more.end());
+      std::ostringstream out, err;
+      results[i] = {runCommand(args, out, err, kNow).exitCode, out.str(), err.str()};
+    });
+  for (auto& run : runs) run.join();
+  for (const auto& result : results) EXPECT_EQ(result.exitCode, 0) << result.err;
+
+  const json list = get("/plumoraslots/get/iOS/1.09/C/dataTypes.json");
+  ASSERT_TRUE(list.is_object());
+  std::set<std::string> types(list.at("dataTypes").begin(), list.at("dataTypes").end());
+  EXPECT_EQ(types, (std::set<std::string>{"products", "remoteSale"}));
+  // Each publish got a version of its own: none was overwritten unseen.
+  EXPECT_EQ(list.at("dataVersions").at("products"), 1091 + kRuns / 2 - 1);
+  EXPECT_EQ(list.at("dataVersions").at("remoteSale"), 1091 + kRuns / 2 - 1);
+  EXPECT_EQ(get("/plumoraslots/get/iOS/1.09/C/remoteSale.json").at("dataVersion"), 1091 + kRuns / 2 - 1);
+}
+
 TEST_F(Publish, AGroupsFirstListKeepsWhatThePlatformDefaultsListed) {
   ASSERT_EQ(publish("products", "", kPacks).exitCode, 0);
   EXPECT_EQ(get("/plumoraslots/get/iOS/1.09/A/dataTypes.json").at("dataTypes"), json::array({"products"}));
@@ -130,6 +211,14 @@ TEST_F(Publish, MistakesAreRefusedAndLeaveTheContentAlone) {
   writeFile(scratch_ / "order.json", R"({"coins":[{"id":2,"amount":1,"bonus":0},{"id":1,"amount":1,"bonus":0},
         {"id":3,"amount":1,"bonus":0},{"id":4,"amount":1,"bonus":0},{"id":5,"amount":1,"bonus":0}]})");
   writeFile(scratch_ / "broken.json", "{");
+  writeFile(scratch_ / "deep.json", std::string(200000, '[') + std::string(200000, ']'));
+  writeFile(scratch_ / "rising.json", R"({"coins":[{"id":1,"amount":1,"bonus":0},{"id":2,"amount":2,"bonus":0},
+        {"id":3,"amount":3,"bonus":0},{"id":4,"amount":4,"bonus":0},{"id":5,"amount":5,"bonus":0}]})");
+  auto withPacks = [](const std::vector<std::string>& packs) {
+    std::vector<std::string> more;
+    for (const auto& pack : packs) more.insert(more.end(), {"--pack", pack});
+    return more;
+  };
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
       {"products", {"--file", (scratch_ / "four.json").string()}},
       {"products", {"--file", (scratch_ / "order.json").string()}},
@@ -156,6 +245,51 @@ TEST_F(Publish, MistakesAreRefusedAndLeaveTheContentAlone) {
       {"notice", {"--title", "New version", "--message", "line\nbreak"}},
       {"notice", {"--title", "New version", "--link", "javascript:alert(1)"}},
       {"notice", {"--message", "no title"}},
+      {"notice", {"--title", "   "}},
+      {"notice", {"--title", "Clear \x1b[2J screen"}},
+      {"notice", {"--title", "New version", "--link", "https://"}},
+      {"notice", {"--title", "New version", "--link", "http:///path"}},
+      {"notice", {"--title", "New version", "--link", "https://exa mple.invalid/"}},
+      {"notice", {"--title", "New version", "--link", "https://example.invalid:99999/"}},
+      {"notice", {"--title", "New version", "--link", "ftp://example.invalid/"}},
+      {"products", {"--file", (scratch_ / "deep.json").string()}},
+      {"products", {"--file", (scratch_ / "rising.json").string()}},
+      {"products", withPacks({"0x10:5", "10000000:400", "2000000:300", "500000:200", "100000:100"})},
+      {"products", withPacks({"25000000:1e3", "10000000:400", "2000000:300", "500000:200", "100000:100"})},
+      {"products", withPacks({"25000000:nan", "10000000:400", "2000000:300", "500000:200", "100000:100"})},
+      {"products", withPacks({"25000000:-5", "10000000:400", "2000000:300", "500000:200", "100000:100"})},
+      {"products", withPacks({"99999999999999999:5", "10000000:400", "2000000:300", "500000:200", "100000:100"})},
+      {"products", withPacks({"100000:100", "500000:200", "2000000:300", "10000000:400", "25000000:500"})},
+      {"products",
+       [] {
+         auto m = kPacks;
+         m.insert(m.end(), {"--data-version", "9223372036854775807"});
+         return m;
+       }()},
+      {"products",
+       [] {
+         auto m = kPacks;
+         m.insert(m.end(), {"--data-version", "2147483648"});
+         return m;
+       }()},
+      {"sale",
+       [] {
+         auto m = kPacks;
+         m.insert(m.end(), {"--text", "Forever", "--end", "+9223372036854775807"});
+         return m;
+       }()},
+      {"sale",
+       [] {
+         auto m = kPacks;
+         m.insert(m.end(), {"--text", "Now", "--end", "+0"});
+         return m;
+       }()},
+      {"sale",
+       [] {
+         auto m = kPacks;
+         m.insert(m.end(), {"--text", "Beep\a", "--end", "+60"});
+         return m;
+       }()},
       {"notice", {"--title", std::string(NoticeLimits::kTitleBytes + 1, 't')}},
       {"notice", {"--title", "New version", "--message", std::string(NoticeLimits::kContentBytes + 1, 'm')}},
       {"fonts", {}},

@@ -79,9 +79,11 @@ public:
     port_ = server_.bind();
     thread_ = std::thread([this] { server_.run(); });
   }
-  ~RunningServer() {
+  ~RunningServer() { stopAndWait(); }
+  /// Returns once the server has closed every connection.
+  void stopAndWait() {
     server_.stop();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   int port() const { return port_; }
   httplib::Client client() const {
@@ -102,6 +104,66 @@ private:
   int port_ = 0;
   std::thread thread_;
 };
+
+/// A plain loopback TCP connection, optionally from another loopback
+/// address (all of 127/8 is local), for what no client library sends.
+class RawConnection {
+public:
+  explicit RawConnection(int port, const char* from = nullptr) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval timeout{5, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &local.sin_addr);
+      ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return connected_; }
+  /// False once the peer has closed or reset the connection.
+  bool send(const std::string& data) {
+    return ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+  }
+  /// Everything until the peer closes (or 5 s of silence).
+  std::string readAll() {
+    std::string reply;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::recv(fd_, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<size_t>(got));
+    return reply;
+  }
+  /// Reads until `marker` has arrived, the peer closes or 5 s pass.
+  std::string readUntil(const std::string& marker) {
+    std::string reply;
+    char buffer[4096];
+    while (reply.find(marker) == std::string::npos) {
+      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      reply.append(buffer, static_cast<size_t>(got));
+    }
+    return reply;
+  }
+
+private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+/// The status code at the start of a raw reply, or 0 without one.
+inline int statusOf(const std::string& reply) {
+  if (reply.rfind("HTTP/1.1 ", 0) != 0) return 0;
+  return std::atoi(reply.c_str() + 9);
+}
 
 /// Sends `request` as it stands and returns the whole reply (the server
 /// closes the connection because of "Connection: close").

@@ -128,6 +128,50 @@ TEST(SimRun, PlainDrawAgreesWithTheExactFigures) {
   }
 }
 
+// certify's figures: one record per line count the machine offers, the same whatever the
+// thread count, and (drawing every cell independently) agreeing with the exact figures.
+TEST(SimCertify, EveryLineCountAgreesWithTheExactFigures) {
+  const std::string args = "certify --plain --machine cupcakeCarnage --spins 300000 --seed 3 --json";
+  const auto doc = simJson(args + " --threads 3");
+  EXPECT_EQ(doc, simJson(args + " --threads 1"));
+  EXPECT_EQ(doc["spins"], 300000);
+  EXPECT_EQ(doc["seed"], 3);
+  ASSERT_EQ(doc["machines"].size(), 1u);
+  const auto& machine = doc["machines"]["cupcakeCarnage"];
+  ASSERT_EQ(machine.size(), 15u);
+  const double n = 300000;
+  for (int lines = 1; lines <= 15; ++lines) {
+    SCOPED_TRACE(lines);
+    const auto& c = machine[std::to_string(lines)];
+    const auto exact = simJson("exact --json --machine cupcakeCarnage --lines " + std::to_string(lines))["machines"][0];
+    EXPECT_LE(c["rtpLow"].get<double>(), exact["rtp"].get<double>());
+    EXPECT_GE(c["rtpHigh"].get<double>(), exact["rtp"].get<double>());
+    const double p = exact["bonus_rate"];
+    EXPECT_NEAR(c["bonusRate"].get<double>(), p, 2.576 * std::sqrt(p * (1 - p) / n));
+    // A free-spin award needs a paying scatter line, so it is no likelier than one per line.
+    EXPECT_GT(c["freeSpinRate"].get<double>(), 0);
+    EXPECT_LE(c["freeSpinRate"].get<double>(), exact["free_spins_per_spin"].get<double>() * 1.5);
+    EXPECT_GT(c["hitRate"].get<double>(), c["freeSpinRate"].get<double>());
+    EXPECT_GT(c["volatility"].get<double>(), 0);
+    const auto& pct = c["percentiles"];
+    EXPECT_EQ(pct.size(), 4u);
+    EXPECT_LE(pct["50"].get<double>(), pct["90"].get<double>());
+    EXPECT_LE(pct["90"].get<double>(), pct["99"].get<double>());
+    EXPECT_LE(pct["99"].get<double>(), pct["99.9"].get<double>());
+  }
+  // More lines, more hits.
+  EXPECT_GT(machine["15"]["hitRate"].get<double>(), machine["1"]["hitRate"].get<double>());
+
+  // The reel draw on its own: the file layout, and the table the designers read.
+  const auto reels = simJson("certify --machine theHorror --lines 50 --spins 100000 --json");
+  EXPECT_TRUE(reels["machines"]["theHorror"].contains("50"));
+  EXPECT_EQ(reels["machines"]["theHorror"].size(), 1u);
+  const Output table = sim("certify --machine theHorror --lines 50 --spins 100000");
+  ASSERT_EQ(table.status, 0);
+  EXPECT_NE(table.text.find("RTP 99% interval"), std::string::npos);
+  EXPECT_NE(table.text.find("theHorror"), std::string::npos);
+}
+
 TEST(SimExact, AllMachinesWithNineSignificantDigits) {
   const Output out = sim("exact --all");
   ASSERT_EQ(out.status, 0);
@@ -145,7 +189,8 @@ TEST(SimUsage, BadCommandLinesAreRefused) {
        {"", "fly", "run --machine nowhere --spins 10", "run --all --spins 0",
         "run --machine cupcakeCarnage --spins 10 --lines 16",
         "eval --machine theHorror --lines 50 --bet 1000 --grid \"1,2,3\"",
-        "eval --machine theHorror --grid \"1,2,3,4,5,6,7,8,9,10,11,12,13,1,2\"", "exact --machine theHorror --all"}) {
+        "eval --machine theHorror --grid \"1,2,3,4,5,6,7,8,9,10,11,12,13,1,2\"", "exact --machine theHorror --all",
+        "certify --spins 0", "certify --machine theHorror --bet 5", "run --machine theHorror --spins 9 --out x"}) {
     const Output out = sim(args, true);
     EXPECT_EQ(out.status, 2) << args;
     EXPECT_NE(out.text.find("usage"), std::string::npos) << args;

@@ -9,6 +9,7 @@
 #include "slots/rules/evaluation.h"
 #include "slots/rules/line_scorer.h"
 #include "slots/rules/rng.h"
+#include "slots/rules/vector_scorer.h"
 
 namespace plumora {
 namespace {
@@ -224,7 +225,8 @@ TEST(Evaluation, HandOverNamesAreThePlaySceneCalls) {
   EXPECT_STREQ(rules::kindName(WinKind::freeSpins), "free spins");
 }
 
-// The simulator scores with LineScorer; it must agree with checkLines on every grid.
+// The simulator scores with LineScorer or a VectorScorer kernel; each must agree with
+// checkLines on every grid.
 TEST(Evaluation, BulkScorerAgreesWithCheckLines) {
   for (auto name : machines::playableMachines()) {
     const auto& setup = machines::setupFor(name);
@@ -237,8 +239,11 @@ TEST(Evaluation, BulkScorerAgreesWithCheckLines) {
     std::vector<int> few{1, 6};
     for (const auto& tile : setup.tiles)
       if (tile.type != rules::SymbolType::regular) few.push_back(tile.id);
-    for (int lines : {1, 9, setup.maxLines}) {
+    for (int lines : {1, 9, 33, setup.maxLines}) {
       const rules::LineScorer scorer(rules, lines);
+      std::vector<rules::VectorScorer> kernels;
+      for (const auto k : {rules::ScoreKernel::plain, rules::ScoreKernel::sse2, rules::ScoreKernel::avx2})
+        if (rules::kernelAvailable(k)) kernels.emplace_back(rules, lines, k);
       for (int n = 0; n < 10000; ++n) {
         Grid g;
         for (auto& id : g.ids)
@@ -248,6 +253,14 @@ TEST(Evaluation, BulkScorerAgreesWithCheckLines) {
         ASSERT_EQ(got.coins, want.winnings) << name << " lines " << lines;
         ASSERT_EQ(got.freeSpins, want.freespins) << name << " lines " << lines;
         ASSERT_EQ(got.hit, !want.lineWins.empty()) << name << " lines " << lines;
+        for (const auto& kernel : kernels) {
+          const auto totals = kernel.score(g);
+          ASSERT_EQ(totals.coins, want.winnings) << name << " lines " << lines << " " << kernelName(kernel.kernel());
+          ASSERT_EQ(totals.freeSpins, want.freespins)
+              << name << " lines " << lines << " " << kernelName(kernel.kernel());
+          ASSERT_EQ(totals.hit, !want.lineWins.empty())
+              << name << " lines " << lines << " " << kernelName(kernel.kernel());
+        }
       }
     }
   }

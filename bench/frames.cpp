@@ -1,0 +1,264 @@
+// Frame times of the real game, screen by screen, on the software renderer at 1365×768:
+// a headless game taken through its screens with every frame drawn, as a window would.
+// Per screen: p50, p95, p99 and max of the whole frame, and the medians of its three
+// parts (update: the engine's step; draw: the display tree into the back buffer;
+// present: showing it). Each figure is the median over the runs (default 3; the first
+// argument sets it). Goal: every screen's p99 at most 8 ms. Screens the game does not
+// have yet are listed as skipped.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/scene_names.h"
+#include "engine/driver.h"
+#include "engine/engine.h"
+#include "engine/testing.h"
+#include "scenes/bonus_hidden_item.h"
+#include "scenes/lobby.h"
+#include "scenes/play.h"
+#include "slots/rules/grid.h"
+#include "tests/support/model_access.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+struct Samples {
+  std::vector<double> total, update, draw, present;
+};
+
+struct Figures {
+  double p50 = 0, p95 = 0, p99 = 0, max = 0, update = 0, draw = 0, present = 0;
+  int frames = 0;
+};
+
+Figures figures(const Samples& s) {
+  Figures f;
+  f.p50 = percentile(s.total, 0.5);
+  f.p95 = percentile(s.total, 0.95);
+  f.p99 = percentile(s.total, 0.99);
+  f.max = s.total.empty() ? 0 : *std::max_element(s.total.begin(), s.total.end());
+  f.update = percentile(s.update, 0.5);
+  f.draw = percentile(s.draw, 0.5);
+  f.present = percentile(s.present, 0.5);
+  f.frames = static_cast<int>(s.total.size());
+  return f;
+}
+
+plumora::rules::Grid grid(std::vector<int> ids) { return plumora::rules::Grid::fromList(ids); }
+constexpr int kScatter = 10, kBonus = 12;
+plumora::rules::Grid losingGrid() { return grid({1, 2, 3, 4, 5, 4, 1, 2, 3, 4, 5, 4, 1, 2, 3}); }
+plumora::rules::Grid lineWinGrid() { return grid({2, 1, 3, 4, 1, 5, 2, 1, 3, 4, 5, 4, 2, 3, 2}); }
+plumora::rules::Grid bigWinGrid() { return grid({2, 9, 3, 4, 9, 5, 2, 9, 3, 4, 9, 5, 2, 9, 3}); }
+plumora::rules::Grid freeSpinGrid() { return grid({9, kScatter, 3, 9, kScatter, 5, 9, kScatter, 3, 4, 5, 4, 2, 3, 2}); }
+plumora::rules::Grid bonusGrid() { return grid({1, kBonus, 3, 4, 5, 4, 1, kBonus, 3, 4, 5, 4, 1, kBonus, 3}); }
+
+/// One run: a fresh game and documents folder, every screen measured in turn.
+class Run {
+public:
+  Run() : te(PLUMORA_TEST_RESOURCES) {
+    const std::string settings = te.docs.file("settings.json");
+    std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
+    game = std::make_unique<plumora::Game>(*te.engine, plumora::GameOptions{settings});
+    game->scriptedDraws = true;
+  }
+  ~Run() { game.reset(); }
+
+  /// Frames until done() or limit frames, each drawn and presented; the samples go to screen.
+  void measure(const std::string& screen, int limit, const std::function<bool()>& done = {}) {
+    order(screen);
+    Samples& s = samples[screen];
+    eng::Display& d = te.engine->display();
+    // At least one frame: a transition asked for starts on the next one.
+    for (int i = 0; i < limit && !(i > 0 && done && done()); ++i) {
+      const auto t0 = Clock::now();
+      te.engine->stepFrame();
+      const auto t1 = Clock::now();
+      d.draw();
+      const auto t2 = Clock::now();
+      d.present();
+      const double update = std::chrono::duration<double, std::milli>(t1 - t0).count();
+      const double draw = std::chrono::duration<double, std::milli>(t2 - t1).count();
+      const double present = msSince(t2);
+      s.update.push_back(update);
+      s.draw.push_back(draw);
+      s.present.push_back(present);
+      s.total.push_back(update + draw + present);
+    }
+  }
+  /// Frames for about ms of game time.
+  void measureMs(const std::string& screen, double ms) { measure(screen, static_cast<int>(ms * 60 / 1000) + 1); }
+
+  /// Taps spin with the next grid scripted when it can be (else the draw decides).
+  bool spin(const plumora::rules::Grid& g, bool mustLand = false) {
+    if (!game->play->scriptNextSpin(g) && mustLand) return false;
+    // A touch at the button's middle, as a finger gives it.
+    auto button = te.driver.find("spinButton");
+    if (!button) return false;
+    const eng::Bounds b = button->contentBounds();
+    te.driver.tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    return game->play->slotM->isSpinning;
+  }
+  /// spin(), retried for a few seconds while the game still presents the last one.
+  bool spinSoon(const plumora::rules::Grid& g, bool mustLand = false) {
+    for (int tries = 0; tries < 20; ++tries) {
+      if (spin(g, mustLand)) return true;
+      te.driver.advance(300);
+    }
+    return false;
+  }
+  bool spinning() const { return game->play->slotM->isSpinning; }
+  std::string overlay() const { return te.engine->scenes().overlayName(); }
+
+  void all() {
+    game->start();
+    measureMs("splash", plumora::Game::kSplashMs + 200);
+    // A new player's start dialogs come up in the lobby.
+    measureMs("dialog (start queue)", 1500);
+    for (int i = 0; i < 10; ++i) {
+      auto host = game->dialogs.openQueueHost();
+      if (!host) break;
+      host->closeDialog(true);
+      te.driver.advance(800);
+    }
+    te.driver.advance(6000);  // tiles and badges in
+    measureMs("lobby idle", 3000);
+    te.driver.drag("machine:cupcakeCarnage", -600, 0);
+    measureMs("lobby scrolling", 1500);
+    te.driver.drag("machine:cupcakeCarnage", 2000, 0);
+    te.driver.advance(2000);
+    if (auto tile = game->menu.tile("theHorror")) {
+      plumora::lobby::showDownloadPanel(game->lobbyServices(), tile);
+      measureMs("lobby downloading", 2000);
+    }
+    if (game->dialogs.hasTemplate(plumora::DialogType::showPiggy) &&
+        game->dialogs.append(plumora::DialogEntry{plumora::ShowPiggyDialog{}})) {
+      game->dialogs.processDialogs();
+      measureMs("piggy", 1500);
+      if (auto host = game->dialogs.openQueueHost()) host->closeDialog(true);
+      te.driver.advance(800);
+    } else {
+      skipped.push_back("piggy (no piggy bank screen yet)");
+    }
+
+    // A returning player with a balance, as the play tests set it up.
+    plumora::testing::record(game->model).coins = 50000000;
+    plumora::lobby::openMachine(game->lobbyServices(), "cupcakeCarnage");
+    measure("fade lobby -> play", 240, [&] { return !te.engine->scenes().transitioning(); });
+    te.driver.advance(1600);
+    measureMs("play idle", 3000);
+
+    if (spin(losingGrid())) measure("spinning", 400, [&] { return !spinning(); });
+    te.driver.advance(500);
+    if (spin(lineWinGrid())) {
+      te.driver.frames(400 / 16);
+      while (spinning()) te.driver.frames(1);
+      measureMs("line wins", 3000);
+    }
+    te.driver.advance(1000);
+    if (spin(bigWinGrid())) {
+      while (spinning()) te.driver.frames(1);
+      measureMs("big win", 7500);
+    }
+    te.driver.advance(1500);
+    te.driver.advance(1000);
+    bool bonusSpin = spinSoon(bonusGrid(), true);
+    if (!bonusSpin) std::fprintf(stderr, "the bonus spin did not start\n");
+    if (bonusSpin) {
+      while (spinning()) te.driver.frames(1);
+      te.driver.advance(500);
+      measure("fade to bonus game", 240, [&] { return overlay() == plumora::sceneNames::hiddenItem; });
+      measure("fade to bonus game", 60, [&] { return !te.engine->scenes().transitioning(); });
+      for (int guard = 0; guard < 40 && !overlay().empty(); ++guard) {
+        auto* bonus =
+            dynamic_cast<plumora::HiddenItemBonus*>(te.engine->scenes().scene(plumora::HiddenItemBonus::kName));
+        if (bonus && bonus->pickAllowed())
+          for (size_t k = 0; k < bonus->cells().size(); ++k)
+            if (!bonus->cells()[k].done) {
+              te.driver.tap("bonus.cell." + std::to_string(k + 1));
+              break;
+            }
+        measureMs("bonus game", 700);
+      }
+      te.driver.advance(9000);
+    }
+    if (spinSoon(freeSpinGrid(), true)) {
+      while (spinning()) te.driver.frames(1);
+      measureMs("free spins award", 2500);
+      te.driver.advance(500);
+      for (int i = 0; i < 3 && spinSoon(losingGrid()); ++i) {
+        measure("free spins", 400, [&] { return !spinning(); });
+        te.driver.advance(600);
+      }
+      if (!samples.count("free spins")) skipped.push_back("free spins (the spin after the award did not start)");
+    }
+    skipped.push_back("wheel (no wheel screen yet)");
+    skipped.push_back("shop (no shop screen yet)");
+    // Home as the menu button leaves (the way through the reset scene).
+    te.engine->scenes().gotoScene(plumora::sceneNames::reset);
+    measure("fade play -> lobby", 240,
+            [&] { return !te.engine->scenes().transitioning() && te.engine->scenes().currentSceneName() == "menu"; });
+    te.driver.advance(1000);
+    measureMs("lobby after play", 2000);
+  }
+
+  void order(const std::string& screen) {
+    if (std::find(screens.begin(), screens.end(), screen) == screens.end()) screens.push_back(screen);
+  }
+
+  eng::testing::TestEngine te;
+  std::unique_ptr<plumora::Game> game;
+  std::vector<std::string> screens;
+  std::map<std::string, Samples> samples;
+  std::vector<std::string> skipped;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  std::vector<std::string> screens, skipped;
+  std::map<std::string, std::vector<Figures>> per;
+  for (int r = 0; r < runs; ++r) {
+    Run run;
+    run.all();
+    for (const auto& s : run.screens) {
+      if (std::find(screens.begin(), screens.end(), s) == screens.end()) screens.push_back(s);
+      per[s].push_back(figures(run.samples[s]));
+    }
+    skipped = run.skipped;
+  }
+  auto median = [](std::vector<Figures> v, double Figures::*field) {
+    std::vector<double> x;
+    for (const auto& f : v) x.push_back(f.*field);
+    return percentile(x, 0.5);
+  };
+  std::printf("Frames per screen, software renderer, 1365 x 768, median of %d runs (ms)\n", runs);
+  std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s\n", "screen", "frames", "p50", "p95", "p99", "max", "update",
+              "draw", "present");
+  for (const auto& s : screens) {
+    const auto& v = per[s];
+    std::printf("%-22s %6d %7.2f %7.2f %7.2f %7.2f   %7.3f %7.2f %7.3f%s\n", s.c_str(), v.front().frames,
+                median(v, &Figures::p50), median(v, &Figures::p95), median(v, &Figures::p99), median(v, &Figures::max),
+                median(v, &Figures::update), median(v, &Figures::draw), median(v, &Figures::present),
+                median(v, &Figures::p99) > 8 ? "   over 8 ms" : "");
+  }
+  for (const auto& s : skipped) std::printf("skipped: %s\n", s.c_str());
+  return 0;
+}
