@@ -2,6 +2,7 @@
 #include "app/scene_names.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "app/reset_scene.h"
 #include "engine/engine.h"
@@ -52,6 +53,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   registerScenes();
   dialogTemplates.install();
   piggyBank.install();
+  dailyWheel.install();
   wireModel();
 }
 
@@ -61,9 +63,10 @@ bool Game::strictDialogs() {
 }
 
 PlayServices Game::playServices() {
-  return PlayServices{engine,   registries, screen,   theme,           sound,        buttonFeedback, helpers,
-                      model,    gameSave,   dialogs,  dialogTemplates, analytics,    publicStats,    privateStats,
-                      jackpots, selection,  machines, levelGroup,      captureGroup, scriptedDraws};
+  return PlayServices{engine,       registries,    screen,    theme,     sound,           buttonFeedback,
+                      helpers,      model,         gameSave,  dialogs,   dialogTemplates, analytics,
+                      publicStats,  privateStats,  jackpots,  selection, machines,        levelGroup,
+                      captureGroup, scriptedDraws, piggyBank, payTable};
 }
 
 JackpotsContext Game::jackpotsContext() {
@@ -91,6 +94,17 @@ DialogServices Game::dialogServices() {
                         appID,
                         bundleID,
                         [this] { return !spinHost.expired(); }};
+}
+
+eng::Timers& Game::storeTimers() { return engine.timers(); }
+
+SimulatedStoreConfig Game::storeConfig() const {
+  try {
+    return SimulatedStoreConfig::fromSettings(settings.text("storeSimulation"), settings.text("storePrice"),
+                                              settings.values.at("storePriceReloads").get<double>());
+  } catch (const std::invalid_argument& e) {
+    throw SettingsError(std::string("settings: ") + e.what());
+  }
 }
 
 // Signals up: what the model reports that other modules act on.
@@ -153,6 +167,7 @@ void Game::start() {
   model.peekBase();
   machines = ::plumora::machines::catalogue(model.base());
   model.setCatalogue(machines);
+  payTable.load(engine.files());
   engine.physics().setGravity(0, kWheelGravityY);
   setIdentity();
   showSplash();

@@ -25,6 +25,7 @@
 #include "app/spinner.h"
 #include "app/stats.h"
 #include "app/theme.h"
+#include "dialogs/daily_wheel.h"
 #include "dialogs/dialog_queue.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/templates.h"
@@ -36,6 +37,7 @@
 #include "model/player_model.h"
 #include "platform/analytics.h"
 #include "platform/social.h"
+#include "platform/store.h"
 #include "scenes/lobby.h"
 #include "scenes/lobby_services.h"
 #include "scenes/machine_download.h"
@@ -43,12 +45,14 @@
 #include "scenes/play_selection.h"
 #include "scenes/play_services.h"
 #include "slots/jackpots.h"
+#include "slots/pay_table.h"
 #include "slots/slot_host.h"
 
 namespace eng {
 class Engine;
 class Group;
 class Image;
+class Timers;
 struct SystemEvent;
 }  // namespace eng
 
@@ -170,8 +174,15 @@ public:
   MachineDownloads machineDownloads{engine, helpers, [this] { return gameURL; }};
   /// The queue's own templates (`dialogTemplates`).
   DialogTemplates dialogTemplates{dialogServices(), dialogs};
+  /// The device store (`trans`): a stand-in that ends purchases as the settings say, until the
+  /// device stores are part of the game.
+  SimulatedStore store{storeTimers(), storeConfig()};
   /// The piggy bank's screens (`piggyBank`); its content is the model's.
-  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs};
+  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs, store, selection};
+  /// The daily bonus wheel's dialogs.
+  DailyWheel dailyWheel{dialogTemplates.services(), dialogs, colors};
+  /// The pay table (`payTable`) with the certified figures of its footer.
+  PayTable payTable{dialogTemplates.services(), dialogs, selection};
 
   /// What the lobby uses; one for the run, so its listeners may hold it.
   LobbyServices& lobbyServices() { return lobbyServices_; }
@@ -180,6 +191,8 @@ private:
   /// PLUMORA_STRICT_DIALOGS set: a dialog type without a template throws instead of being logged.
   static bool strictDialogs();
   DialogServices dialogServices();
+  SimulatedStoreConfig storeConfig() const;
+  eng::Timers& storeTimers();
   /// What the jackpots read: the catalogue, `base`, and the total bet while a machine is played.
   JackpotsContext jackpotsContext();
   PlayServices playServices();

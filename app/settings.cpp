@@ -23,7 +23,10 @@ const char* const kDefaults = R"({
   "supportEmail": "support@quenfield.example",
   "developerPageURLiOS": "https://apps.apple.com/developer/quenfield/id1049370200",
   "developerPageURLAndroid": "https://play.google.com/store/apps/developer?id=Quenfield",
-  "deviceID": ""
+  "deviceID": "",
+  "storeSimulation": "complete",
+  "storePrice": "$4.99",
+  "storePriceReloads": 0
 })";
 
 const char* typeName(const nlohmann::json& v) {

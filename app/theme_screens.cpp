@@ -57,6 +57,8 @@ json payTableKeys(const ThemeContext& c) {
   };
   t["button"] = at("images/buttons/close.png", 566, -316);
   t["dir"] = at("images/buttons/page-arrow.png", 560, 30);
+  // The certified figures under each page.
+  t["footer"] = text(regular, 18, kCream, 0, 298);
   return t;
 }
 

@@ -179,6 +179,14 @@ std::optional<GameSave> GameSave::fromJson(const json& j) {
     for (const auto& level : *v)
       if (auto n = record::integer(level); n && *n >= 2 && *n <= RecordRanges::kMaxLevel)
         s.pendingLevelRewards.push_back(*n);
+  if (auto v = r.take("pendingWheel"); v && v->is_object()) {
+    const auto section = v->contains("section") ? record::integer(v->at("section")) : std::nullopt;
+    const auto total = v->contains("total") ? record::integer(v->at("total")) : std::nullopt;
+    if (section && total && *section >= 1 && *section <= 10 && *total >= 0) {
+      s.pendingWheelSection = section;
+      s.pendingWheelTotal = std::min(*total, RecordRanges::kMaxCoins);
+    }
+  }
   s.kept.addUnknown(rest);
   return s;
 }
@@ -233,6 +241,8 @@ json GameSave::toJson() const {
     j["pendingBonus"] = {
         {"machine", pendingBonus->machine}, {"lineBet", pendingBonus->lineBet}, {"totalBet", pendingBonus->totalBet}};
   if (!pendingLevelRewards.empty()) j["pendingLevelRewards"] = pendingLevelRewards;
+  if (pendingWheelSection && pendingWheelTotal)
+    j["pendingWheel"] = {{"section", *pendingWheelSection}, {"total", *pendingWheelTotal}};
   return kept.write(std::move(j));
 }
 

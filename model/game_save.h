@@ -90,6 +90,10 @@ struct GameSave {
   std::vector<std::string> creditedPurchases;  ///< store transactions already paid (each once)
   std::optional<PendingBonus> pendingBonus;    ///< saved with the stake of the spin that won it
   std::vector<int64_t> pendingLevelRewards;    ///< levels reached whose reward is not collected yet
+  /// The daily wheel's drawn prize until it is collected: a relaunch lands on the same section
+  /// and pays it once. Both are set or neither.
+  std::optional<int64_t> pendingWheelSection;  ///< 1 .. 10
+  std::optional<int64_t> pendingWheelTotal;    ///< coins, with the streak and friends bonuses
   record::Kept kept;                           ///< keys this version does not know, values it could not read
 
   /// The record of a new player: coins `base`, piggy bank half of it, level 1, today's mark.

@@ -265,6 +265,43 @@ void PlayerModel::fillPiggy(double amount) {
     save_.piggyBank = std::llround(0.5 * static_cast<double>(base_));
 }
 
+std::optional<int64_t> PlayerModel::breakPiggy(const std::string& transactionId) {
+  auto& ids = save_.creditedPurchases;
+  if (std::find(ids.begin(), ids.end(), transactionId) != ids.end()) return std::nullopt;
+  ids.push_back(transactionId);
+  const std::optional<int64_t> piggyBefore = save_.piggyBank;
+  const int64_t content = piggyBefore.value_or(0);
+  save_.piggyBank = std::llround(0.5 * static_cast<double>(base_));
+  changeCoins(content, Reason::piggyBreak);  // the one write
+  piggyChanged.emit({piggyBefore, *save_.piggyBank, Reason::piggyBreak});
+  return content;
+}
+
+// --- the daily wheel's prize ---------------------------------------------------------
+
+void PlayerModel::drawDailyWheel(int64_t section, int64_t total) {
+  if (save_.pendingWheelSection) return;
+  save_.pendingWheelSection = section;
+  save_.pendingWheelTotal = std::clamp<int64_t>(total, 0, RecordRanges::kMaxCoins);
+  saveRecord();
+}
+
+std::optional<std::pair<int64_t, int64_t>> PlayerModel::pendingDailyWheel() const {
+  if (!save_.pendingWheelSection || !save_.pendingWheelTotal) return std::nullopt;
+  return std::pair{*save_.pendingWheelSection, *save_.pendingWheelTotal};
+}
+
+bool PlayerModel::collectDailyWheel() {
+  const auto prize = pendingDailyWheel();
+  if (!prize) return false;
+  setDailyReward();
+  save_.lastSpin = prize->first;
+  save_.pendingWheelSection.reset();
+  save_.pendingWheelTotal.reset();
+  changeCoins(prize->second, Reason::dailyWheel);
+  return true;
+}
+
 // --- timers ------------------------------------------------------------------
 
 bool PlayerModel::lobbyBonusDue() const { return !lobbyBonusClaim_ && timers_.mainBonus < now_(); }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machines/catalogue.h"
@@ -155,6 +156,21 @@ public:
   void setRated();
   /// Writes the save record as it is (the statistics ask for it after each of their writes).
   bool saveRecord();
+
+  // --- the piggy bank's break and the daily wheel's prize -------------------------
+  /// Pays a bought break once per transaction id: the content as coins and the piggy refilled
+  /// with half of `base`, saved in the one write that records the purchase; then reports. The
+  /// content paid, or nothing (and nothing changed) for an id already paid.
+  std::optional<int64_t> breakPiggy(const std::string& transactionId);
+  /// Keeps a wheel's drawn section and its total as the pending prize; saves. A prize already
+  /// pending is kept as it is (the wheel lands on it again instead of drawing).
+  void drawDailyWheel(int64_t section, int64_t total);
+  /// The section and total drawn and not yet collected.
+  std::optional<std::pair<int64_t, int64_t>> pendingDailyWheel() const;
+  /// Pays the pending prize once: the next wheel at the end of the day (written first, so a
+  /// kill between the two writes can delay the prize but never pay it twice), then the coins,
+  /// `lastSpin` and the cleared prize in one write. False when nothing is pending.
+  bool collectDailyWheel();
 
   // --- events -----------------------------------------------------------------
   Signal<CoinsChanged, PlayerModel> coinsChanged;

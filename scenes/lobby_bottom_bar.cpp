@@ -110,6 +110,13 @@ void buildDailyBonus(LobbyServices& services, const eng::GroupRef& bar) {
       std::make_shared<IconLine>(iconLine(services, tile, key + ".timer", "0:00:00", 1, kTimerGap, "dailyBonus.timer"));
   countdown->group->isVisible = false;
   services.menu.dailyBonus = tile;
+  // Once due, a tap opens the wheel (the lobby has put it at the head of the queue).
+  onTap(tile, [&services] {
+    if (services.timerData.dailyBonus > services.engine.now()) return;
+    press(services);
+    services.model.pollDailyBonus();
+    services.dialogs.processDialogs();
+  });
   // The wheel's timer rule is the model's; the tile shows the countdown and asks it each frame.
   services.engine.runtime().addEnterFrame(
       [&services, countdown] {

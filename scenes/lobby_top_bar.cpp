@@ -125,8 +125,11 @@ void buildTopBar(LobbyServices& services) {
   piggy->x = theme.number("ui.piggy.x", 0);
   piggy->y = theme.number("ui.piggy.y", 0);
   services.buttonFeedback.attach(piggy);
-  // The piggy bank and the shop open from the bar once they are part of the game.
-  onTap(piggy, [&services] { press(services); });
+  // The shop opens from the bar once it is part of the game.
+  onTap(piggy, [&services] {
+    press(services);
+    services.piggyBank.open();
+  });
 
   const ThemePicture btn = theme.picture("ui.menuBtn.bg");
   auto menuBtn = d.newImageRect(topBar, btn.img, btn.width, btn.height);

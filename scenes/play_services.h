@@ -21,6 +21,8 @@ class DialogQueue;
 class DialogTemplates;
 class Helpers;
 class Jackpots;
+class PayTable;
+class PiggyBank;
 class LevelBar;
 class PlayerModel;
 class Registries;
@@ -52,6 +54,8 @@ struct PlayServices {
   std::weak_ptr<LevelBar>& levelGroup;      ///< the scene's level bar becomes the current one
   std::weak_ptr<eng::Group>& captureGroup;  ///< the scene's root is what the "s" key saves
   bool scriptedDraws = false;               ///< spins may be scripted (tests and the demo)
+  PiggyBank& piggyBank;                     ///< the view opens from the top bar's icon
+  PayTable& payTable;                       ///< opens from the pay-table button
 };
 
 }  // namespace plumora

@@ -17,9 +17,11 @@
 #include "platform/analytics.h"
 #include "scenes/coin_balance.h"
 #include "scenes/level_bar.h"
+#include "scenes/piggy_bank.h"
 #include "scenes/play.h"
 #include "scenes/play_selection.h"
 #include "slots/jackpots.h"
+#include "slots/pay_table.h"
 
 namespace plumora {
 
@@ -39,8 +41,7 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   coinGroup = balance.group;
   coinText = balance.figure;
   services_.registries.rtS.push_back(balance.fitting);
-  // The shop, the piggy bank and the pay table open from here once they are part of the game;
-  // until then their controls give the press effect only.
+  // The shop opens from here once it is part of the game; until then it gives the press effect only.
   onTap(coinGroup, [this] { playPress(); });
 
   services_.levelGroup = LevelBar::newLevelBar(services_.engine, services_.registries, services_.model, topBar, theme);
@@ -51,7 +52,11 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   piggy->x = theme.number("ui.piggy.x");
   piggy->y = theme.number("ui.piggy.y");
   services_.buttonFeedback.attach(piggy);
-  onTap(piggy, [this] { playPress(); });
+  onTap(piggy, [this] {
+    playPress();
+    services_.piggyBank.open();
+  });
+  services_.piggyBank.pulseOnStake(piggy);
 
   const ThemePicture home = theme.picture("ui.menuBtn.bg");
   menuBtn = button(topBar, "menuBtn", "images/buttons/home.png", home.width, home.height);
@@ -66,6 +71,7 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   onTap(payTableButton, [this] {
     if (!enabled(payTableButton)) return;
     playPress();
+    services_.payTable.createPayTable(values.lines, values.directory);
   });
 }
 

@@ -23,7 +23,8 @@ fi
 
 DATA=$(mktemp -d "${TMPDIR:-/tmp}/plumora-demo-XXXXXX")
 trap 'rm -rf "$DATA"' EXIT
-printf '{"gameURL": "http://127.0.0.1:9/plumoraslots/"}\n' >"$DATA/settings.json"
+# DEMO_SETTINGS: more settings keys for the run, e.g. '"storePriceReloads": 1'.
+printf '{"gameURL": "http://127.0.0.1:9/plumoraslots/"%s}\n' "${DEMO_SETTINGS:+, $DEMO_SETTINGS}" >"$DATA/settings.json"
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png
 

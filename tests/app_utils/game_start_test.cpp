@@ -137,8 +137,11 @@ TEST(Program, AScriptedRunWritesItsLedgerAndItAgreesWithTheSave) {
   const fs::path script = tmp.file("s.txt"), log = tmp.file("log.txt"), ledger = tmp.file("ledger.json");
   const std::string settings = tmp.file("settings.json");
   std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
-  // A new player: the social login first, then three losing spins and a small win (3 × bet).
-  std::string text = "wait 2700\ntap fbLogin.close\nwait 500\nopen cupcakeCarnage\nwait 1700\n";
+  // A new player: today's wheel first (spun, landed, collected, its outro closed), then the social
+  // login, three losing spins and a small win (3 × bet).
+  std::string text =
+      "wait 6500\ntap dailySpin.wheelBg\nwait 13000\ntap dailySpin.collect\nwait 1500\ntap dailySpinOutro.image\n"
+      "wait 500\ntap fbLogin.close\nwait 500\nopen cupcakeCarnage\nwait 1700\n";
   for (int spin = 0; spin < 3; ++spin) text += "grid 1,2,3,4,5,4,1,2,3,4,5,4,1,2,3\ntap spinButton\nwait 3000\n";
   text += "grid 2,1,3,4,1,5,2,1,3,4,5,4,2,3,2\ntap spinButton\nwait 3000\nledger " + ledger.string() + "\n";
   std::ofstream(script) << text;
@@ -154,6 +157,7 @@ TEST(Program, AScriptedRunWritesItsLedgerAndItAgreesWithTheSave) {
   EXPECT_EQ(sum, written.at("balance").get<int64_t>()) << written.dump();
   EXPECT_EQ(written.at("byReason").at("stake"), -4 * 15000) << "every spin paid once";
   EXPECT_EQ(written.at("byReason").at("lineWin"), 3000);
+  EXPECT_GT(written.at("byReason").at("dailyWheel"), 0) << "the wheel's prize, once";
   EXPECT_EQ(written.at("byReason").at("rebasing"), 1000000) << "a new player offline: 2,000,000 coins";
   const auto saved = nlohmann::json::parse(slurp(fs::path(tmp.file("docs")) / "gameSave.json"), nullptr, false);
   EXPECT_EQ(saved.at("coins"), written.at("balance"));

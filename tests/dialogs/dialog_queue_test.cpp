@@ -170,14 +170,14 @@ TEST(DialogQueue, ATypeWithoutATemplateIsRefusedLoudlyWhenStrictAndNeverQueued) 
   // Strict, as every test runs: refusing throws.
   GameFixture f;
   Game& game = f.game();
-  ASSERT_FALSE(game.dialogs.hasTemplate(DialogType::dailySpin)) << "pick a type whose module is still to come";
-  EXPECT_THROW(game.dialogs.append({DailySpinDialog{}}), std::logic_error);
-  EXPECT_THROW(game.dialogs.insertAt(1, {DailySpinDialog{}}), std::logic_error);
+  ASSERT_FALSE(game.dialogs.hasTemplate(DialogType::keepPlaying)) << "pick a type whose module is still to come";
+  EXPECT_THROW(game.dialogs.append({KeepPlayingDialog{}}), std::logic_error);
+  EXPECT_THROW(game.dialogs.insertAt(1, {KeepPlayingDialog{}}), std::logic_error);
   EXPECT_THROW(game.dialogs.replaceAll({FirstPurchaseDialog{}}), std::logic_error);
   EXPECT_TRUE(game.dialogs.empty());
   // A release run logs it and goes on with what it has.
   DialogQueue relaxed(game.engine, game.registries, game.screen, game.analytics, false);
-  EXPECT_FALSE(relaxed.append({DailySpinDialog{}}));
+  EXPECT_FALSE(relaxed.append({KeepPlayingDialog{}}));
   relaxed.install(DialogType::rate, [](const HostRef&, const DialogEntry&) {});
   EXPECT_TRUE(relaxed.append({RateDialog{}}));
   EXPECT_EQ(relaxed.size(), 1u);
@@ -187,9 +187,16 @@ TEST(DialogQueue, EveryTypeTheGameQueuesHasItsTemplate) {
   GameFixture f;
   Game& game = f.game();
   // The types whose modules are part of the game; a type added without a template fails here.
-  const std::vector<DialogType> built = {
-      DialogType::levelUp,       DialogType::newGame,    DialogType::piggyIntro, DialogType::purchaseSuccessful,
-      DialogType::facebookLogin, DialogType::minimumBet, DialogType::rate};
+  const std::vector<DialogType> built = {DialogType::levelUp,
+                                         DialogType::newGame,
+                                         DialogType::piggyIntro,
+                                         DialogType::showPiggy,
+                                         DialogType::dailySpin,
+                                         DialogType::dailySpinOutro,
+                                         DialogType::purchaseSuccessful,
+                                         DialogType::facebookLogin,
+                                         DialogType::minimumBet,
+                                         DialogType::rate};
   for (DialogType type : allDialogTypes()) {
     const bool isBuilt = std::find(built.begin(), built.end(), type) != built.end();
     EXPECT_EQ(game.dialogs.hasTemplate(type), isBuilt) << dialogTypeName(type);

@@ -35,13 +35,19 @@ public:
   }
 
   Game& game() { return *launch_->game; }
+  /// Ends this run (as a kill would leave the files: every change is written when it is made)
+  /// and starts another on the same documents at `clockStart`.
+  void relaunch(int64_t clockStart = kLaunchTime) {
+    launch_.reset();
+    launch_ = std::make_unique<Launch>(*this, clockStart);
+  }
   eng::Engine& engine() { return launch_->engine; }
   eng::Driver& driver() { return launch_->driver; }
 
   /// Taps a named object and checks that the tap reached it.
   void tap(const std::string& name) {
     auto r = driver().tap(name);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.error << " (" << name << ")";
   }
   /// Puts a machine's background where the current screen would be, for screenshots.
   void backdrop(const std::string& machine = "cupcakeCarnage") {

@@ -60,11 +60,9 @@ TEST(LobbyBonus, TappedTwiceWithin700MsIsCreditedOnce) {
   EXPECT_EQ(textNamed(launch, "mainBonus.title")->text(), "COLLECT BONUS");
 }
 
-TEST(LobbyBonus, DailyBonusDueGoesToTheHeadOfTheQueue) {
+TEST(LobbyBonus, DailyBonusDueGoesToTheHeadOfTheQueueAndTheTileOpensIt) {
   Install install;
-  // The wheel's own dialog is still to come: a stand-in template lets it be queued.
-  Launch launch(install, kNoServer, "iPhone",
-                [](Game& g) { g.dialogs.install(DialogType::dailySpin, [](const HostRef&, const DialogEntry&) {}); });
+  Launch launch(install, kNoServer);
   Game& game = *launch.game;
   // First launch: the wheel was due 100 s ago, so it leads the start dialogs.
   ASSERT_FALSE(game.dialogs.empty());
@@ -86,6 +84,11 @@ TEST(LobbyBonus, DailyBonusDueGoesToTheHeadOfTheQueue) {
   ASSERT_FALSE(game.dialogs.empty());
   EXPECT_EQ(game.dialogs.head()->type(), DialogType::dailySpin);
   EXPECT_EQ(game.dialogs.size(), 1u) << "queued once";
+  // Once due, a tap on the tile opens it.
+  EXPECT_EQ(game.dialogs.openQueueHost(), nullptr);
+  ASSERT_TRUE(launch.driver.tap("dailyBonus").ok);
+  EXPECT_NE(game.dialogs.openQueueHost(), nullptr);
+  EXPECT_NE(launch.driver.find("dailySpin.intro"), nullptr);
 }
 
 TEST(LobbyBonus, FirstPurchaseBannerDropsTheQueueForTheOffer) {

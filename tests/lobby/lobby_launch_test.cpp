@@ -170,6 +170,9 @@ TEST(LobbyLaunch, PiggyIntroShowsTheContentAndATapClosesIt) {
   save["piggyBank"] = 1234567;
   save["facebookID"] = "1000";
   install.write("gameSave.json", save);
+  auto timers = install.read("timerData.json");
+  timers["dailyBonus"] = timers["mainBonus"].get<int64_t>() + 86400;  // today's wheel spun
+  install.write("timerData.json", timers);
   Launch launch(install, kNoServer);
   launch.driver.advance(LobbyScene::kDialogsAfterMs + 300);
   ASSERT_EQ(launch.game->dialogs.head()->type(), DialogType::piggyIntro);

@@ -1,10 +1,14 @@
 // The player model on its own: no engine, records in memory, a clock the test moves.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <map>
+#include <random>
 #include <string>
 
 #include "machines/catalogue.h"
+#include "model/daily_wheel.h"
 #include "model/player_model.h"
 #include "slots/rules/bets.h"
 #include "support/model_access.h"
@@ -229,7 +233,9 @@ TEST(PlayerModel, ASpinsStakeAndWholeOutcomeAreOneWriteAndShownOnlyWhenRevealed)
     EXPECT_EQ(after.record().level, 2);
     EXPECT_EQ(after.pendingLevelRewards(), std::vector<int64_t>{2});
     EXPECT_EQ(after.pendingBonus().has_value(), c.outcome.bonusGame);
-    if (c.outcome.bonusGame) EXPECT_EQ(*after.pendingBonus(), (PendingBonus{"cupcakeCarnage", 1000, 15000}));
+    if (c.outcome.bonusGame) {
+      EXPECT_EQ(*after.pendingBonus(), (PendingBonus{"cupcakeCarnage", 1000, 15000}));
+    }
 
     // On screen: the stake now, the win once it has been presented.
     EXPECT_EQ(rig.model.shownCoins(), 1000000 - 15000);
@@ -239,7 +245,9 @@ TEST(PlayerModel, ASpinsStakeAndWholeOutcomeAreOneWriteAndShownOnlyWhenRevealed)
     EXPECT_EQ(rig.model.shownCoins(), c.coins);
     EXPECT_EQ(rig.model.shownFreeSpins(), c.freeSpins);
     ASSERT_EQ(shown.size(), c.reason ? 2u : 1u);
-    if (c.reason) EXPECT_EQ(reasonName(shown[1].reason), std::string(c.reason));
+    if (c.reason) {
+      EXPECT_EQ(reasonName(shown[1].reason), std::string(c.reason));
+    }
     EXPECT_EQ(shown.back().after, c.coins);
     EXPECT_TRUE(rig.model.ledger().balances());
   }
@@ -258,6 +266,115 @@ TEST(PlayerModel, AnOwedPickGameIsPaidAndClearedInOneWrite) {
   rig.model.revealWin();
   EXPECT_EQ(rig.model.shownCoins(), 1000000 - 3000 + 49100);
   EXPECT_EQ(rig.model.ledger().byReason.at("bonusGame"), 49100);
+}
+
+TEST(PlayerModel, ABreakPaysTheContentAndRefillsInThePurchasesOneWriteAndOncePerTransaction) {
+  Rig rig;
+  testing::record(rig.model).piggyBank = 1234567;
+  std::vector<std::string> heard;
+  auto c = rig.model.coinsChanged.subscribe([&](const CoinsChanged& e) {
+    heard.push_back("coins " + std::to_string(e.delta()));
+    EXPECT_EQ(rig.saved("piggyBank"), 500000) << "refill saved before anyone hears of the credit";
+  });
+  auto p = rig.model.piggyChanged.subscribe(
+      [&](const PiggyChanged& e) { heard.push_back("piggy " + std::to_string(e.after)); });
+  const int writes = rig.store.writes;
+  EXPECT_EQ(rig.model.breakPiggy("piggy-tx-1"), 1234567);
+  EXPECT_EQ(rig.store.writes - writes, 1) << "a kill finds either no purchase or all of it";
+  const nlohmann::json saved = rig.store.files.at(PlayerModel::kSaveFile);
+  EXPECT_EQ(saved.at("coins"), 1000000 + 1234567);
+  EXPECT_EQ(saved.at("piggyBank"), 500000);
+  EXPECT_EQ(saved.at("creditedPurchases"), nlohmann::json::array({"piggy-tx-1"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"coins 1234567", "piggy 500000"}));
+
+  // The store delivering the same transaction again (a relaunch) pays nothing.
+  MemoryStore& store = rig.store;
+  PlayerModel relaunched(store, [] { return int64_t{1443870000}; });
+  relaunched.loadOrCreate({});
+  EXPECT_FALSE(relaunched.breakPiggy("piggy-tx-1"));
+  EXPECT_EQ(relaunched.coins(), 1000000 + 1234567);
+  EXPECT_EQ(relaunched.record().piggyBank, 500000);
+  EXPECT_EQ(rig.model.ledger().byReason.at("piggyBreak"), 1234567);
+  EXPECT_TRUE(rig.model.ledger().balances());
+}
+
+TEST(PlayerModel, TheWheelsDrawnPrizeSurvivesARelaunchAndIsPaidOnce) {
+  Rig rig;
+  rig.model.drawDailyWheel(5, 27500);
+  rig.model.drawDailyWheel(10, 900000);  // a second draw does not replace the first
+  EXPECT_EQ(rig.store.files.at(PlayerModel::kSaveFile).at("pendingWheel"),
+            (nlohmann::json{{"section", 5}, {"total", 27500}}));
+
+  // Killed before the collect: the next launch finds the same prize.
+  PlayerModel relaunched(rig.store, [&rig] { return rig.now; });
+  relaunched.loadOrCreate({});
+  relaunched.loadTimers();
+  ASSERT_EQ(relaunched.pendingDailyWheel(), (std::pair<int64_t, int64_t>{5, 27500}));
+  EXPECT_TRUE(relaunched.collectDailyWheel());
+  EXPECT_FALSE(relaunched.collectDailyWheel()) << "credited once";
+  EXPECT_EQ(relaunched.coins(), 1000000 + 27500);
+  EXPECT_EQ(relaunched.record().lastSpin, 5);
+  EXPECT_FALSE(relaunched.pendingDailyWheel());
+  const nlohmann::json saved = rig.store.files.at(PlayerModel::kSaveFile);
+  EXPECT_FALSE(saved.contains("pendingWheel"));
+  EXPECT_EQ(saved.at("lastSpin"), 5);
+  EXPECT_EQ(rig.store.files.at(PlayerModel::kTimerFile).at("dailyBonus"), relaunched.timers().dailyBonus);
+  EXPECT_GT(relaunched.timers().dailyBonus, rig.now);
+  EXPECT_EQ(relaunched.ledger().byReason.at("dailyWheel"), 27500);
+  EXPECT_TRUE(relaunched.ledger().balances());
+}
+
+TEST(PlayerModel, APendingWheelPrizeOutsideItsRangeCountsAsNone) {
+  const nlohmann::json bad[] = {{{"section", 0}, {"total", 10}},       {{"section", 11}, {"total", 10}},
+                                {{"section", 3}, {"total", -1}},       {{"section", 3}},
+                                {{"section", "three"}, {"total", 10}}, nlohmann::json::array({3, 10})};
+  for (const auto& pending : bad) {
+    auto record = GameSave::fromJson({{"coins", 1}, {"pendingWheel", pending}});
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->pendingWheelSection) << pending.dump();
+    EXPECT_FALSE(record->toJson().contains("pendingWheel")) << pending.dump();
+  }
+}
+
+TEST(Wheel, SectionsFollowTheRunningWeightsAndTheOvershootRule) {
+  // Each section's first and last draw.
+  const std::pair<int, int> bounds[] = {{1, 1},    {300, 1},  {301, 2},  {500, 2},   {501, 3},    {1500, 3},  {1501, 4},
+                                        {1700, 4}, {1701, 5}, {4700, 5}, {4701, 6},  {6700, 6},   {6701, 7},  {8500, 7},
+                                        {8501, 8}, {9500, 8}, {9501, 9}, {11500, 9}, {11501, 10}, {11600, 10}};
+  for (auto [r, section] : bounds) EXPECT_EQ(wheel::sectionOf(r), section) << r;
+  for (int o = wheel::kMinOvershoot; o <= wheel::kMaxOvershoot; ++o)
+    EXPECT_EQ(wheel::overshootOf(o), o < 15 ? 0 : o) << o;
+
+  // A million draws land within 5 standard deviations of each section's weight.
+  std::mt19937_64 gen(20151003);
+  std::uniform_int_distribution<int> draw(1, wheel::kTotalWeight);
+  std::array<int, wheel::kSections> counts{};
+  constexpr int kDraws = 1000000;
+  for (int i = 0; i < kDraws; ++i) ++counts[static_cast<size_t>(wheel::sectionOf(draw(gen)) - 1)];
+  for (int i = 0; i < wheel::kSections; ++i) {
+    const double p = wheel::kWheel[static_cast<size_t>(i)].weight / double(wheel::kTotalWeight);
+    const double sd = std::sqrt(kDraws * p * (1 - p));
+    EXPECT_NEAR(counts[static_cast<size_t>(i)], kDraws * p, 5 * sd) << "section " << i + 1;
+  }
+}
+
+TEST(Wheel, ThePrizeGrowsByTenPercentPerStreakDayAndPerFriend) {
+  struct Case {
+    int section;
+    int64_t days, friends, amount, total;
+  };
+  const Case cases[] = {
+      {5, 1, 0, 25000, 27500},
+      {10, 7, 1, 500000, 900000},
+      {3, 0, 0, 10000, 10000},
+      {1, 30, 12, 250000, 250000 + 750000 + 300000},
+  };
+  for (const Case& c : cases) {
+    const int64_t amount = wheel::amountOf(c.section, 1000000);
+    EXPECT_EQ(amount, c.amount) << c.section;
+    EXPECT_EQ(wheel::totalOf(amount, c.days, c.friends), c.total) << c.section;
+  }
+  EXPECT_EQ(wheel::totalOf(500000, int64_t{1} << 60, 0), RecordRanges::kMaxCoins) << "saturates";
 }
 
 TEST(Signal, ASubscriptionEndsWithItsOwnerAndMayEndWhileEventsAreSent) {

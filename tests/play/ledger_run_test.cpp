@@ -28,8 +28,9 @@ namespace plumora::testing {
 namespace {
 
 constexpr std::array<const char*, 3> kMachines = {"cupcakeCarnage", "theHorror", "onTheFarm"};
-constexpr std::array<const char*, 7> kDialogButtons = {
-    "levelUp.collect", "newGame.ok", "rate.later", "fbLogin.close", "minimumBet.panel", "purchase.ok", "piggyIntro.bg"};
+constexpr std::array<const char*, 10> kDialogButtons = {
+    "levelUp.collect", "newGame.ok",    "rate.later",        "fbLogin.close",        "minimumBet.panel",
+    "purchase.ok",     "piggyIntro.bg", "dailySpin.collect", "dailySpinOutro.image", "dailySpin.wheelBg"};
 
 struct Seen {
   int spins = 0, bigWins = 0, freeSpinAwards = 0, bonusGames = 0, levelUps = 0, lobbyBonuses = 0;

@@ -61,8 +61,10 @@ public:
     game = std::make_unique<Game>(*te.engine, GameOptions{settings});
     game->scriptedDraws = o.scripted;
     game->start();
-    // A returning player: connected and a buyer before, so no start dialog waits in the queue.
+    // A returning player: connected, a buyer before and today's wheel spun, so no start dialog
+    // waits in the queue.
     testing::record(game->model).facebookID = "1000";
+    testing::timers(game->model).dailyBonus = game->engine.now() + 86400;
     game->privateStats.add("Purchases", 1, "dynamic");
     te.driver.advance(2200);
     testing::record(game->model).coins = o.coins;
