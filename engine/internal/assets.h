@@ -2,11 +2,16 @@
 // When the renderer goes (shutdown or a new surface) the generation changes and every
 // holder drops its texture pointer instead of freeing it (SDL freed it with the renderer).
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -86,6 +91,9 @@ public:
   std::shared_ptr<Picture> picture(const std::string& path, BaseDir base);
   /// Makes sure the picture has a texture of the current renderer; false when missing.
   bool ensureTexture(Picture& p);
+  /// Starts decoding these picture files on a worker thread; picture() then takes the decoded
+  /// pixels (waiting for a file still being decoded) instead of decoding on the frame.
+  void preload(const std::vector<std::string>& paths, BaseDir base);
   /// Loads a mask's coverage (luminance × alpha) from a picture file.
   void loadMask(MaskData& m);
 
@@ -100,10 +108,32 @@ public:
   /// Frees a texture if it belongs to the current renderer.
   void release(SDL_Texture*& tex, uint64_t generation);
 
-  /// Byte budget of cached pictures; unused ones are dropped, oldest first, beyond it.
-  size_t budget = size_t(256) << 20;
+  /// Byte budget of cached pictures no object uses: those the screens in use show are kept
+  /// whatever their size; unused ones are dropped, least recently asked first, beyond it (a
+  /// machine left for the lobby, say), so the cache follows the screens instead of the run.
+  size_t budget = size_t(24) << 20;
 
 private:
+  struct Decoded {
+    SDL_Surface* surface = nullptr;  ///< nullptr: the file did not decode
+    bool opaque = false;
+    PictureShape shape;
+  };
+  static Decoded decode(const std::string& file, bool downloaded);
+  /// The file in use for a resolved path ("@2x" on dense screens), "" when missing.
+  std::string chooseFile(const std::string& resolved, double& density) const;
+  /// The preloaded pixels of a file (waiting while it is being decoded); false when not preloaded.
+  bool takePreloaded(const std::string& file, Decoded& out);
+  void stopPreloading();
+  void preloadLoop();
+  std::mutex preloadMutex_;
+  std::condition_variable preloadDone_;
+  std::deque<std::string> preloadQueue_;
+  std::map<std::string, Decoded> preloaded_;
+  std::map<std::string, bool> preloadPending_;  // file -> queued or decoding
+  bool preloadStop_ = false;
+  std::thread preloadWorker_;
+
   SDL_Surface* renderText(TTF_Font* f, const std::string& text, TextAlign align, double wrapPx);
   std::string fontFile(const std::string& name) const;
   void trim();

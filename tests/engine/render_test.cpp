@@ -243,6 +243,32 @@ TEST_F(Render, DenseScreensChooseTheDoubleSizePicture) {
   EXPECT_EQ(d.newImage(nullptr, "images/tile.png")->width(), 10);  // the plain picture now
 }
 
+TEST_F(Render, PreloadedPicturesDrawAsPicturesLoadedOnTheFrame) {
+  for (const int density : {1, 2}) {
+    eng::EngineConfig cfg = eng::testing::headlessConfig("", res.path());
+    cfg.windowW = 1365 * density;
+    cfg.windowH = 768 * density;
+    TestEngine t(cfg);
+    auto& d = t->display();
+    d.configure(1365, 768, cfg.windowW, cfg.windowH);
+    // Decoded on the worker while the frame goes on; a missing file is no error.
+    d.preload({"images/tile.png", "images/green.png", "images/nothing-here.png"});
+    auto tile = d.newImage(nullptr, "images/tile.png");
+    tile->x = tile->y = 100;
+    auto green = d.newImageRect(nullptr, "images/green.png", 40, 40);
+    green->x = green->y = 200;
+    auto missing = d.newImage(nullptr, "images/nothing-here.png");
+    EXPECT_TRUE(tile->loaded());
+    EXPECT_EQ(tile->width(), 10);  // the "@2x" file counts half on the dense screen
+    EXPECT_FALSE(missing->loaded());
+    const std::string png = t.docs.file("preloaded.png");
+    ASSERT_TRUE(d.capturePng(png));
+    Frame f(png);
+    expectRgb(f.at(100 * density, 100 * density), density == 2 ? Rgb{0, 0, 255} : Rgb{255, 0, 0});
+    expectRgb(f.at(210 * density, 210 * density), {0, 255, 0});
+  }
+}
+
 TEST_F(Render, MaskShowsTheObjectOnlyWhereTheMaskIsLight) {
   TestEngine t(res.path());
   auto& d = t->display();
