@@ -262,6 +262,12 @@ void Assets::preloadLoop() {
 bool Assets::takePreloaded(const std::string& file, Decoded& out) {
   std::unique_lock<std::mutex> lock(preloadMutex_);
   if (!preloadWorker_.joinable()) return false;
+  // Not started yet: decoded here at once rather than after everything queued before it.
+  if (auto q = std::find(preloadQueue_.begin(), preloadQueue_.end(), file); q != preloadQueue_.end()) {
+    preloadQueue_.erase(q);
+    preloadPending_.erase(file);
+    return false;
+  }
   preloadDone_.wait(lock, [&] { return !preloadPending_.count(file); });
   auto it = preloaded_.find(file);
   if (it == preloaded_.end()) return false;
