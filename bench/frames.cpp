@@ -25,7 +25,6 @@
 #include "scenes/lobby.h"
 #include "scenes/play.h"
 #include "slots/rules/grid.h"
-#include "tests/support/model_access.h"
 
 namespace {
 
@@ -157,8 +156,6 @@ public:
       skipped.push_back("piggy (no piggy bank screen yet)");
     }
 
-    // A returning player with a balance, as the play tests set it up.
-    plumora::testing::record(game->model).coins = 50000000;
     plumora::lobby::openMachine(game->lobbyServices(), "cupcakeCarnage");
     measure("fade lobby -> play", 240, [&] { return !te.engine->scenes().transitioning(); });
     te.driver.advance(1600);

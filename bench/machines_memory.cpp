@@ -20,7 +20,6 @@
 #include "engine/engine.h"
 #include "engine/testing.h"
 #include "scenes/lobby.h"
-#include "tests/support/model_access.h"
 
 namespace {
 
@@ -70,10 +69,8 @@ int main() {
     std::filesystem::create_directories(to);
     std::filesystem::copy(from, to,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    plumora::testing::record(game.model).machines[m.name].downloaded = "Y";
+    game.model.setMachineDownloaded(m.name);
   }
-  plumora::testing::record(game.model).level = 100;  // every machine open to play
-  plumora::testing::record(game.model).coins = 50000000;
   te.driver.advance(3000);
   std::printf("after start-up: %.1f MB resident\n", residentMb());
   int opened = 0;
