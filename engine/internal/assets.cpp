@@ -137,7 +137,10 @@ void Assets::shutdown() {
 }
 
 void Assets::flush() {
-  for (auto& [k, p] : pictures_) release(p->tex, p->generation);
+  for (auto& [k, p] : pictures_) {
+    release(p->tex, p->generation);
+    for (auto& c : p->scaled) release(c.tex, c.generation);
+  }
   pictures_.clear();
   lru_.clear();
   lruPos_.clear();
@@ -300,6 +303,7 @@ void Assets::trim() {
       bytes_ -= std::min(bytes_, pic->second->bytes());
       unused -= std::min(unused, pic->second->bytes());
       release(pic->second->tex, pic->second->generation);
+      for (auto& c : pic->second->scaled) release(c.tex, c.generation);
       pictures_.erase(pic);
       lruPos_.erase(*it);
       it = lru_.erase(it);

@@ -29,6 +29,13 @@ struct PictureShape {
   SDL_Rect hole{0, 0, 0, 0};  ///< a fully transparent middle (frames): drawn around it
 };
 
+/// A picture kept scaled to a size it is drawn at again and again.
+struct ScaledCopy {
+  SDL_Texture* tex = nullptr;  ///< nullptr until the size is asked a second time
+  uint64_t generation = 0;
+  int w = 0, h = 0;
+};
+
 /// A picture file and its texture (ARGB8888, converted once at load).
 struct Picture {
   std::string path;  ///< as asked
@@ -39,6 +46,7 @@ struct Picture {
   int pw = 0, ph = 0;   ///< pixels
   double density = 1;   ///< pixels per content unit of the file (2 for "@2x")
   PictureShape shape;
+  std::vector<ScaledCopy> scaled;  ///< the latest sizes asked, newest last
   SDL_Texture* tex = nullptr;
   uint64_t generation = 0;
   size_t bytes() const { return size_t(pw) * size_t(ph) * 4; }
