@@ -107,13 +107,17 @@ public:
   /// Taps spin with the next grid scripted when it can be (else the draw decides).
   bool spin(const plumora::rules::Grid& g, bool mustLand = false) {
     if (!game->play->scriptNextSpin(g) && mustLand) return false;
-    // A touch at the button's middle, as a finger gives it.
-    auto button = te.driver.find("spinButton");
-    if (!button) return false;
-    const eng::Bounds b = button->contentBounds();
-    te.driver.tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-    return game->play->slotM->isSpinning;
+    return tapMiddle("spinButton") && game->play->slotM->isSpinning;
   }
+  /// A touch at the object's middle, as a finger gives it.
+  bool tapMiddle(const std::string& name) {
+    auto obj = te.driver.find(name);
+    if (!obj || !obj->isShownOnScreen()) return false;
+    const eng::Bounds b = obj->contentBounds();
+    te.driver.tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    return true;
+  }
+
   /// spin(), retried for a few seconds while the game still presents the last one.
   bool spinSoon(const plumora::rules::Grid& g, bool mustLand = false) {
     for (int tries = 0; tries < 20; ++tries) {
@@ -155,11 +159,26 @@ public:
     } else {
       skipped.push_back("piggy (no piggy bank screen yet)");
     }
+    if (game->dialogs.hasTemplate(plumora::DialogType::dailySpin) &&
+        game->dialogs.append(plumora::DialogEntry{plumora::DailySpinDialog{}})) {
+      game->dialogs.processDialogs();
+      measureMs("wheel", 2500);
+      if (auto host = game->dialogs.openQueueHost()) host->closeDialog(true);
+      te.driver.advance(800);
+    } else {
+      skipped.push_back("wheel (no wheel screen yet)");
+    }
 
     plumora::lobby::openMachine(game->lobbyServices(), "cupcakeCarnage");
     measure("fade lobby -> play", 240, [&] { return !te.engine->scenes().transitioning(); });
     te.driver.advance(1600);
     measureMs("play idle", 3000);
+    if (tapMiddle("payTableButton")) {
+      measureMs("pay table", 2000);
+      te.driver.advance(500);
+      tapMiddle("payTable.close");
+      te.driver.advance(1000);
+    }
 
     if (spin(losingGrid())) measure("spinning", 400, [&] { return !spinning(); });
     te.driver.advance(500);
@@ -205,7 +224,6 @@ public:
       }
       if (!samples.count("free spins")) skipped.push_back("free spins (the spin after the award did not start)");
     }
-    skipped.push_back("wheel (no wheel screen yet)");
     skipped.push_back("shop (no shop screen yet)");
     // Home as the menu button leaves (the way through the reset scene).
     te.engine->scenes().gotoScene(plumora::sceneNames::reset);
