@@ -119,7 +119,7 @@ public:
   /// Byte budget of cached pictures no object uses: those the screens in use show are kept
   /// whatever their size; unused ones are dropped, least recently asked first, beyond it (a
   /// machine left for the lobby, say), so the cache follows the screens instead of the run.
-  size_t budget = size_t(24) << 20;
+  size_t budget = size_t(8) << 20;
 
 private:
   struct Decoded {
