@@ -122,6 +122,8 @@ public:
   bool spinSoon(const plumora::rules::Grid& g, bool mustLand = false) {
     for (int tries = 0; tries < 20; ++tries) {
       if (spin(g, mustLand)) return true;
+      // A dialog the queue brought up (a level reached, say) is closed as the player would.
+      if (auto host = game->dialogs.openQueueHost()) host->closeDialog(true);
       te.driver.advance(300);
     }
     return false;
