@@ -3,8 +3,8 @@
 // Per screen: p50, p95, p99 and max of the whole frame, and the medians of its three
 // parts (update: the engine's step; draw: the display tree into the back buffer;
 // present: showing it). Each figure is the median over the runs (default 3; the first
-// argument sets it). Goal: every screen's p99 at most 8 ms. Screens the game does not
-// have yet are listed as skipped.
+// argument sets it; a second one, "stepped", turns anti-aliasing off). Goal: every
+// screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -71,11 +71,12 @@ plumora::rules::Grid bonusGrid() { return grid({1, kBonus, 3, 4, 5, 4, 1, kBonus
 /// One run: a fresh game and documents folder, every screen measured in turn.
 class Run {
 public:
-  Run() : te(PLUMORA_TEST_RESOURCES) {
+  explicit Run(bool antiAlias) : te(PLUMORA_TEST_RESOURCES) {
     const std::string settings = te.docs.file("settings.json");
     std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
     game = std::make_unique<plumora::Game>(*te.engine, plumora::GameOptions{settings});
     game->scriptedDraws = true;
+    te.engine->display().setAntiAlias(antiAlias);
   }
   ~Run() { game.reset(); }
 
@@ -250,10 +251,12 @@ public:
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  // "stepped" as the second argument: anti-aliasing off, to tell its cost apart.
+  const bool antiAlias = !(argc > 2 && std::string(argv[2]) == "stepped");
   std::vector<std::string> screens, skipped;
   std::map<std::string, std::vector<Figures>> per;
   for (int r = 0; r < runs; ++r) {
-    Run run;
+    Run run(antiAlias);
     run.all();
     for (const auto& s : run.screens) {
       if (std::find(screens.begin(), screens.end(), s) == screens.end()) screens.push_back(s);
@@ -266,7 +269,8 @@ int main(int argc, char** argv) {
     for (const auto& f : v) x.push_back(f.*field);
     return percentile(x, 0.5);
   };
-  std::printf("Frames per screen, software renderer, 1365 x 768, median of %d runs (ms)\n", runs);
+  std::printf("Frames per screen, software renderer, 1365 x 768, anti-aliasing %s, median of %d runs (ms)\n",
+              antiAlias ? "on" : "off", runs);
   std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s\n", "screen", "frames", "p50", "p95", "p99", "max", "update",
               "draw", "present");
   for (const auto& s : screens) {
