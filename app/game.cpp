@@ -176,6 +176,8 @@ void Game::start() {
   remoteData.localOrRemote();
   loadSaveRecord();
   addCatalogueMachines();
+  // Decoded during the splash, so that the lobby's first frame only makes their textures.
+  engine.display().preload(lobby::pictures(theme, machines));
   model.loadTimers();
   remoteData.requireFiles();
   remoteData.writeReferenceCopies();
