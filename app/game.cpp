@@ -54,8 +54,27 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   dialogTemplates.install();
   piggyBank.install();
   dailyWheel.install();
+  socialLogin.install();
   wireModel();
 }
+
+Game::ServiceAddresses Game::ServiceAddresses::of(const Settings& settings) {
+  // The maker's server answers all three unless the settings name others.
+  const std::string& base = settings.gameURL;
+  const auto scheme = base.find("://");
+  const auto pathStart = scheme == std::string::npos ? std::string::npos : base.find('/', scheme + 3);
+  const std::string origin = base.substr(0, pathStart);
+  auto orDefault = [&](const char* key, std::string fallback) {
+    const std::string& set = settings.text(key);
+    return set.empty() ? fallback : set;
+  };
+  return ServiceAddresses{orDefault("socialAPIBase", origin + "/social/"), orDefault("pushURL", base + "req/"),
+                          orDefault("analyticsURL", base + "req/analytics")};
+}
+
+void Game::initGA() { analytics.start(gameVersion + gameSave.group, gameSave.deviceID, addresses.analyticsURL); }
+
+void Game::openNotification(const PushNotification& notification) { push.deliver(notification, true); }
 
 bool Game::strictDialogs() {
   const char* strict = std::getenv("PLUMORA_STRICT_DIALOGS");
@@ -97,6 +116,9 @@ DialogServices Game::dialogServices() {
 }
 
 eng::Timers& Game::storeTimers() { return engine.timers(); }
+eng::Alerts& Game::engineAlerts() { return engine.alerts(); }
+eng::Http& Game::engineHttp() { return engine.http(); }
+std::filesystem::path Game::installKeyPath() const { return engine.files().path(kInstallKeyFile); }
 
 SimulatedStoreConfig Game::storeConfig() const {
   try {
@@ -132,6 +154,8 @@ Game::~Game() {
   engine.timers().cancelAll();
   engine.tweens().cancelAll();
   engine.runtime().removeAllEnterFrame();
+  // The last tags of the run are worth a moment; then nothing of this game may call back.
+  push.finish(kExitGraceMs);
   // Everything saved is on disk before the game is gone.
   engine.files().writeInBackground(false);
 }
@@ -181,8 +205,10 @@ void Game::start() {
   remoteData.writeReferenceCopies();
   remoteData.requestDataTypes();
   sound.startAmbience();
+  pushNotifications.start();
   coldStart = true;
   systemListener_ = engine.runtime().addSystemListener([this](const eng::SystemEvent& e) { onSystemEvent(e); });
+  socialLogin.relogin();
   model.rebaseWithoutCoins(kBaseAmount);
   checkUpdateFile();
   registries.timer(kSplashMs, [this](eng::TimerEvent&) { endSplash(); });
@@ -216,6 +242,7 @@ void Game::endSplash() {
   fade.effect = eng::SceneEffect::fade;
   fade.time = kSceneFadeMs;
   engine.scenes().gotoScene(sceneNames::menu, fade);
+  initGA();
 }
 
 }  // namespace plumora

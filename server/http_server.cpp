@@ -229,9 +229,11 @@ RangeAnswer parseRange(std::string_view header, std::uint64_t size, ByteSpan& sp
   return RangeAnswer::span;
 }
 
-enum class Route { none, remoteData, machineFile, dataSync, analytics, pushTags, socialMe, socialFriends };
+enum class Route { none, remoteData, machineFile, dataSync, analytics, pushTags, socialMe, socialFriends, socialToken };
 
-bool takesBody(Route route) { return route == Route::analytics || route == Route::pushTags; }
+bool takesBody(Route route) {
+  return route == Route::analytics || route == Route::pushTags || route == Route::socialToken;
+}
 
 const char* allowedMethods(Route route) { return takesBody(route) ? "POST" : "GET, HEAD"; }
 
@@ -257,6 +259,7 @@ Route routeFor(const std::string& path, bool social, std::string& rest) {
     static const std::regex friends(R"(/social(/v[0-9.]+)?/me/friends/?)");
     if (std::regex_match(path, me)) return Route::socialMe;
     if (std::regex_match(path, friends)) return Route::socialFriends;
+    if (path == "/social/oauth/access_token") return Route::socialToken;
   }
   return Route::none;
 }
@@ -454,6 +457,7 @@ private:
         case Route::pushTags: return send(pushTags(req.body()));
         case Route::socialMe:
         case Route::socialFriends: return send(socialReply(req));
+        case Route::socialToken: return send(socialToken(req.body()));
         case Route::none: break;
       }
       send(plainError(404, "not found"));
@@ -512,6 +516,18 @@ private:
     if (route_ == Route::socialMe)
       return textReply(200, server_.social->profileJson(*account, queryValue(query, "fields")), kJson, "no-store");
     return textReply(200, server_.social->friendsJson(*account), kJson, "no-store");
+  }
+
+  // The emulated login sheet's "allow": {"account": id} gets a token for that account.
+  StringReply socialToken(const std::string& body) {
+    const auto request = jsonDepthWithin(body, 4) ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json{};
+    const std::string id =
+        request.is_object() && request.contains("account") && request["account"].is_string() ? request["account"] : "";
+    const std::string token = server_.social->issue(id);
+    if (token.empty())
+      return textReply(400, R"({"error":{"message":"Unknown account.","type":"OAuthException","code":100}})", kJson,
+                       "no-store");
+    return textReply(200, nlohmann::json{{"access_token", token}, {"token_type", "bearer"}}.dump(), kJson, "no-store");
   }
 
   void serveFile(const Request& req, const Lookup& found, const char* caching) {

@@ -1,0 +1,86 @@
+#include "platform/push.h"
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/http.h"
+#include "engine/random.h"
+
+namespace plumora {
+
+std::optional<PushNotification> PushNotification::fromJson(const nlohmann::json& j) {
+  if (!j.is_object()) return std::nullopt;
+  PushNotification n;
+  if (auto m = j.find("message"); m != j.end() && m->is_string()) n.message = m->get<std::string>();
+  if (auto d = j.find("data"); d != j.end() && d->is_object()) n.data = *d;
+  return n;
+}
+
+std::optional<PushNotification> readNotificationFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text(64 * 1024 + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > 64 * 1024 || eng::Files::jsonDepth(text) > eng::kMaxJsonDepth) return std::nullopt;
+  return PushNotification::fromJson(nlohmann::json::parse(text, nullptr, false));
+}
+
+PushService::PushService(eng::Engine& engine, std::string address) : engine_(engine), address_(std::move(address)) {}
+
+PushService::~PushService() {
+  for (auto id : requests_) engine_.http().cancel(id);
+}
+
+void PushService::init(const std::string&, Handler handler) {
+  handler_ = std::move(handler);
+  auto held = std::move(held_);
+  held_.clear();
+  for (const auto& n : held) deliver(n, false);
+}
+
+void PushService::sendTags(const std::string& deviceID, const std::map<std::string, nlohmann::json>& tags) {
+  nlohmann::json body = {{"deviceID", deviceID}, {"tags", nlohmann::json::object()}};
+  for (const auto& [tag, value] : tags) body["tags"][tag] = value;
+  ++tagPosts_;
+  post("pushTags", body);
+}
+
+void PushService::registerForNotifications(const std::string& deviceID, TokenListener onToken) {
+  // The emulated service hands out a device token at once, as a device would after asking.
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 64; ++i) token += kHex[engine_.random().random(0, 15)];
+  post("pushRegister", nlohmann::json{{"deviceID", deviceID}, {"token", token}});
+  if (onToken) onToken(token);
+}
+
+void PushService::finish(int graceMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  while (!requests_.empty() && std::chrono::steady_clock::now() < until) {
+    engine_.http().pump();
+    if (!requests_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void PushService::post(const std::string& path, const nlohmann::json& body) {
+  // Each post forgets itself when answered, so what is left is what still runs.
+  auto id = std::make_shared<eng::RequestId>();
+  *id = engine_.http().post(address_ + path, body.dump(), "application/json",
+                            [this, id](const eng::HttpResult&) { std::erase(requests_, *id); });
+  requests_.push_back(*id);
+}
+
+void PushService::deliver(const PushNotification& notification, bool active) {
+  if (!handler_) {
+    held_.push_back(notification);
+    return;
+  }
+  handler_(notification, active);
+}
+
+}  // namespace plumora
