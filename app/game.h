@@ -69,7 +69,7 @@ class Play;
 struct GameOptions {
   std::string settingsFile;  ///< --settings: overrides the shipped settings (empty: none)
   /// --notification: the notification the app was launched from (empty: none).
-  std::optional<PushNotification> launchNotification;
+  std::optional<PushNotification> launchNotification = std::nullopt;
 };
 
 class Game {

@@ -9,6 +9,7 @@
 #include "engine/files.h"
 #include "engine/http.h"
 #include "engine/random.h"
+#include "engine/timer.h"
 
 namespace plumora {
 
@@ -34,6 +35,8 @@ PushService::PushService(eng::Engine& engine, std::string address) : engine_(eng
 
 PushService::~PushService() {
   for (auto id : requests_) engine_.http().cancel(id);
+  engine_.http().cancel(pollId_);
+  engine_.timers().cancel(pollTimer_);
 }
 
 void PushService::init(const std::string&, Handler handler) {
@@ -55,8 +58,32 @@ void PushService::registerForNotifications(const std::string& deviceID, TokenLis
   static constexpr char kHex[] = "0123456789abcdef";
   std::string token;
   for (int i = 0; i < 64; ++i) token += kHex[engine_.random().random(0, 15)];
-  post("pushRegister", nlohmann::json{{"deviceID", deviceID}, {"token", token}});
+  deviceID_ = deviceID;
+  token_ = token;
+  // What waits on the server is asked for once the server knows the token.
+  post("pushRegister", nlohmann::json{{"deviceID", deviceID}, {"token", token}}, [this] { poll(); });
   if (onToken) onToken(token);
+  engine_.timers().cancel(pollTimer_);
+  pollTimer_ = engine_.timers().performWithDelay(
+      kPollMs, [this](eng::TimerEvent&) { poll(); }, 0);
+}
+
+void PushService::poll() {
+  if (token_.empty() || pollId_) return;
+  const std::string body = nlohmann::json{{"deviceID", deviceID_}, {"token", token_}}.dump();
+  eng::HttpOptions options = engine_.http().defaults();
+  options.maxBytes = 256 * 1024;
+  pollId_ = engine_.http().post(
+      address_ + "pushPoll", body, "application/json",
+      [this](const eng::HttpResult& r) {
+        pollId_ = {};
+        if (!r.ok || eng::Files::jsonDepth(r.body) > eng::kMaxJsonDepth) return;
+        const auto reply = nlohmann::json::parse(r.body, nullptr, false);
+        if (!reply.is_object() || !reply.contains("notifications") || !reply["notifications"].is_array()) return;
+        for (const auto& entry : reply["notifications"])
+          if (auto n = PushNotification::fromJson(entry)) deliver(*n, true);
+      },
+      options);
 }
 
 void PushService::finish(int graceMs) {
@@ -67,11 +94,14 @@ void PushService::finish(int graceMs) {
   }
 }
 
-void PushService::post(const std::string& path, const nlohmann::json& body) {
+void PushService::post(const std::string& path, const nlohmann::json& body, std::function<void()> then) {
   // Each post forgets itself when answered, so what is left is what still runs.
   auto id = std::make_shared<eng::RequestId>();
   *id = engine_.http().post(address_ + path, body.dump(), "application/json",
-                            [this, id](const eng::HttpResult&) { std::erase(requests_, *id); });
+                            [this, id, then = std::move(then)](const eng::HttpResult&) {
+                              std::erase(requests_, *id);
+                              if (then) then();
+                            });
   requests_.push_back(*id);
 }
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/handle.h"
 #include "engine/http.h"
 
 namespace eng {
@@ -45,8 +46,14 @@ public:
   /// The service's set-up: the handler of opened notifications.
   void init(const std::string& appID, Handler handler);
   void sendTags(const std::string& deviceID, const std::map<std::string, nlohmann::json>& tags);
-  /// Registers the device; the token comes back through the listener.
+  /// Game time between two looks for notifications queued on the server.
+  static constexpr double kPollMs = 30000;
+
+  /// Registers the device; the token comes back through the listener. From then on the
+  /// service looks for queued notifications at once and every kPollMs.
   void registerForNotifications(const std::string& deviceID, TokenListener onToken);
+  /// Asks the server for what is queued for this device now.
+  void poll();
   /// A notification the player opened; held until init() when it comes first.
   void deliver(const PushNotification& notification, bool active);
 
@@ -58,13 +65,16 @@ public:
   int tagPosts() const { return tagPosts_; }
 
 private:
-  void post(const std::string& path, const nlohmann::json& body);
+  void post(const std::string& path, const nlohmann::json& body, std::function<void()> then = {});
 
   eng::Engine& engine_;
   std::string address_;
   Handler handler_;
   std::vector<PushNotification> held_;
   std::vector<eng::RequestId> requests_;
+  std::string deviceID_, token_;
+  eng::RequestId pollId_{};
+  eng::TimerHandle pollTimer_{};
   int tagPosts_ = 0;
 };
 

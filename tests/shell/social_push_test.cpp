@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/game.h"
+#include "server/cli.h"
 #include "server/report.h"
 #include "server/social_api.h"
 #include "tests/server/server_test_support.h"
@@ -250,6 +251,27 @@ TEST(PushNotifications, ALaunchNotificationIsOpenedAndTheDeviceRegisters) {
   ASSERT_TRUE(run.game->gameSave.pushToken);
   EXPECT_EQ(run.game->gameSave.pushToken->size(), 64u);
   EXPECT_EQ(run.game->analytics.count("Push:Registered"), 1);
+}
+
+TEST(PushNotifications, AnOperatorsPushReachesTheRunningGame) {
+  Maker maker;
+  Install install;
+  Launched run(install, maker.gameURL());
+  ASSERT_TRUE(run.until([&] { return maker.requestsTo("/plumoraslots/req/pushPoll") == 1; }));
+  run.driver.frames(3);
+  std::ostringstream out, err;
+  const auto device = run.game->gameSave.deviceID;
+  ASSERT_EQ(srv::runCommand({"push", "--db", (maker.dir / "records.db").string(), "--device", device, "--message",
+                             "A gift", "--coins", "4000"},
+                            out, err, 4102444800)
+                .exitCode,
+            0)
+      << err.str();
+  run.driver.advance(PushService::kPollMs);
+  ASSERT_TRUE(run.until([&] { return run.engine.alerts().activeAlert().title == "Your Bonus"; }));
+  const int64_t before = run.coins();
+  run.engine.alerts().pressAlertButton("OK");
+  EXPECT_EQ(run.coins() - before, 4000);
 }
 
 int64_t reportCount(const std::vector<srv::ReportLine>& lines, const std::string& label) {
