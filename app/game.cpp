@@ -74,6 +74,18 @@ Game::ServiceAddresses Game::ServiceAddresses::of(const Settings& settings) {
 
 void Game::initGA() { analytics.start(gameVersion + gameSave.group, gameSave.deviceID, addresses.analyticsURL); }
 
+void Game::gameCenterListener(const GameNetworkEvent& event) {
+  if (event.type == "showSignIn") return;  // the platform shows its own sign-in
+  if (event.type == "loadLocalPlayer") {
+    if (event.data.is_object() && event.data.contains("alias") && event.data["alias"].is_string())
+      gameCenter.name = event.data["alias"].get<std::string>();
+    return;
+  }
+  if (event.data.is_null()) return;
+  loggedIntoGC = true;
+  gameNetwork.request("loadLocalPlayer", [this](const GameNetworkEvent& e) { gameCenterListener(e); });
+}
+
 void Game::openNotification(const PushNotification& notification) { push.deliver(notification, true); }
 
 bool Game::strictDialogs() {
@@ -206,6 +218,7 @@ void Game::start() {
   remoteData.requestDataTypes();
   sound.startAmbience();
   pushNotifications.start();
+  if (device.isApple) gameNetwork.init("gamecenter", [this](const GameNetworkEvent& e) { gameCenterListener(e); });
   coldStart = true;
   systemListener_ = engine.runtime().addSystemListener([this](const eng::SystemEvent& e) { onSystemEvent(e); });
   socialLogin.relogin();

@@ -40,6 +40,7 @@
 #include "model/game_save.h"
 #include "model/player_model.h"
 #include "platform/analytics.h"
+#include "platform/game_network.h"
 #include "platform/push.h"
 #include "platform/social.h"
 #include "platform/store.h"
@@ -216,6 +217,14 @@ public:
   PushNotifications pushNotifications{
       PushNotificationsServices{engine, model, analytics, push, settings.text("pushAppID"), gamePlatform}};
 
+  /// The game network: Game Center, initialised on Apple devices only.
+  EmulatedGameCenter gameNetwork{storeTimers()};
+  /// `gameCenter.name`: the local player's alias once known; `loggedIntoGC` once signed in.
+  struct {
+    std::string name;
+  } gameCenter;
+  bool loggedIntoGC = false;
+
   /// `initGA()`: starts the analytics service with its build name ("1.09A").
   void initGA();
   /// A notification the player opened (at launch or while running).
@@ -248,6 +257,7 @@ private:
   void wireModel();
   void queueLevelUp(const LevelUp& up);
   void onSystemEvent(const eng::SystemEvent& event);
+  void gameCenterListener(const GameNetworkEvent& event);
   void updateStreak();
   void onUpdateNotice(bool downloaded);
   void addScreenshotKey();

@@ -274,6 +274,21 @@ TEST(PushNotifications, AnOperatorsPushReachesTheRunningGame) {
   EXPECT_EQ(run.coins() - before, 4000);
 }
 
+TEST(GameCenter, SignsInOnAppleModelsOnly) {
+  for (const auto& [model, apple] : {std::pair{"iPhone", true}, std::pair{"iPad", true}, std::pair{"KFTHWI", false}}) {
+    SCOPED_TRACE(model);
+    Install install;
+    eng::Engine engine(install.config(1443870000, model));
+    eng::Driver driver(engine);
+    Game game(engine, GameOptions{install.settingsFor(kNoServer)});
+    game.start();
+    driver.frames(5);
+    EXPECT_EQ(game.gameNetwork.initialised.size(), apple ? 1u : 0u);
+    EXPECT_EQ(game.loggedIntoGC, apple);
+    EXPECT_EQ(game.gameCenter.name, apple ? EmulatedGameCenter::kAlias : "");
+  }
+}
+
 int64_t reportCount(const std::vector<srv::ReportLine>& lines, const std::string& label) {
   for (const auto& l : lines)
     if (l.label == label) return l.count;
