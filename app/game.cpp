@@ -1,8 +1,10 @@
 #include "app/game.h"
 #include "app/scene_names.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "app/reset_scene.h"
 #include "engine/engine.h"
@@ -166,8 +168,13 @@ Game::~Game() {
   engine.timers().cancelAll();
   engine.tweens().cancelAll();
   engine.runtime().removeAllEnterFrame();
-  // The last tags of the run are worth a moment; then nothing of this game may call back.
-  push.finish(kExitGraceMs);
+  // The exit's tags and the run's last events are worth a moment of wall time; after it
+  // nothing of this game may call back.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitGraceMs);
+  while ((push.sending() || analytics.posting()) && std::chrono::steady_clock::now() < until) {
+    engine.http().pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   // Everything saved is on disk before the game is gone.
   engine.files().writeInBackground(false);
 }

@@ -47,7 +47,7 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
     case eng::SystemEventType::applicationSuspend:
     case eng::SystemEventType::applicationExit:
       pushNotifications.reportBalance();
-      analytics.persist();
+      analytics.flush();
       // A suspended game may be ended without another word: what it saved goes to disk now.
       engine.files().flush();
       break;

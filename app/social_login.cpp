@@ -114,7 +114,9 @@ void SocialLogin::celebrateBonus() {
     banner->removeSelf();
   s_.sound.playEffect("sfx/coin-drop");
   s_.sound.playEffect("sfx/coin-drop1");
-  coinShower(s_.engine, s_.registries, s_.screen, CoinShowerDef{kBonusCoins});
+  CoinShowerDef shower;
+  shower.coins = kBonusCoins;
+  coinShower(s_.engine, s_.registries, s_.screen, shower);
   s_.registries.timer(kBonusDialogsDelayMs, [this](eng::TimerEvent&) { s_.dialogs.processDialogs(); });
 }
 

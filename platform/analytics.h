@@ -66,6 +66,8 @@ public:
   void flush();
   /// Writes the batch in the making to the queue, as on suspend and exit.
   void persist();
+  /// True while a batch is on its way to the server.
+  bool posting() const { return posting_; }
   /// Segments waiting on disk.
   size_t queuedSegments() const { return segments_.size(); }
 

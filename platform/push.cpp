@@ -1,9 +1,7 @@
 #include "platform/push.h"
 
-#include <chrono>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -84,14 +82,6 @@ void PushService::poll() {
           if (auto n = PushNotification::fromJson(entry)) deliver(*n, true);
       },
       options);
-}
-
-void PushService::finish(int graceMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
-  while (!requests_.empty() && std::chrono::steady_clock::now() < until) {
-    engine_.http().pump();
-    if (!requests_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
 }
 
 void PushService::post(const std::string& path, const nlohmann::json& body, std::function<void()> then) {

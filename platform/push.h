@@ -57,9 +57,8 @@ public:
   /// A notification the player opened; held until init() when it comes first.
   void deliver(const PushNotification& notification, bool active);
 
-  /// At exit: gives the posts still running up to `graceMs` of wall time to reach the
-  /// server, so the last tags are not lost with the process.
-  void finish(int graceMs);
+  /// True while a tag or registration post is on its way.
+  bool sending() const { return !requests_.empty(); }
 
   /// Tag posts handed to the network in this run.
   int tagPosts() const { return tagPosts_; }
