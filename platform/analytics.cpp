@@ -30,6 +30,8 @@ std::optional<uint64_t> segmentNumber(const std::string& name) {
 }  // namespace
 
 Analytics::Analytics(eng::Engine& engine, AnalyticsLimits limits) : engine_(engine), limits_(limits) {
+  // Earlier versions appended every event to one file that nothing ever read or trimmed.
+  engine_.files().remove(kOldLogFile);
   engine_.files().makeDirs(kQueueDir);
   // What earlier runs could not deliver is still there, in order.
   for (const auto& name : engine_.files().list(kQueueDir))

@@ -37,6 +37,7 @@ struct AnalyticsLimits {
 class Analytics {
 public:
   static constexpr const char* kQueueDir = "analytics";
+  static constexpr const char* kOldLogFile = "analytics.jsonl";
 
   explicit Analytics(eng::Engine& engine, AnalyticsLimits limits = {});
   /// Writes the batch in the making to the queue.

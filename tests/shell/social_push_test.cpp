@@ -326,6 +326,7 @@ TEST(AnalyticsDelivery, ARunOfflineThenOnlineLosesNoEventAndTheReportCountsTags)
 
 TEST(AnalyticsDelivery, TheQueueOnDiskIsBoundedAndKeepsTheNewest) {
   ScratchDir docs{"plumora-analytics"};
+  std::ofstream(docs / Analytics::kOldLogFile) << std::string(1 << 20, 'x');
   eng::Engine engine(eng::testing::headlessConfig(docs.path().string()));
   AnalyticsLimits limits;
   limits.batchSize = 10;
@@ -350,6 +351,7 @@ TEST(AnalyticsDelivery, TheQueueOnDiskIsBoundedAndKeepsTheNewest) {
   EXPECT_EQ(kept.back(), 94);
   Analytics reopened(engine, limits);
   EXPECT_EQ(reopened.queuedSegments(), 4u);
+  EXPECT_FALSE(std::filesystem::exists(docs / Analytics::kOldLogFile)) << "the old unbounded log is gone";
 }
 
 }  // namespace
