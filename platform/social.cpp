@@ -12,6 +12,8 @@ EmulatedSocial::EmulatedSocial(eng::Alerts& alerts, eng::Http& http, EmulatedSoc
     : alerts_(alerts), http_(http), config_(std::move(config)) {}
 
 EmulatedSocial::~EmulatedSocial() {
+  // Closing the sheets below reports nothing to a listener that may be gone.
+  listener_ = {};
   for (auto id : requests_) http_.cancel(id);
   alerts_.cancelAlert(sheet_);
   alerts_.cancelAlert(dialog_);
