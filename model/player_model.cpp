@@ -74,6 +74,8 @@ void PlayerModel::loadTimers() {
     timers_ = TimerData::fromJson(*j, now);
   else
     timers_ = TimerData::create(now);
+  // A collect whose timer write was lost: the record's own note of the next wheel holds.
+  if (save_.dailyWheelNext && *save_.dailyWheelNext > timers_.dailyBonus) timers_.dailyBonus = *save_.dailyWheelNext;
   saveTimers();
 }
 
@@ -295,6 +297,7 @@ bool PlayerModel::collectDailyWheel() {
   const auto prize = pendingDailyWheel();
   if (!prize) return false;
   setDailyReward();
+  save_.dailyWheelNext = timers_.dailyBonus;
   save_.lastSpin = prize->first;
   save_.pendingWheelSection.reset();
   save_.pendingWheelTotal.reset();

@@ -182,9 +182,10 @@ public:
   void drawDailyWheel(int64_t section, int64_t total);
   /// The section and total drawn and not yet collected.
   std::optional<std::pair<int64_t, int64_t>> pendingDailyWheel() const;
-  /// Pays the pending prize once: the next wheel at the end of the day (written first, so a
-  /// kill between the two writes can delay the prize but never pay it twice), then the coins,
-  /// `lastSpin` and the cleared prize in one write. False when nothing is pending.
+  /// Pays the pending prize once: the next wheel at the end of the day, and in one write of the
+  /// save record the coins, `lastSpin`, the cleared prize and that next time again (which
+  /// loadTimers prefers to a later timer record), so no kill pays it twice. False when
+  /// nothing is pending.
   bool collectDailyWheel();
 
   // --- events -----------------------------------------------------------------

@@ -321,9 +321,12 @@ struct PlumoraServer::Impl {
   std::list<std::weak_ptr<Session>> sessions;
   std::map<std::string, std::size_t> perAddress;
   net::io_context io;
-  tcp::acceptor acceptor{io};
-  net::steady_timer graceTimer{io};
-  net::steady_timer acceptRetry{io};
+  // The acceptor and the timers are touched from several loop threads
+  // (accepting, stopping); one strand keeps them in turn.
+  net::strand<net::io_context::executor_type> control{net::make_strand(io)};
+  tcp::acceptor acceptor{control};
+  net::steady_timer graceTimer{control};
+  net::steady_timer acceptRetry{control};
 
   explicit Impl(ServerConfig c) : config(std::move(c)), content(config.content), records(config.db) {
     if (!config.socialAccounts.empty()) social = SocialAccounts::load(config.socialAccounts);
@@ -366,13 +369,26 @@ public:
   // request under way closes after its reply.
   void stop(bool idleOnly) {
     net::post(stream_.get_executor(), [self = shared_from_this(), idleOnly] {
-      if (!idleOnly || self->waitingForRequest_) self->closeNow();
+      if (!idleOnly) return self->closeNow();
+      // Bytes may be on their way from the socket into the buffer; the
+      // cancelled read tells whether any came.
+      if (self->waitingForRequest_ && self->nothingArrived()) {
+        self->stopAsked_ = true;
+        self->stream_.cancel();
+      }
     });
   }
 
 private:
+  // Bytes already read or waiting in the socket are a request that has
+  // begun; a stopping server still answers it.
+  bool nothingArrived() {
+    beast::error_code ec;
+    return buffer_.size() == 0 && stream_.socket().available(ec) == 0 && !ec;
+  }
+
   void readHead() {
-    if (server_.stopping) return closeNow();
+    if (server_.stopping && nothingArrived()) return closeNow();
     method_.clear();
     path_.clear();
     parser_.emplace();
@@ -398,6 +414,12 @@ private:
     if (ec == http::error::body_limit) return refuseAndClose(plainError(413, "request too large"));
     // The stream has closed the socket already: no reply on a timeout.
     if (ec == beast::error::timeout) return closeNow();
+    if (ec == net::error::operation_aborted && stopAsked_ && (buffer_.size() > 0 || parser_->got_some())) {
+      // Stopped while a request was arriving: it is answered.
+      http::async_read_header(stream_, buffer_, *parser_,
+                              [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+      return;
+    }
     if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::operation_aborted ||
         ec == net::error::connection_reset)
       return closeNow();
@@ -717,6 +739,7 @@ private:
   std::optional<http::request_parser<http::string_body>> parser_;
   std::unique_ptr<std::array<char, 16 * 1024>> scratch_;
   bool waitingForRequest_ = false;
+  bool stopAsked_ = false;
   bool keepAlive_ = true;
   bool closeAfter_ = false;
   bool drainAfter_ = false;
@@ -781,7 +804,7 @@ void PlumoraServer::Impl::release(std::list<std::weak_ptr<Session>>::iterator en
   std::lock_guard lock(sessionsMutex);
   sessions.erase(entry);
   if (auto it = perAddress.find(address); it != perAddress.end() && --it->second == 0) perAddress.erase(it);
-  if (stopping && !destroying && sessions.empty()) net::post(io, [this] { graceTimer.cancel(); });
+  if (stopping && !destroying && sessions.empty()) net::post(control, [this] { graceTimer.cancel(); });
 }
 
 void PlumoraServer::Impl::closeAll(bool idleOnly) {
@@ -846,7 +869,7 @@ void PlumoraServer::run() {
 
 void PlumoraServer::stop() {
   if (impl_->stopping.exchange(true)) return;
-  net::post(impl_->io, [impl = impl_.get()] { impl->beginStop(); });
+  net::post(impl_->control, [impl = impl_.get()] { impl->beginStop(); });
 }
 
 int PlumoraServer::port() const { return impl_->port; }
