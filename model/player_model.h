@@ -154,6 +154,21 @@ public:
   /// After a big bonus win: true (and the time noted) when the rating request is due.
   bool takeRatingRequest();
   void setRated();
+  // The social network and push fields. The token comes sealed: the model never sees it in clear.
+  /// A login: fbLoggedIn "Y" and the sealed token, saved.
+  void setSocialLogin(const std::string& sealedToken);
+  /// A logout: fbLoggedIn "N", written with the next save.
+  void setSocialLogout();
+  /// A profile reply with an id: the token, fbConnected and the fields it holds, saved. The
+  /// first one ever also keeps the id and pays the connection bonus, in the same write;
+  /// true when it did.
+  bool connectSocialProfile(const std::string& id, const std::string& sealedToken,
+                            const std::optional<std::string>& firstName, const std::optional<std::string>& lastName,
+                            const std::optional<std::string>& email);
+  /// Replaces the friend list (a JSON array, entries as received), saved.
+  void setSocialFriends(nlohmann::json friends);
+  /// The device's push token, saved.
+  void setPushToken(const std::string& token);
   /// Writes the save record as it is (the statistics ask for it after each of their writes).
   bool saveRecord();
 

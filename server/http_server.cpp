@@ -229,9 +229,26 @@ RangeAnswer parseRange(std::string_view header, std::uint64_t size, ByteSpan& sp
   return RangeAnswer::span;
 }
 
-enum class Route { none, remoteData, machineFile, dataSync, analytics, pushTags, socialMe, socialFriends };
+constexpr std::size_t kMaxPushField = 256;
 
-bool takesBody(Route route) { return route == Route::analytics || route == Route::pushTags; }
+enum class Route {
+  none,
+  remoteData,
+  machineFile,
+  dataSync,
+  analytics,
+  pushTags,
+  pushRegister,
+  pushPoll,
+  socialMe,
+  socialFriends,
+  socialToken
+};
+
+bool takesBody(Route route) {
+  return route == Route::analytics || route == Route::pushTags || route == Route::pushRegister ||
+         route == Route::pushPoll || route == Route::socialToken;
+}
 
 const char* allowedMethods(Route route) { return takesBody(route) ? "POST" : "GET, HEAD"; }
 
@@ -252,11 +269,14 @@ Route routeFor(const std::string& path, bool social, std::string& rest) {
   if (path == "/plumoraslots/req/logDataSync.php") return Route::dataSync;
   if (path == "/plumoraslots/req/analytics") return Route::analytics;
   if (path == "/plumoraslots/req/pushTags") return Route::pushTags;
+  if (path == "/plumoraslots/req/pushRegister") return Route::pushRegister;
+  if (path == "/plumoraslots/req/pushPoll") return Route::pushPoll;
   if (social && path.rfind("/social", 0) == 0) {
     static const std::regex me(R"(/social(/v[0-9.]+)?/me/?)");
     static const std::regex friends(R"(/social(/v[0-9.]+)?/me/friends/?)");
     if (std::regex_match(path, me)) return Route::socialMe;
     if (std::regex_match(path, friends)) return Route::socialFriends;
+    if (path == "/social/oauth/access_token") return Route::socialToken;
   }
   return Route::none;
 }
@@ -474,8 +494,11 @@ private:
         case Route::dataSync: return send(dataSync());
         case Route::analytics: return send(analytics(req.body()));
         case Route::pushTags: return send(pushTags(req.body()));
+        case Route::pushRegister:
+        case Route::pushPoll: return send(pushDevice(req.body()));
         case Route::socialMe:
         case Route::socialFriends: return send(socialReply(req));
+        case Route::socialToken: return send(socialToken(req.body()));
         case Route::none: break;
       }
       send(plainError(404, "not found"));
@@ -534,6 +557,42 @@ private:
     if (route_ == Route::socialMe)
       return textReply(200, server_.social->profileJson(*account, queryValue(query, "fields")), kJson, "no-store");
     return textReply(200, server_.social->friendsJson(*account), kJson, "no-store");
+  }
+
+  // {"deviceID", "token"}: a registration keeps the token's digest; a poll with the same
+  // token takes the notifications queued for the device.
+  StringReply pushDevice(const std::string& body) {
+    const auto request = jsonDepthWithin(body, 4) ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json{};
+    auto field = [&](const char* key) -> std::string {
+      if (!request.is_object() || !request.contains(key) || !request[key].is_string()) return {};
+      return request[key];
+    };
+    const std::string device = field("deviceID"), token = field("token");
+    if (device.empty() || token.empty() || device.size() > kMaxPushField || token.size() > kMaxPushField ||
+        !isPrintableText(device))
+      return plainError(400, "deviceID and token needed");
+    const std::string digest = sha256Hex(token);
+    if (route_ == Route::pushRegister) {
+      server_.records.registerPushDevice(server_.now(), device, digest);
+      return textReply(200, R"({"registered":true})", kJson, "no-store");
+    }
+    const auto bodies = server_.records.takePushes(server_.now(), device, digest);
+    if (!bodies) return textReply(401, R"({"error":"unknown device or token"})", kJson, "no-store");
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& text : *bodies) list.push_back(nlohmann::json::parse(text, nullptr, false));
+    return textReply(200, nlohmann::json{{"notifications", list}}.dump(), kJson, "no-store");
+  }
+
+  // The emulated login sheet's "allow": {"account": id} gets a token for that account.
+  StringReply socialToken(const std::string& body) {
+    const auto request = jsonDepthWithin(body, 4) ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json{};
+    const std::string id =
+        request.is_object() && request.contains("account") && request["account"].is_string() ? request["account"] : "";
+    const std::string token = server_.social->issue(id);
+    if (token.empty())
+      return textReply(400, R"({"error":{"message":"Unknown account.","type":"OAuthException","code":100}})", kJson,
+                       "no-store");
+    return textReply(200, nlohmann::json{{"access_token", token}, {"token_type", "bearer"}}.dump(), kJson, "no-store");
   }
 
   void serveFile(const Request& req, const Lookup& found, const char* caching) {
