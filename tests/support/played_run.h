@@ -33,13 +33,13 @@ constexpr std::array<const char*, 10> kDialogButtons = {
 
 struct Seen {
   int spins = 0, bigWins = 0, freeSpinAwards = 0, bonusGames = 0, levelUps = 0, lobbyBonuses = 0;
+  std::vector<std::string> alerts;  ///< the titles of system alerts the bot dismissed
 };
 
 class PlayedRun {
 public:
   PlayedRun(const std::string& docs, uint64_t seed) : engine(config(docs, seed)), driver(engine) {
-    const std::string settings = docs + "/run-settings.json";
-    std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
+    const std::string settings = writeSettings(docs);
     game = std::make_unique<Game>(engine, GameOptions{settings});
     subs.push_back(game->model.coinsChanged.subscribe([this](const CoinsChanged& e) {
       if (e.reason == Reason::bigWin) ++seen.bigWins;
@@ -89,6 +89,14 @@ public:
     }
   }
 
+  /// The run's settings (a server that is not there), written once per folder.
+  static std::string writeSettings(const std::string& docs) {
+    const std::string settings = docs + "/run-settings.json";
+    if (!std::filesystem::exists(settings))
+      std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
+    return settings;
+  }
+
   eng::Engine engine;
   eng::Driver driver;
   std::unique_ptr<Game> game;
@@ -104,7 +112,10 @@ private:
   }
 
   bool answerDialogs() {
-    if (engine.alerts().count() > 0) return driver.alert("OK").ok;
+    if (engine.alerts().count() > 0) {
+      seen.alerts.push_back(engine.alerts().activeAlert().title);
+      return driver.alert("OK").ok;
+    }
     for (const char* button : kDialogButtons)
       if (driver.find(button) && driver.tap(button).ok) {
         driver.advance(400);
