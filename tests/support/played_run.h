@@ -102,6 +102,15 @@ public:
   std::unique_ptr<Game> game;
   Seen seen;
 
+  void visitLobby() {
+    for (int i = 0; i < 100 && engine.scenes().currentSceneName() != LobbyScene::kName; ++i) driver.advance(100);
+    driver.advance(700);
+    while (answerDialogs()) driver.advance(100);
+    if (game->menu.canCollect() && driver.tap("mainBonus").ok) driver.advance(2500);
+    // The next visit finds the lobby bonus due again.
+    static_cast<eng::VirtualClock&>(engine.clock()).travel(2 * 3600 + 1);
+  }
+
 private:
   static eng::EngineConfig config(const std::string& docs, uint64_t seed) {
     eng::EngineConfig c = eng::testing::headlessConfig(docs, PLUMORA_TEST_RESOURCES);
@@ -160,15 +169,6 @@ private:
     }
     if (play.slotM->isSpinning) ++seen.spins;
     return true;
-  }
-
-  void visitLobby() {
-    for (int i = 0; i < 100 && engine.scenes().currentSceneName() != LobbyScene::kName; ++i) driver.advance(100);
-    driver.advance(700);
-    while (answerDialogs()) driver.advance(100);
-    if (game->menu.canCollect() && driver.tap("mainBonus").ok) driver.advance(2500);
-    // The next visit finds the lobby bonus due again.
-    static_cast<eng::VirtualClock&>(engine.clock()).travel(2 * 3600 + 1);
   }
 
   void open(const std::string& name) {
