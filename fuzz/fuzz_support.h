@@ -28,8 +28,8 @@ inline const eng::Files& files() {
 /// The bytes as the file `name`, parsed as the game parses a record.
 inline std::optional<nlohmann::json> asRecord(const std::string& name, const uint8_t* data, size_t size) {
   const auto path = files().path(name);
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return files().readJson(name);
 }
 

@@ -1,6 +1,6 @@
 // The timers' record, taken up at a fixed time: it reads back the same once written.
-#include "fuzz/fuzz_support.h"
 #include "model/timer_data.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto json = plumora::fuzz::asRecord("timerData.json", data, size);
