@@ -36,6 +36,9 @@ struct HttpOptions {
   size_t expectBytes = 0;              ///< downloads: the exact size, when known (also caps the body)
   std::string expectSha256{};          ///< downloads: lowercase hex digest the file must have, when known
   std::vector<std::string> headers{};  ///< extra request headers, "Name: value"
+  /// https: a PEM bundle of authorities trusted instead of the system's (a test's own). The
+  /// server's certificate and host name are always checked.
+  std::string caFile{};
 };
 
 struct HttpResult {

@@ -1,0 +1,85 @@
+// A long headless run across the machines: at the end the ledger balances, and back in
+// the lobby the game holds as many display objects, frame listeners, timers, tweens and
+// model listeners as it did there after the warm-up (nothing piles up spin after spin).
+// The resident memory at the warm-up and at the end is printed, not checked.
+//   PLUMORA_SOAK_SPINS=100000 build/tests/test_reliability --gtest_filter=Soak.*
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/played_run.h"
+
+namespace plumora::testing {
+namespace {
+
+struct Held {
+  int objects = 0, frameListeners = 0, timers = 0, tweens = 0;
+  size_t modelListeners = 0;
+  bool operator==(const Held&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Held& h) {
+  return out << h.objects << " objects, " << h.frameListeners << " frame listeners, " << h.timers << " timers, "
+             << h.tweens << " tweens, " << h.modelListeners << " model listeners";
+}
+
+int objectsUnder(const eng::DisplayObject& obj) {
+  int n = 1;
+  if (const auto* group = dynamic_cast<const eng::Group*>(&obj))
+    for (const auto& child : group->children())
+      if (child) n += objectsUnder(*child);
+  return n;
+}
+
+Held held(PlayedRun& run) {
+  eng::Engine& e = run.engine;
+  const PlayerModel& m = run.game->model;
+  return {objectsUnder(*e.display().stage()) + objectsUnder(*e.display().systemLayer()), e.runtime().enterFrameCount(),
+          e.timers().count(), e.tweens().count(),
+          m.coinsChanged.listenerCount() + m.freeSpinsChanged.listenerCount() + m.levelUp.listenerCount() +
+              m.levelProgress.listenerCount() + m.piggyChanged.listenerCount()};
+}
+
+long residentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+/// In the lobby with its transitions and dialogs done.
+void settleInLobby(PlayedRun& run) {
+  run.visitLobby();
+  run.driver.advance(3000);
+}
+
+TEST(Soak, ALongRunBalancesAndLeavesTheLobbyAsItFoundIt) {
+  const char* env = std::getenv("PLUMORA_SOAK_SPINS");
+  const int spins = env ? std::max(400, std::atoi(env)) : 400;
+  const int warmUp = std::max(200, spins / 20);
+  eng::testing::TempDir docs;
+  PlayedRun run(docs.path(), 31337);
+  run.play(warmUp, 100);
+  settleInLobby(run);
+  const Held atWarmUp = held(run);
+  const long kbAtWarmUp = residentKb();
+  run.play(spins, 100);
+  settleInLobby(run);
+  const Held atEnd = held(run);
+  const long kbAtEnd = residentKb();
+
+  EXPECT_EQ(atEnd, atWarmUp);
+  const Ledger& ledger = run.game->model.ledger();
+  EXPECT_TRUE(ledger.balances()) << ledger.toJson().dump();
+  run.engine.files().flush();
+  EXPECT_EQ(run.engine.files().readJson("gameSave.json")->at("coins").get<int64_t>(), ledger.balance);
+  std::ostringstream figures;
+  figures << "soak: " << run.seen.spins << " spins; resident " << kbAtWarmUp << " kB after " << warmUp << " spins, "
+          << kbAtEnd << " kB at the end (" << (kbAtEnd - kbAtWarmUp) * 100.0 / double(kbAtWarmUp)
+          << " %); in the lobby: " << atEnd << "; ledger " << ledger.start << " -> " << ledger.balance << "\n";
+  std::fputs(figures.str().c_str(), stdout);
+}
+
+}  // namespace
+}  // namespace plumora::testing
