@@ -53,6 +53,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   registerScenes();
   dialogTemplates.install();
   piggyBank.install();
+  coinOffers.install();
   dailyWheel.install();
   wireModel();
 }
@@ -63,10 +64,10 @@ bool Game::strictDialogs() {
 }
 
 PlayServices Game::playServices() {
-  return PlayServices{engine,       registries,    screen,    theme,     sound,           buttonFeedback,
-                      helpers,      model,         gameSave,  dialogs,   dialogTemplates, analytics,
-                      publicStats,  privateStats,  jackpots,  selection, machines,        levelGroup,
-                      captureGroup, scriptedDraws, piggyBank, payTable};
+  return PlayServices{engine,   registries, screen,   theme,           sound,        buttonFeedback, helpers,
+                      model,    gameSave,   dialogs,  dialogTemplates, analytics,    publicStats,    privateStats,
+                      jackpots, selection,  machines, levelGroup,      captureGroup, scriptedDraws,  piggyBank,
+                      payTable, shop};
 }
 
 JackpotsContext Game::jackpotsContext() {
@@ -97,6 +98,36 @@ DialogServices Game::dialogServices() {
 }
 
 eng::Timers& Game::storeTimers() { return engine.timers(); }
+
+std::unique_ptr<EmulatedStore> Game::makeEmulatedStore() {
+  const std::string kind = settings.values.value("store", std::string("simulated"));
+  if (kind == "simulated") return nullptr;
+  if (kind != "emulated") throw SettingsError("settings: store is \"simulated\" or \"emulated\"");
+  EmulatedStoreConfig c;
+  c.productsMs = settings.values.value("emulatedStoreProductsMs", c.productsMs);
+  c.missing = settings.values.value("emulatedStoreMissing", std::vector<std::string>{});
+  return std::make_unique<EmulatedStore>(engine.timers(), engine.files(), engine.alerts(), c);
+}
+
+Sales Game::makeSales() {
+  return Sales(
+      engine.files(), [this] { return engine.now(); }, [this] { return gameSave.level; });
+}
+
+PurchaseServices Game::purchaseServices() {
+  return PurchaseServices{engine,
+                          store,
+                          model,
+                          helpers,
+                          privateStats,
+                          sales,
+                          analytics,
+                          device,
+                          bundleID,
+                          settings.text("supportEmail"),
+                          [this] { return coinPacks(); },
+                          [this] { return selection.selectedSlots; }};
+}
 
 SimulatedStoreConfig Game::storeConfig() const {
   try {
@@ -150,6 +181,9 @@ void Game::registerScenes() {
     return std::make_unique<PlayScene>(playServices(), [this](const std::shared_ptr<Play>& opened) {
       play = opened;
       spinHost = opened;
+      // A balance that no longer covers a spin meets the keep-playing offer.
+      keepPlaying_ =
+          opened->keepPlayingWanted.subscribe([this](const KeepPlayingWanted&) { coinOffers.keepPlaying(); });
     });
   });
 }
@@ -175,6 +209,10 @@ void Game::start() {
   addScreenshotKey();
   remoteData.localOrRemote();
   loadSaveRecord();
+  sales.load();
+  // The store set up: its product list, and what it still holds unfinished is reported again.
+  purchases.createStore();
+  purchases.connect();
   addCatalogueMachines();
   model.loadTimers();
   remoteData.requireFiles();

@@ -25,6 +25,7 @@
 #include "app/spinner.h"
 #include "app/stats.h"
 #include "app/theme.h"
+#include "dialogs/coin_offers.h"
 #include "dialogs/daily_wheel.h"
 #include "dialogs/dialog_queue.h"
 #include "dialogs/popup_menu.h"
@@ -36,6 +37,7 @@
 #include "model/game_save.h"
 #include "model/player_model.h"
 #include "platform/analytics.h"
+#include "platform/emulated_store.h"
 #include "platform/social.h"
 #include "platform/store.h"
 #include "scenes/lobby.h"
@@ -44,6 +46,9 @@
 #include "scenes/piggy_bank.h"
 #include "scenes/play_selection.h"
 #include "scenes/play_services.h"
+#include "shop/purchases.h"
+#include "shop/sales.h"
+#include "shop/shop.h"
 #include "slots/jackpots.h"
 #include "slots/pay_table.h"
 #include "slots/slot_host.h"
@@ -174,11 +179,25 @@ public:
   MachineDownloads machineDownloads{engine, helpers, [this] { return gameURL; }};
   /// The queue's own templates (`dialogTemplates`).
   DialogTemplates dialogTemplates{dialogServices(), dialogs};
-  /// The device store (`trans`): a stand-in that ends purchases as the settings say, until the
-  /// device stores are part of the game.
-  SimulatedStore store{storeTimers(), storeConfig()};
+  /// The simulated store (every purchase ends as the settings say) and, with the setting
+  /// `store` "emulated", a store that behaves like a device's; `store` is the one in use.
+  SimulatedStore simulatedStore{storeTimers(), storeConfig()};
+  std::unique_ptr<EmulatedStore> emulatedStore = makeEmulatedStore();
+  Store& store = emulatedStore ? static_cast<Store&>(*emulatedStore) : simulatedStore;
+  /// The sales (`sales`, "saleData.json"); loaded with the save record.
+  Sales sales = makeSales();
+  /// The purchase module (`transaction`): the store's one listener and the one place purchases are paid.
+  Purchases purchases{purchaseServices()};
   /// The piggy bank's screens (`piggyBank`); its content is the model's.
-  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs, store, selection};
+  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs, purchases, selection};
+  /// The shop screen (`shop`) and the coin offers.
+  Shop shop{ShopServices{dialogTemplates.services(), dialogs, dialogTemplates, helpers, purchases, sales, piggyBank,
+                         [this] { return coinPacks(); },
+                         [this]() -> const std::optional<nlohmann::json>& { return remoteSale; }}};
+  CoinOffers coinOffers{OfferServices{dialogTemplates.services(), dialogs, dialogTemplates, helpers, purchases, sales,
+                                      shop, piggyBank, timerData, [this] { return coinPacks(); }}};
+  /// The coin packs (`products.coins`) in use.
+  std::vector<CoinPack> coinPacks() const { return ::plumora::coinPacks(model.base(), products); }
   /// The daily bonus wheel's dialogs.
   DailyWheel dailyWheel{dialogTemplates.services(), dialogs, colors};
   /// The pay table (`payTable`) with the certified figures of its footer.
@@ -192,6 +211,9 @@ private:
   static bool strictDialogs();
   DialogServices dialogServices();
   SimulatedStoreConfig storeConfig() const;
+  std::unique_ptr<EmulatedStore> makeEmulatedStore();
+  PurchaseServices purchaseServices();
+  Sales makeSales();
   eng::Timers& storeTimers();
   /// What the jackpots read: the catalogue, `base`, and the total bet while a machine is played.
   JackpotsContext jackpotsContext();
@@ -217,11 +239,12 @@ private:
   std::shared_ptr<Spinner> splashSpinner_;
   eng::ListenerHandle systemListener_, keyListener_;
   Subscription levelUps_;
+  Subscription keepPlaying_;
   LobbyServices lobbyServices_{
       engine,           registries, screen,   theme,       colors,       sound,      buttonFeedback, helpers,
       dialog2,          model,      gameSave, timerData,   privateStats, dialogs,    piggyBank,      jackpots,
       machineDownloads, social,     machines, menu,        selection,    levelGroup, captureGroup,   spinHost,
-      settings,         device,     gameName, gameVersion, appID};
+      settings,         device,     gameName, gameVersion, appID,        shop,       purchases};
   eng::RequestId noticeRequest_;
   eng::AlertHandle noticeAlert_;
   bool started_ = false;

@@ -31,6 +31,8 @@ class SocialNetwork;
 class Sound;
 class Stats;
 class Theme;
+class Purchases;
+class Shop;
 struct Colors;
 struct Device;
 struct GameSave;
@@ -74,6 +76,8 @@ struct LobbyServices {
   const std::string& gameName;
   const std::string& gameVersion;
   const std::string& appID;
+  Shop& shop;            ///< opens from the coin balance's buy button
+  Purchases& purchases;  ///< the menu's restore
 };
 
 }  // namespace plumora

@@ -23,7 +23,8 @@ class Image;
 namespace plumora {
 
 class Stats;
-class Store;
+class Purchases;
+struct Bought;
 struct Selection;
 
 class PiggyBank {
@@ -41,9 +42,9 @@ public:
   static constexpr const char* kActivityIcon = "images/icons/activity.png";
   static constexpr double kPulseScale = 1.5, kPulseMs = 100;
 
-  PiggyBank(const DialogServices& services, Stats& privateStats, DialogQueue& queue, Store& store,
+  PiggyBank(const DialogServices& services, Stats& privateStats, DialogQueue& queue, Purchases& purchases,
             const Selection& selection)
-      : services_(services), privateStats_(privateStats), queue_(queue), store_(store), selection_(selection) {}
+      : services_(services), privateStats_(privateStats), queue_(queue), purchases_(purchases), selection_(selection) {}
 
   /// Installs the templates of the view and of the intro in the queue.
   void install();
@@ -70,17 +71,16 @@ public:
   bool buying() const { return buying_; }
 
 private:
-  void purchaseEnded(const struct PurchaseResult& result);
+  void purchaseEnded(const Bought& bought);
 
   const DialogServices& services_;
   Stats& privateStats_;
   DialogQueue& queue_;
-  Store& store_;
+  Purchases& purchases_;
   const Selection& selection_;
   bool buying_ = false;
   /// The view that started the purchase under way (presentation only: the pay-out does not need it).
   std::weak_ptr<DialogHost> buyingHost_;
-  std::shared_ptr<class Spinner> spinnerHolder_;
   Subscription pulse_;
   Lifetime lifetime_;
 };

@@ -6,6 +6,7 @@
 //                    names "scatter", "wild", "bonus"
 //   seed N           restart the shared random generator from N, so what follows
 //                    (a bonus game's shuffle, say) no longer depends on what ran before
+//   store ANSWER     answer the emulated store's open sheet: buy, cancel or fail
 //   ledger FILE      write the run's coin ledger to FILE as JSON: {"start": N,
 //                    "byReason": {"stake": -N, ...}, "balance": N}
 // A script with a grid step turns on the game's scripted draws when it is loaded;
@@ -45,7 +46,7 @@ public:
 
 private:
   struct Step {
-    enum class Kind { engine, open, grid, seed, ledger } kind = Kind::engine;
+    enum class Kind { engine, open, grid, seed, ledger, store } kind = Kind::engine;
     std::string text;   ///< engine steps: their lines, the first of them line `line`
     std::string arg;    ///< open: the machine; ledger: the file
     rules::Grid grid;   ///< grid: the symbols
