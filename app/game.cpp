@@ -45,7 +45,9 @@ Game::Game(eng::Engine& eng, GameOptions opts)
       remoteData(
           RemoteDataHost{eng.files(), eng.http(), [&eng] { return eng.now(); }, gameURL, gamePlatform, gameVersion,
                          gameSave, products, remoteSale, [this] { model.saveRecord(); },
-                         [this](const std::string& type, double version) { model.setDataVersion(type, version); }}),
+                         [this](const std::string& type, double version) { model.setDataVersion(type, version); },
+                         [] { return std::optional<nlohmann::json>(); },
+                         [&eng]() -> std::optional<nlohmann::json> { return remoteSaleSample(eng.now()); }}),
       sound(eng.audio(), eng.files(), eng.runtime()),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   // Saves never hold a frame up on the disk: a writer thread makes them, newest first.
@@ -183,7 +185,8 @@ void Game::registerScenes() {
       spinHost = opened;
       // A balance that no longer covers a spin meets the keep-playing offer.
       keepPlaying_ =
-          opened->keepPlayingWanted.subscribe([this](const KeepPlayingWanted&) { coinOffers.keepPlaying(); });
+          opened ? opened->keepPlayingWanted.subscribe([this](const KeepPlayingWanted&) { coinOffers.keepPlaying(); })
+                 : Subscription{};
     });
   });
 }

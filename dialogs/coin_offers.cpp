@@ -72,8 +72,10 @@ void CoinOffers::firstPurchase(const HostRef& host, const DialogEntry&) {
   strike->name = "firstPurchase.strike";
   const Rgb red = Colors{}.red;
   strike->setFillColor(red.r, red.g, red.b);
-  auto now = fitted(d, panel, t + ".now", Helpers::addThous(was * kOfferFactor));
+  auto now = dialogParts::text(d, panel, t + ".now", Helpers::addThous(was * kOfferFactor));
   now->name = "firstPurchase.now";
+  now->anchorX = 0;
+  if (const double w = d.theme.number(t + ".now.width", 0); w > 0) Helpers::checkWidth(*now, w, 0, true);
 
   auto price = dialogParts::text(d, panel, t + ".price", kForOnly);
   price->name = "firstPurchase.price";

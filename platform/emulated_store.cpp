@@ -20,6 +20,13 @@ std::string priceText(const std::string& currency, double value) {
   return currency + buf;
 }
 
+/// "Coin Pack 3" for "….03", "Piggy Bank" for "….piggy".
+std::string titleOf(const std::string& id) {
+  const std::string end = id.substr(id.rfind('.') + 1);
+  if (end == "piggy") return "Piggy Bank";
+  return "Coin Pack " + (end.size() > 1 && end[0] == '0' ? end.substr(1) : end);
+}
+
 }  // namespace
 
 EmulatedStore::EmulatedStore(eng::Timers& timers, eng::Files& files, eng::Alerts& alerts, EmulatedStoreConfig config)
@@ -55,8 +62,7 @@ void EmulatedStore::reload(const std::vector<std::string>& productIds) {
   for (const auto& id : productIds) {
     if (!known(id)) continue;
     for (const auto& [end, value] : config_.prices)
-      if (endsWith(id, end))
-        list.push_back({id, id.substr(id.rfind('.') + 1), priceText(config_.currency, value), value});
+      if (endsWith(id, end)) list.push_back({id, titleOf(id), priceText(config_.currency, value), value});
   }
   timers_held_.push_back(
       timers_.performWithDelay(config_.productsMs, [this, list](eng::TimerEvent&) { listed_ = list; }));

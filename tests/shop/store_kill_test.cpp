@@ -22,7 +22,8 @@ constexpr int64_t kLaunchTime = 1443870000;
 
 /// One run of the game on `dir`, held before its lobby, with the emulated store.
 struct StoreRun {
-  explicit StoreRun(const std::string& dir) : engine(config(dir)), driver(engine) {
+  explicit StoreRun(const std::string& dir, const std::string& device = "iPhone")
+      : engine(config(dir, device)), driver(engine) {
     const std::string settings = dir + "/../" + std::filesystem::path(dir).filename().string() + "-settings.json";
     std::ofstream(settings) << nlohmann::json{
         {"gameURL", "http://127.0.0.1:1/plumoraslots/"},
@@ -34,10 +35,10 @@ struct StoreRun {
     game->registries.cancelAllTimers();  // no splash end, no lobby
     driver.advance(500);                 // the product list; what the store repeats is settled
   }
-  static eng::EngineConfig config(const std::string& dir) {
+  static eng::EngineConfig config(const std::string& dir, const std::string& device) {
     eng::EngineConfig c = eng::testing::headlessConfig(dir, PLUMORA_TEST_RESOURCES);
     c.clockStart = kLaunchTime;
-    c.deviceModel = "iPhone";
+    c.deviceModel = device;
     return c;
   }
   EmulatedStore& store() { return *game->emulatedStore; }
@@ -189,6 +190,30 @@ TEST(EmulatedStore, ProductsArriveLateOrNeverOrWithoutSomeAndTheSheetCanBeCancel
     EXPECT_EQ(run.game->model.coins(), coins) << a.alert;
     EXPECT_TRUE(run.driver.tap("alert:OK").ok) << a.alert;
   }
+}
+
+TEST(EmulatedStore, OnAndroidAPurchaseIsConsumedAndTheConsumptionOnlyFinishesIt) {
+  eng::testing::TempDir base;
+  const std::string dir = base.path() + "/docs";
+  std::filesystem::create_directories(dir);
+  StoreRun run(dir, "Nexus 5");
+  Purchases& purchases = run.game->purchases;
+  for (int round = 1; round <= 2; ++round) {
+    purchases.iapPurchase(purchases.packProduct(4), 650000, {});
+    run.driver.advance(50);
+    ASSERT_TRUE(run.store().sheetOpen()) << "the pack can be bought again, round " << round;
+    run.store().answer(SheetAnswer::buy);
+    run.driver.advance(150);
+    EXPECT_EQ(run.store().unfinished().size(), 1u) << "consumed, not finished yet";
+    run.driver.advance(500);
+    EXPECT_TRUE(run.store().unfinished().empty()) << "the consumption report finishes it";
+    EXPECT_EQ(run.startPlusPurchases() - run.game->model.ledger().start, round * 650000);
+  }
+  EXPECT_EQ(run.game->analytics.events().end() -
+                std::find_if(run.game->analytics.events().begin(), run.game->analytics.events().end(),
+                             [](const nlohmann::json& e) { return e.value("category", "") == "business"; }),
+            0)
+      << "no business event off Apple devices";
 }
 
 }  // namespace
