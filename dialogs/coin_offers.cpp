@@ -206,10 +206,15 @@ void CoinOffers::keepPlaying(const HostRef& host, const DialogEntry&) {
     free->rotation = d.theme.number(t + ".free.angle", 0);
     auto coins = fitted(d, group, t + ".coins", Helpers::addThous(offer.total));
     coins->name = name + ".coins";
+    // The icon and the figure 10 px to its right, centred together on the theme's position.
     auto coinIcon = display.newImage(group, "images/icons/coin.png");
-    coinIcon->xScale = coinIcon->yScale = 0.6;
-    coinIcon->x = coins->x - coins->width() * coins->xScale / 2 - 10 - coinIcon->width() * 0.3;
+    coinIcon->xScale = coinIcon->yScale = kCoinScale;
+    const double iconWidth = coinIcon->width() * kCoinScale, textWidth = coins->width() * coins->xScale;
+    const double left = coins->x - (iconWidth + kCoinGap + textWidth) / 2;
+    coinIcon->x = left + iconWidth / 2;
     coinIcon->y = coins->y;
+    coins->anchorX = 0;
+    coins->x = left + iconWidth + kCoinGap;
 
     auto button = display.newGroup(group);
     button->name = name + ".buy";

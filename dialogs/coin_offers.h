@@ -40,6 +40,7 @@ public:
   static constexpr int kSlots = 3;
   static constexpr double kStrikeHeight = 6, kStrikeWider = 50, kStrikeLeft = 50;
   static constexpr double kIconGap = 30;
+  static constexpr double kCoinScale = 0.6, kCoinGap = 10;
   static constexpr double kCloseAfterMs = 200;
   static constexpr int kShowerCoins = 120;
 
