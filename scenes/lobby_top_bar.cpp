@@ -85,7 +85,7 @@ void buildFirstPurchaseBanner(LobbyServices& services, const eng::GroupRef& topB
   services.buttonFeedback.attach(banner);
   onTap(banner, [&services] {
     press(services);
-    // The offer takes the queue over once its dialog is part of the game.
+    // The offer takes the queue over.
     if (!services.dialogs.hasTemplate(DialogType::firstPurchase)) return;
     services.dialogs.replaceAll({FirstPurchaseDialog{}});
     services.dialogs.processDialogs();
