@@ -189,7 +189,7 @@ public:
   /// The purchase module (`transaction`): the store's one listener and the one place purchases are paid.
   Purchases purchases{purchaseServices()};
   /// The piggy bank's screens (`piggyBank`); its content is the model's.
-  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs, purchases, selection};
+  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs, purchases};
   /// The shop screen (`shop`) and the coin offers.
   Shop shop{ShopServices{dialogTemplates.services(), dialogs, dialogTemplates, helpers, purchases, sales, piggyBank,
                          [this] { return coinPacks(); },

@@ -12,8 +12,6 @@
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
 #include "model/player_model.h"
-#include "platform/analytics.h"
-#include "scenes/play_selection.h"
 #include "shop/purchases.h"
 
 namespace plumora {
@@ -169,13 +167,8 @@ void PiggyBank::purchaseEnded(const Bought& bought) {
   buying_ = false;
   auto host = buyingHost_.lock();
   buyingHost_.reset();
-  // The purchase module has paid the break (once per transaction) before telling.
+  // The purchase module has paid the break (once per transaction) and logged it before telling.
   if (bought.status != PurchaseStatus::completed || bought.coins <= 0) return;
-  const auto content = std::optional<int64_t>(bought.coins);
-  services_.analytics.designEvent("purchase:coins", static_cast<double>(*content));
-  if (!selection_.selectedSlots.empty())
-    services_.analytics.designEvent("Machines:" + selection_.selectedSlots + ":purchased",
-                                    static_cast<double>(*content));
   if (!host || host->closing() || host->removed()) return;
 
   if (auto g = host->group())

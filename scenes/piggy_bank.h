@@ -25,7 +25,6 @@ namespace plumora {
 class Stats;
 class Purchases;
 struct Bought;
-struct Selection;
 
 class PiggyBank {
 public:
@@ -42,9 +41,8 @@ public:
   static constexpr const char* kActivityIcon = "images/icons/activity.png";
   static constexpr double kPulseScale = 1.5, kPulseMs = 100;
 
-  PiggyBank(const DialogServices& services, Stats& privateStats, DialogQueue& queue, Purchases& purchases,
-            const Selection& selection)
-      : services_(services), privateStats_(privateStats), queue_(queue), purchases_(purchases), selection_(selection) {}
+  PiggyBank(const DialogServices& services, Stats& privateStats, DialogQueue& queue, Purchases& purchases)
+      : services_(services), privateStats_(privateStats), queue_(queue), purchases_(purchases) {}
 
   /// Installs the templates of the view and of the intro in the queue.
   void install();
@@ -77,7 +75,6 @@ private:
   Stats& privateStats_;
   DialogQueue& queue_;
   Purchases& purchases_;
-  const Selection& selection_;
   bool buying_ = false;
   /// The view that started the purchase under way (presentation only: the pay-out does not need it).
   std::weak_ptr<DialogHost> buyingHost_;

@@ -111,7 +111,7 @@ void Purchases::onReport(const PurchaseResult& r) {
         if (auto product = store.product(r.productId))
           if (auto amount = spendAmount(*product))
             services_.analytics.businessEvent("GBP", *amount, "iap", r.productId);
-        if (r.productId != piggyProduct()) logPurchaseAmount("coins", *coins);
+        logPurchaseAmount("coins", *coins);
       }
       // The store forgets the transaction only once its credit is on disk.
       services_.engine.files().flush();
