@@ -155,7 +155,7 @@ TEST(StoreKill, RepeatedLateAndRestoredReportsPayNothingMore) {
   }
 }
 
-TEST(EmulatedStore, ProductsArriveLateOrNeverOrWithoutSomeAndTheSheetCanBeCancelledOrFail) {
+TEST(EmulatedStore, ProductsArriveLateNeverOrWithoutSomeAndTheSheetCanBeCancelledOrFail) {
   eng::testing::TempDir base;
   const std::string dir = base.path() + "/docs";
   std::filesystem::create_directories(dir);
@@ -173,6 +173,14 @@ TEST(EmulatedStore, ProductsArriveLateOrNeverOrWithoutSomeAndTheSheetCanBeCancel
   run.driver.advance(600);
   EXPECT_FALSE(purchases.price(purchases.piggyProduct())) << "a missing product has no price";
   EXPECT_EQ(store.requested().size(), 6u);
+  {
+    EmulatedStoreConfig never;
+    never.productsMs = -1;
+    EmulatedStore offline(run.engine.timers(), run.engine.files(), run.engine.alerts(), never);
+    offline.reload(purchases.iapProducts());
+    run.driver.advance(5000);
+    EXPECT_FALSE(offline.price(purchases.packProduct(1))) << "a list that never comes";
+  }
 
   const struct {
     SheetAnswer answer;
