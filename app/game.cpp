@@ -47,7 +47,9 @@ Game::Game(eng::Engine& eng, GameOptions opts)
       remoteData(
           RemoteDataHost{eng.files(), eng.http(), [&eng] { return eng.now(); }, gameURL, gamePlatform, gameVersion,
                          gameSave, products, remoteSale, [this] { model.saveRecord(); },
-                         [this](const std::string& type, double version) { model.setDataVersion(type, version); }}),
+                         [this](const std::string& type, double version) { model.setDataVersion(type, version); },
+                         [] { return std::optional<nlohmann::json>(); },
+                         [&eng]() -> std::optional<nlohmann::json> { return remoteSaleSample(eng.now()); }}),
       sound(eng.audio(), eng.files(), eng.runtime()),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   // Saves never hold a frame up on the disk: a writer thread makes them, newest first.
@@ -55,6 +57,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   registerScenes();
   dialogTemplates.install();
   piggyBank.install();
+  coinOffers.install();
   dailyWheel.install();
   socialLogin.install();
   wireModel();
@@ -96,10 +99,10 @@ bool Game::strictDialogs() {
 }
 
 PlayServices Game::playServices() {
-  return PlayServices{engine,       registries,    screen,    theme,     sound,           buttonFeedback,
-                      helpers,      model,         gameSave,  dialogs,   dialogTemplates, analytics,
-                      publicStats,  privateStats,  jackpots,  selection, machines,        levelGroup,
-                      captureGroup, scriptedDraws, piggyBank, payTable};
+  return PlayServices{engine,   registries, screen,   theme,           sound,        buttonFeedback, helpers,
+                      model,    gameSave,   dialogs,  dialogTemplates, analytics,    publicStats,    privateStats,
+                      jackpots, selection,  machines, levelGroup,      captureGroup, scriptedDraws,  piggyBank,
+                      payTable, shop};
 }
 
 JackpotsContext Game::jackpotsContext() {
@@ -133,6 +136,36 @@ eng::Timers& Game::storeTimers() { return engine.timers(); }
 eng::Alerts& Game::engineAlerts() { return engine.alerts(); }
 eng::Http& Game::engineHttp() { return engine.http(); }
 std::filesystem::path Game::installKeyPath() const { return engine.files().path(kInstallKeyFile); }
+
+std::unique_ptr<EmulatedStore> Game::makeEmulatedStore() {
+  const std::string kind = settings.values.value("store", std::string("simulated"));
+  if (kind == "simulated") return nullptr;
+  if (kind != "emulated") throw SettingsError("settings: store is \"simulated\" or \"emulated\"");
+  EmulatedStoreConfig c;
+  c.productsMs = settings.values.value("emulatedStoreProductsMs", c.productsMs);
+  c.missing = settings.values.value("emulatedStoreMissing", std::vector<std::string>{});
+  return std::make_unique<EmulatedStore>(engine.timers(), engine.files(), engine.alerts(), c);
+}
+
+Sales Game::makeSales() {
+  return Sales(
+      engine.files(), [this] { return engine.now(); }, [this] { return gameSave.level; });
+}
+
+PurchaseServices Game::purchaseServices() {
+  return PurchaseServices{engine,
+                          store,
+                          model,
+                          helpers,
+                          privateStats,
+                          sales,
+                          analytics,
+                          device,
+                          bundleID,
+                          settings.text("supportEmail"),
+                          [this] { return coinPacks(); },
+                          [this] { return selection.selectedSlots; }};
+}
 
 SimulatedStoreConfig Game::storeConfig() const {
   try {
@@ -193,6 +226,10 @@ void Game::registerScenes() {
     return std::make_unique<PlayScene>(playServices(), [this](const std::shared_ptr<Play>& opened) {
       play = opened;
       spinHost = opened;
+      // A balance that no longer covers a spin meets the keep-playing offer.
+      keepPlaying_ =
+          opened ? opened->keepPlayingWanted.subscribe([this](const KeepPlayingWanted&) { coinOffers.keepPlaying(); })
+                 : Subscription{};
     });
   });
 }
@@ -218,6 +255,10 @@ void Game::start() {
   addScreenshotKey();
   remoteData.localOrRemote();
   loadSaveRecord();
+  sales.load();
+  // The store set up: its product list, and what it still holds unfinished is reported again.
+  purchases.createStore();
+  purchases.connect();
   addCatalogueMachines();
   // Decoded during the splash, so that the lobby's first frame only makes their textures.
   engine.display().preload(lobby::pictures(theme, machines));

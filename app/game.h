@@ -28,6 +28,7 @@
 #include "app/spinner.h"
 #include "app/stats.h"
 #include "app/theme.h"
+#include "dialogs/coin_offers.h"
 #include "dialogs/daily_wheel.h"
 #include "dialogs/dialog_queue.h"
 #include "dialogs/popup_menu.h"
@@ -40,6 +41,7 @@
 #include "model/game_save.h"
 #include "model/player_model.h"
 #include "platform/analytics.h"
+#include "platform/emulated_store.h"
 #include "platform/game_network.h"
 #include "platform/push.h"
 #include "platform/social.h"
@@ -50,6 +52,9 @@
 #include "scenes/piggy_bank.h"
 #include "scenes/play_selection.h"
 #include "scenes/play_services.h"
+#include "shop/purchases.h"
+#include "shop/sales.h"
+#include "shop/shop.h"
 #include "slots/jackpots.h"
 #include "slots/pay_table.h"
 #include "slots/slot_host.h"
@@ -200,11 +205,25 @@ public:
   MachineDownloads machineDownloads{engine, helpers, [this] { return gameURL; }};
   /// The queue's own templates (`dialogTemplates`).
   DialogTemplates dialogTemplates{dialogServices(), dialogs};
-  /// The device store (`trans`): a stand-in that ends purchases as the settings say, until the
-  /// device stores are part of the game.
-  SimulatedStore store{storeTimers(), storeConfig()};
+  /// The simulated store (every purchase ends as the settings say) and, with the setting
+  /// `store` "emulated", a store that behaves like a device's; `store` is the one in use.
+  SimulatedStore simulatedStore{storeTimers(), storeConfig()};
+  std::unique_ptr<EmulatedStore> emulatedStore = makeEmulatedStore();
+  Store& store = emulatedStore ? static_cast<Store&>(*emulatedStore) : simulatedStore;
+  /// The sales (`sales`, "saleData.json"); loaded with the save record.
+  Sales sales = makeSales();
+  /// The purchase module (`transaction`): the store's one listener and the one place purchases are paid.
+  Purchases purchases{purchaseServices()};
   /// The piggy bank's screens (`piggyBank`); its content is the model's.
-  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs, store, selection};
+  PiggyBank piggyBank{dialogTemplates.services(), privateStats, dialogs, purchases};
+  /// The shop screen (`shop`) and the coin offers.
+  Shop shop{ShopServices{dialogTemplates.services(), dialogs, dialogTemplates, helpers, purchases, sales, piggyBank,
+                         [this] { return coinPacks(); },
+                         [this]() -> const std::optional<nlohmann::json>& { return remoteSale; }}};
+  CoinOffers coinOffers{OfferServices{dialogTemplates.services(), dialogs, dialogTemplates, helpers, purchases, sales,
+                                      shop, piggyBank, timerData, [this] { return coinPacks(); }}};
+  /// The coin packs (`products.coins`) in use.
+  std::vector<CoinPack> coinPacks() const { return ::plumora::coinPacks(model.base(), products); }
   /// The daily bonus wheel's dialogs.
   DailyWheel dailyWheel{dialogTemplates.services(), dialogs, colors};
   /// The pay table (`payTable`) with the certified figures of its footer.
@@ -238,6 +257,9 @@ private:
   static bool strictDialogs();
   DialogServices dialogServices();
   SimulatedStoreConfig storeConfig() const;
+  std::unique_ptr<EmulatedStore> makeEmulatedStore();
+  PurchaseServices purchaseServices();
+  Sales makeSales();
   eng::Timers& storeTimers();
   eng::Alerts& engineAlerts();
   eng::Http& engineHttp();
@@ -267,13 +289,15 @@ private:
   std::shared_ptr<Spinner> splashSpinner_;
   eng::ListenerHandle systemListener_, keyListener_;
   Subscription levelUps_;
+  Subscription keepPlaying_;
   LobbyServices lobbyServices_{
       engine,    registries,       screen,       theme,    colors,
       sound,     buttonFeedback,   helpers,      dialog2,  model,
       gameSave,  timerData,        privateStats, dialogs,  piggyBank,
       jackpots,  machineDownloads, social,       machines, menu,
       selection, levelGroup,       captureGroup, spinHost, settings,
-      device,    gameName,         gameVersion,  appID,    [this] { socialLogin.inviteFbFriends(); }};
+      device,    gameName,         gameVersion,  appID,    [this] { socialLogin.inviteFbFriends(); },
+      shop,      purchases};
   eng::RequestId noticeRequest_;
   eng::AlertHandle noticeAlert_;
   bool started_ = false;

@@ -35,7 +35,6 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
       }
       if (!privateStats.get("Purchases")) {
         model.startFirstPurchaseOffer();
-        // The offer is queued once its dialog is part of the game; its time runs from here anyway.
         if (dialogs.hasTemplate(DialogType::firstPurchase)) dialogs.append({FirstPurchaseDialog{}, 10});
       }
       break;
@@ -43,6 +42,8 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
       coldStart = false;
       privateStats.add("Visits", 0.25, "dynamic");
       registries.removeNotificationObjects();
+      // Prices may have changed while away.
+      purchases.createStore();
       break;
     case eng::SystemEventType::applicationSuspend:
     case eng::SystemEventType::applicationExit:

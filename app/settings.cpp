@@ -29,8 +29,11 @@ const char* const kDefaults = R"({
   "developerPageURLAndroid": "https://play.google.com/store/apps/developer?id=Quenfield",
   "deviceID": "",
   "storeSimulation": "complete",
-  "storePrice": "$4.99",
-  "storePriceReloads": 0
+  "storePrice": "£SIM",
+  "storePriceReloads": 0,
+  "store": "simulated",
+  "emulatedStoreProductsMs": 1000,
+  "emulatedStoreMissing": []
 })";
 
 const char* typeName(const nlohmann::json& v) {

@@ -342,6 +342,16 @@ void PlayerModel::startFirstPurchaseOffer() {
   saveTimers();
 }
 
+void PlayerModel::endFirstPurchaseOffer() {
+  timers_.firstPurchase = now_();
+  saveTimers();
+}
+
+bool PlayerModel::purchaseCredited(const std::string& transactionId) const {
+  const auto& ids = save_.creditedPurchases;
+  return std::find(ids.begin(), ids.end(), transactionId) != ids.end();
+}
+
 // --- other fields ----------------------------------------------------------------
 
 void PlayerModel::setMachineDownloaded(const std::string& name) {

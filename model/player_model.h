@@ -146,6 +146,10 @@ public:
   void setDailyReward();
   /// A new first-purchase offer of 30 minutes; saves.
   void startFirstPurchaseOffer();
+  /// The first purchase ends the offer now; saves.
+  void endFirstPurchaseOffer();
+  /// True when this store transaction has been paid.
+  bool purchaseCredited(const std::string& transactionId) const;
 
   // --- other fields of the record ---------------------------------------------
   void setMachineDownloaded(const std::string& name);

@@ -77,7 +77,7 @@ void Analytics::designEvent(const std::string& id, std::optional<double> value) 
   record(std::move(e));
 }
 
-void Analytics::businessEvent(const std::string& currency, int64_t amount, const std::string& itemType,
+void Analytics::businessEvent(const std::string& currency, double amount, const std::string& itemType,
                               const std::string& itemId, const std::string& cartType) {
   nlohmann::json e = {
       {"category", "business"}, {"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}};

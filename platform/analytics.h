@@ -53,8 +53,8 @@ public:
   /// A design event such as "slots:bet", with an optional value.
   void designEvent(const std::string& id, std::optional<double> value = std::nullopt);
   /// A business (purchase) event.
-  void businessEvent(const std::string& currency, int64_t amount, const std::string& itemType,
-                     const std::string& itemId, const std::string& cartType = "");
+  void businessEvent(const std::string& currency, double amount, const std::string& itemType, const std::string& itemId,
+                     const std::string& cartType = "");
 
   /// The most recent events of this run, oldest first (at most limits.recentEvents).
   const std::deque<nlohmann::json>& events() const { return recent_; }

@@ -8,6 +8,14 @@
 
 namespace plumora {
 
+std::string uniqueTransactionId(const std::string& prefix, int n) {
+  // Unique across runs too: the model pays each transaction id once, ever.
+  std::random_device device;
+  char token[40];
+  std::snprintf(token, sizeof token, "%08x%08x-%d", device(), device(), n);
+  return prefix + token;
+}
+
 SimulatedStoreConfig SimulatedStoreConfig::fromSettings(const std::string& outcome, const std::string& price,
                                                         double reloads) {
   SimulatedStoreConfig c;
@@ -33,18 +41,14 @@ std::optional<std::string> SimulatedStore::price(const std::string&) const {
   return config_.price;
 }
 
-void SimulatedStore::purchase(const std::string& productId, PurchaseDone done) {
+void SimulatedStore::purchase(const std::string& productId, int64_t promised) {
   const int n = ++purchases_;
-  PurchaseResult result{config_.outcome, productId, ""};
-  if (result.status == PurchaseStatus::completed) {
-    // Unique across runs too: the model pays each transaction id once, ever.
-    std::random_device device;
-    char token[40];
-    std::snprintf(token, sizeof token, "%08x%08x-%d", device(), device(), n);
-    result.transactionId = "simulated-" + productId + "-" + token;
-  }
-  pending_.push_back(timers_.performWithDelay(SimulatedStoreConfig::kPurchaseMs,
-                                              [result, done = std::move(done)](eng::TimerEvent&) { done(result); }));
+  PurchaseResult result{config_.outcome, productId, "", promised};
+  if (result.status == PurchaseStatus::completed)
+    result.transactionId = uniqueTransactionId("simulated-" + productId + "-", n);
+  pending_.push_back(timers_.performWithDelay(SimulatedStoreConfig::kPurchaseMs, [this, result](eng::TimerEvent&) {
+    if (listener_) listener_(result);
+  }));
 }
 
 }  // namespace plumora

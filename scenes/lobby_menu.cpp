@@ -24,6 +24,7 @@
 #include "scenes/machine_download.h"
 #include "scenes/piggy_bank.h"
 #include "scenes/play_selection.h"
+#include "shop/purchases.h"
 #include "slots/jackpots.h"
 
 namespace plumora::lobby {
@@ -70,9 +71,7 @@ void openMenu(LobbyServices& services, const eng::ObjRef& menuBtn) {
                        services.engine.native().requestStoreRating(rating);
                      }});
   entries.push_back({"Send feedback", std::nullopt, [&services] { sendFeedback(services); }});
-  // Restoring asks the store layer, which is not part of the game yet: until it is, the entry
-  // only closes the menu.
-  entries.push_back({"Restore purchases", std::nullopt, [] {}});
+  entries.push_back({"Restore purchases", std::nullopt, [&services] { services.purchases.restore(); }});
 
   const double height = static_cast<double>(entries.size()) * kRowHeight;
   auto menu = services.dialog2.newPopupMenu(ui, kMenuWidth, height, ArrowSide::top, kArrowOffset, {1, 1, 1, 1},

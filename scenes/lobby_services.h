@@ -32,6 +32,8 @@ class SocialNetwork;
 class Sound;
 class Stats;
 class Theme;
+class Purchases;
+class Shop;
 struct Colors;
 struct Device;
 struct GameSave;
@@ -76,6 +78,8 @@ struct LobbyServices {
   const std::string& gameVersion;
   const std::string& appID;
   std::function<void()> inviteFriends;  ///< `inviteFbFriends`
+  Shop& shop;                           ///< opens from the coin balance's buy button
+  Purchases& purchases;                 ///< the menu's restore
 };
 
 }  // namespace plumora

@@ -25,6 +25,7 @@
 #include "scenes/machine_download.h"
 #include "scenes/piggy_bank.h"
 #include "scenes/play_selection.h"
+#include "shop/shop.h"
 #include "slots/jackpots.h"
 
 namespace plumora::lobby {
@@ -37,7 +38,10 @@ void buildCoinGroup(LobbyServices& services, const eng::GroupRef& topBar) {
   onTap(CoinBalance::build(services.engine, services.theme, services.buttonFeedback, services.helpers, services.model,
                            topBar)
             .group,
-        [&services] { press(services); });
+        [&services] {
+          press(services);
+          services.shop.newShop();
+        });
 }
 
 void buildFirstPurchaseBanner(LobbyServices& services, const eng::GroupRef& topBar) {
@@ -81,7 +85,7 @@ void buildFirstPurchaseBanner(LobbyServices& services, const eng::GroupRef& topB
   services.buttonFeedback.attach(banner);
   onTap(banner, [&services] {
     press(services);
-    // The offer takes the queue over once its dialog is part of the game.
+    // The offer takes the queue over.
     if (!services.dialogs.hasTemplate(DialogType::firstPurchase)) return;
     services.dialogs.replaceAll({FirstPurchaseDialog{}});
     services.dialogs.processDialogs();
@@ -125,7 +129,6 @@ void buildTopBar(LobbyServices& services) {
   piggy->x = theme.number("ui.piggy.x", 0);
   piggy->y = theme.number("ui.piggy.y", 0);
   services.buttonFeedback.attach(piggy);
-  // The shop opens from the bar once it is part of the game.
   onTap(piggy, [&services] {
     press(services);
     services.piggyBank.open();

@@ -6,16 +6,13 @@
 #include "app/helpers.h"
 #include "app/registries.h"
 #include "app/sound.h"
-#include "app/spinner.h"
 #include "app/stats.h"
 #include "app/theme.h"
 #include "dialogs/coin_shower.h"
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
 #include "model/player_model.h"
-#include "platform/analytics.h"
-#include "platform/store.h"
-#include "scenes/play_selection.h"
+#include "shop/purchases.h"
 
 namespace plumora {
 namespace {
@@ -123,7 +120,7 @@ void PiggyBank::showPiggy(const HostRef& host, const DialogEntry&) {
   dialogParts::button(s, button, [this, weakHost] {
     if (auto h = weakHost.lock()) breakPiggy(h);
   });
-  const auto known = store_.price(productId());
+  const auto known = purchases_.price(productId());
   label->setText(std::string(kBreakText) + (known ? *known : kNoPrice));
   if (!known) {
     auto icon = display.newImage(button, kActivityIcon);
@@ -140,8 +137,8 @@ void PiggyBank::showPiggy(const HostRef& host, const DialogEntry&) {
           if (!icon || !text || text->isRemoved()) return;
           icon->rotation += kActivityDegreesPerFrame;
           const int n = ++*frame;
-          if (n >= kFirstReloadFrame && (n - kFirstReloadFrame) % kReloadEvery == 0) store_.reload();
-          if (auto price = store_.price(productId())) {
+          if (n >= kFirstReloadFrame && (n - kFirstReloadFrame) % kReloadEvery == 0) purchases_.createStore();
+          if (auto price = purchases_.price(productId())) {
             icon->removeSelf();
             text->setText(kBreakText + *price);
             services_.engine.runtime().remove(*listener);
@@ -160,29 +157,18 @@ void PiggyBank::showPiggy(const HostRef& host, const DialogEntry&) {
 
 void PiggyBank::breakPiggy(const HostRef& host) {
   if (buying_ || !host || host->closing() || host->removed()) return;
-  buying_ = true;
-  buyingHost_ = host;
-  auto spinner = std::make_shared<Spinner>(services_.engine, services_.registries, queue_.screen(), true);
-  spinner->group()->name = "piggy.purchaseSpinner";
-  spinner_ = spinner;
-  store_.purchase(productId(), lifetime_.guard([this](const PurchaseResult& r) { purchaseEnded(r); }));
+  const int64_t content = services_.model.record().piggyBank.value_or(0);
+  buying_ =
+      purchases_.iapPurchase(productId(), content, lifetime_.guard([this](const Bought& b) { purchaseEnded(b); }));
+  if (buying_) buyingHost_ = host;
 }
 
-void PiggyBank::purchaseEnded(const PurchaseResult& result) {
+void PiggyBank::purchaseEnded(const Bought& bought) {
   buying_ = false;
-  if (spinner_) spinner_->remove();
-  spinner_.reset();
   auto host = buyingHost_.lock();
   buyingHost_.reset();
-  if (result.status != PurchaseStatus::completed || result.productId != productId()) return;
-
-  // Paid whether or not the view is still there: the store has taken the money.
-  const auto content = services_.model.breakPiggy(result.transactionId);
-  if (!content) return;
-  services_.analytics.designEvent("purchase:coins", static_cast<double>(*content));
-  if (!selection_.selectedSlots.empty())
-    services_.analytics.designEvent("Machines:" + selection_.selectedSlots + ":purchased",
-                                    static_cast<double>(*content));
+  // The purchase module has paid the break (once per transaction) and logged it before telling.
+  if (bought.status != PurchaseStatus::completed || bought.coins <= 0) return;
   if (!host || host->closing() || host->removed()) return;
 
   if (auto g = host->group())

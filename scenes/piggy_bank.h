@@ -24,9 +24,8 @@ namespace plumora {
 
 class Spinner;
 class Stats;
-class Store;
-struct PurchaseResult;
-struct Selection;
+class Purchases;
+struct Bought;
 
 class PiggyBank {
 public:
@@ -43,9 +42,8 @@ public:
   static constexpr const char* kActivityIcon = "images/icons/activity.png";
   static constexpr double kPulseScale = 1.5, kPulseMs = 100;
 
-  PiggyBank(const DialogServices& services, Stats& privateStats, DialogQueue& queue, Store& store,
-            const Selection& selection)
-      : services_(services), privateStats_(privateStats), queue_(queue), store_(store), selection_(selection) {}
+  PiggyBank(const DialogServices& services, Stats& privateStats, DialogQueue& queue, Purchases& purchases)
+      : services_(services), privateStats_(privateStats), queue_(queue), purchases_(purchases) {}
 
   /// Installs the templates of the view and of the intro in the queue.
   void install();
@@ -72,17 +70,15 @@ public:
   bool buying() const { return buying_; }
 
 private:
-  void purchaseEnded(const PurchaseResult& result);
+  void purchaseEnded(const Bought& bought);
 
   const DialogServices& services_;
   Stats& privateStats_;
   DialogQueue& queue_;
-  Store& store_;
-  const Selection& selection_;
+  Purchases& purchases_;
   bool buying_ = false;
   /// The view that started the purchase under way (presentation only: the pay-out does not need it).
   std::weak_ptr<DialogHost> buyingHost_;
-  std::shared_ptr<Spinner> spinner_;  ///< the purchase spinner while the store works
   Subscription pulse_;
   Lifetime lifetime_;
 };

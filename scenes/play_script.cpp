@@ -92,7 +92,8 @@ bool GameScript::parse(const std::string& text) {
     const auto sp = line.find_first_of(" \t");
     const std::string op = line.substr(0, sp);
     const std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
-    if (op != "open" && op != "grid" && op != "seed" && op != "ledger" && op != "social" && op != "notify") {
+    if (op != "open" && op != "grid" && op != "seed" && op != "ledger" && op != "social" && op != "notify" &&
+        op != "store") {
       // Engine lines keep their numbers: the chunk is parsed from the line it starts on.
       if (chunk.text.empty()) chunk.line = lineNo;
       chunk.text += raw;
@@ -116,6 +117,13 @@ bool GameScript::parse(const std::string& text) {
         error_ = "line " + std::to_string(lineNo) + ": social takes allow or cancel: " + line;
         return false;
       }
+    } else if (op == "store") {
+      step.kind = Step::Kind::store;
+      if (rest != "buy" && rest != "cancel" && rest != "fail") {
+        error_ = "line " + std::to_string(lineNo) + ": store answers buy, cancel or fail: " + line;
+        return false;
+      }
+      step.arg = rest;
     } else if (op == "seed") {
       step.kind = Step::Kind::seed;
       if (rest.find_first_not_of("0123456789") != std::string::npos || rest.size() > 19) {
@@ -179,6 +187,14 @@ eng::ScriptResult GameScript::runStep(const Step& step, std::optional<double> un
       return {};
     }
     case Step::Kind::seed: game_.engine.random().reseed(step.seed); return {};
+    case Step::Kind::store: {
+      if (!game_.emulatedStore) return fail("store needs the emulated store (setting \"store\": \"emulated\")");
+      const SheetAnswer answer = step.arg == "buy"      ? SheetAnswer::buy
+                                 : step.arg == "cancel" ? SheetAnswer::cancel
+                                                        : SheetAnswer::fail;
+      if (!game_.emulatedStore->answer(answer)) return fail("no store sheet is open");
+      return {};
+    }
     case Step::Kind::ledger: {
       std::ofstream out(step.arg, std::ios::trunc);
       out << game_.model.ledger().toJson().dump(2) << "\n";

@@ -6,6 +6,7 @@
 //                    names "scatter", "wild", "bonus"
 //   seed N           restart the shared random generator from N, so what follows
 //                    (a bonus game's shuffle, say) no longer depends on what ran before
+//   store ANSWER     answer the emulated store's open sheet: buy, cancel or fail
 //   ledger FILE      write the run's coin ledger to FILE as JSON: {"start": N,
 //                    "byReason": {"stake": -N, ...}, "balance": N}
 //   social allow     answer the social network's open login sheet (or: social cancel)
@@ -48,7 +49,7 @@ public:
 
 private:
   struct Step {
-    enum class Kind { engine, open, grid, seed, ledger, social, notify } kind = Kind::engine;
+    enum class Kind { engine, open, grid, seed, ledger, social, notify, store } kind = Kind::engine;
     std::string text;   ///< engine steps: their lines, the first of them line `line`
     std::string arg;    ///< open: the machine; ledger: the file
     rules::Grid grid;   ///< grid: the symbols

@@ -29,6 +29,7 @@ class Registries;
 class Sound;
 class Stats;
 class Theme;
+class Shop;
 struct GameSave;
 struct ScreenMetrics;
 struct Selection;
@@ -56,6 +57,7 @@ struct PlayServices {
   bool scriptedDraws = false;               ///< spins may be scripted (tests and the demo)
   PiggyBank& piggyBank;                     ///< the view opens from the top bar's icon
   PayTable& payTable;                       ///< opens from the pay-table button
+  Shop& shop;                               ///< opens from the coin balance's buy button
 };
 
 }  // namespace plumora

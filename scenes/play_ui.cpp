@@ -20,6 +20,7 @@
 #include "scenes/piggy_bank.h"
 #include "scenes/play.h"
 #include "scenes/play_selection.h"
+#include "shop/shop.h"
 #include "slots/jackpots.h"
 #include "slots/pay_table.h"
 
@@ -41,8 +42,10 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
   coinGroup = balance.group;
   coinText = balance.figure;
   services_.registries.rtS.push_back(balance.fitting);
-  // The shop opens from here once it is part of the game; until then it gives the press effect only.
-  onTap(coinGroup, [this] { playPress(); });
+  onTap(coinGroup, [this] {
+    playPress();
+    services_.shop.newShop();
+  });
 
   services_.levelGroup = LevelBar::newLevelBar(services_.engine, services_.registries, services_.model, topBar, theme);
 

@@ -138,10 +138,10 @@ TEST(Program, AScriptedRunWritesItsLedgerAndItAgreesWithTheSave) {
   const std::string settings = tmp.file("settings.json");
   std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
   // A new player: today's wheel first (spun, landed, collected, its outro closed), then the social
-  // login, three losing spins and a small win (3 × bet).
+  // login and the first-purchase offer, three losing spins and a small win (3 × bet).
   std::string text =
       "wait 6500\ntap dailySpin.wheelBg\nwait 13000\ntap dailySpin.collect\nwait 1500\ntap dailySpinOutro.image\n"
-      "wait 500\ntap fbLogin.close\nwait 500\nopen cupcakeCarnage\nwait 1700\n";
+      "wait 500\ntap fbLogin.close\nwait 500\ntap firstPurchase.close\nwait 500\nopen cupcakeCarnage\nwait 1700\n";
   for (int spin = 0; spin < 3; ++spin) text += "grid 1,2,3,4,5,4,1,2,3,4,5,4,1,2,3\ntap spinButton\nwait 3000\n";
   text += "grid 2,1,3,4,1,5,2,1,3,4,5,4,2,3,2\ntap spinButton\nwait 3000\nledger " + ledger.string() + "\n";
   std::ofstream(script) << text;

@@ -35,8 +35,7 @@ std::string textOf(eng::Driver& driver, const std::string& name) {
 
 TEST(DialogStart, LaunchQueuesLoginAndStartsTheFirstPurchaseOfferForNewPlayersOnly) {
   GameFixture fresh(false);
-  // The offer's own dialog is still to come: its time starts, its entry waits for its template.
-  EXPECT_EQ(queuedTypes(fresh.game()), (std::vector<std::string>{"facebook login"}));
+  EXPECT_EQ(queuedTypes(fresh.game()), (std::vector<std::string>{"facebook login", "first purchase"}));
   EXPECT_EQ(fresh.game().dialogs.entries()[0].priority, 1);
   EXPECT_EQ(fresh.game().timerData.firstPurchase, fresh.game().engine.now() + 1800);
   GameFixture returning;
@@ -167,14 +166,16 @@ TEST(DialogQueue, DirectlyOpenedHostLeavesTheQueueAlone) {
 }
 
 TEST(DialogQueue, ATypeWithoutATemplateIsRefusedLoudlyWhenStrictAndNeverQueued) {
-  // Strict, as every test runs: refusing throws.
+  // Strict, as every test runs: refusing throws. (Every type of the game has its template, so
+  // a queue of its own, with none installed, stands for a module still to come.)
   GameFixture f;
   Game& game = f.game();
-  ASSERT_FALSE(game.dialogs.hasTemplate(DialogType::keepPlaying)) << "pick a type whose module is still to come";
-  EXPECT_THROW(game.dialogs.append({KeepPlayingDialog{}}), std::logic_error);
-  EXPECT_THROW(game.dialogs.insertAt(1, {KeepPlayingDialog{}}), std::logic_error);
-  EXPECT_THROW(game.dialogs.replaceAll({FirstPurchaseDialog{}}), std::logic_error);
-  EXPECT_TRUE(game.dialogs.empty());
+  DialogQueue strict(game.engine, game.registries, game.screen, game.analytics, true);
+  ASSERT_FALSE(strict.hasTemplate(DialogType::keepPlaying));
+  EXPECT_THROW(strict.append({KeepPlayingDialog{}}), std::logic_error);
+  EXPECT_THROW(strict.insertAt(1, {KeepPlayingDialog{}}), std::logic_error);
+  EXPECT_THROW(strict.replaceAll({FirstPurchaseDialog{}}), std::logic_error);
+  EXPECT_TRUE(strict.empty());
   // A release run logs it and goes on with what it has.
   DialogQueue relaxed(game.engine, game.registries, game.screen, game.analytics, false);
   EXPECT_FALSE(relaxed.append({KeepPlayingDialog{}}));
@@ -187,16 +188,10 @@ TEST(DialogQueue, EveryTypeTheGameQueuesHasItsTemplate) {
   GameFixture f;
   Game& game = f.game();
   // The types whose modules are part of the game; a type added without a template fails here.
-  const std::vector<DialogType> built = {DialogType::levelUp,
-                                         DialogType::newGame,
-                                         DialogType::piggyIntro,
-                                         DialogType::showPiggy,
-                                         DialogType::dailySpin,
-                                         DialogType::dailySpinOutro,
-                                         DialogType::purchaseSuccessful,
-                                         DialogType::facebookLogin,
-                                         DialogType::minimumBet,
-                                         DialogType::rate};
+  const std::vector<DialogType> built = {
+      DialogType::levelUp,    DialogType::newGame,        DialogType::piggyIntro,         DialogType::showPiggy,
+      DialogType::dailySpin,  DialogType::dailySpinOutro, DialogType::purchaseSuccessful, DialogType::facebookLogin,
+      DialogType::minimumBet, DialogType::rate,           DialogType::firstPurchase,      DialogType::keepPlaying};
   for (DialogType type : allDialogTypes()) {
     const bool isBuilt = std::find(built.begin(), built.end(), type) != built.end();
     EXPECT_EQ(game.dialogs.hasTemplate(type), isBuilt) << dialogTypeName(type);

@@ -23,8 +23,12 @@ inline constexpr const char* kNowhere = "http://127.0.0.1:1/plumoraslots/";
 
 class GameFixture {
 public:
-  explicit GameFixture(bool returningPlayer = true, int64_t clockStart = kLaunchTime) {
-    std::ofstream(conf_ / "settings.json") << nlohmann::json{{"gameURL", kNowhere}}.dump();
+  /// `settings`: more keys for the run's settings file; `deviceModel`: the device it runs on.
+  explicit GameFixture(bool returningPlayer = true, int64_t clockStart = kLaunchTime,
+                       nlohmann::json settings = nlohmann::json::object(), std::string deviceModel = "iPhone")
+      : deviceModel_(std::move(deviceModel)) {
+    settings["gameURL"] = kNowhere;
+    std::ofstream(conf_ / "settings.json") << settings.dump();
     if (returningPlayer) {
       Launch first(*this, clockStart - 86400);
       testing::record(first.game->model).facebookID = "100000000000001";
@@ -42,6 +46,8 @@ public:
     launch_ = std::make_unique<Launch>(*this, clockStart);
   }
   eng::Engine& engine() { return launch_->engine; }
+  /// The documents directory of every launch.
+  std::filesystem::path docs() const { return docs_.path(); }
   eng::Driver& driver() { return launch_->driver; }
 
   /// Taps a named object and checks that the tap reached it.
@@ -84,10 +90,11 @@ private:
   eng::EngineConfig config(int64_t clockStart) const {
     eng::EngineConfig c = eng::testing::headlessConfig(docs_.path().string(), PLUMORA_TEST_RESOURCES);
     c.clockStart = clockStart;
-    c.deviceModel = "iPhone";
+    c.deviceModel = deviceModel_;
     return c;
   }
 
+  std::string deviceModel_;
   ScratchDir docs_{"plumora-dialogs-docs"}, conf_{"plumora-dialogs-conf"};
   std::unique_ptr<Launch> launch_;
 };

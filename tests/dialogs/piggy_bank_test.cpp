@@ -25,14 +25,15 @@ TEST(PiggyBank, TheViewShowsTheContentAndThePriceOnceTheStoreTellsIt) {
   game.piggyBank.open();
   f.advance(500);
   EXPECT_EQ(textOf(f.driver(), "piggy.amount"), "1,234,567");
-  EXPECT_EQ(textOf(f.driver(), "piggy.break.text"), "Break now for $4.99");
+  EXPECT_EQ(textOf(f.driver(), "piggy.break.text"), "Break now for £SIM");
   EXPECT_EQ(f.driver().find("piggy.activity"), nullptr);
   f.shot("piggy-view.png");
   f.tap("piggy.close");
   f.advance(DialogHost::kFadeOutMs + 50);
 
   // No price yet: the store is set up again on the 182nd frame of the wait and every 181 after.
-  game.store.config().priceAfterReloads = 2;
+  const int setUp = game.simulatedStore.reloads();  // the start sets the store up too
+  game.simulatedStore.config().priceAfterReloads = setUp + 2;
   game.piggyBank.open();
   EXPECT_EQ(textOf(f.driver(), "piggy.break.text"), "Break now for     ");
   ASSERT_NE(f.driver().find("piggy.activity"), nullptr);
@@ -43,12 +44,12 @@ TEST(PiggyBank, TheViewShowsTheContentAndThePriceOnceTheStoreTellsIt) {
   for (auto c : checks) {
     f.driver().frames(c.frame - at);
     at = c.frame;
-    EXPECT_EQ(game.store.reloads(), c.reloads) << "frame " << c.frame;
+    EXPECT_EQ(game.simulatedStore.reloads() - setUp, c.reloads) << "frame " << c.frame;
   }
-  EXPECT_EQ(textOf(f.driver(), "piggy.break.text"), "Break now for $4.99");
+  EXPECT_EQ(textOf(f.driver(), "piggy.break.text"), "Break now for £SIM");
   EXPECT_EQ(f.driver().find("piggy.activity"), nullptr);
   f.driver().frames(400);
-  EXPECT_EQ(game.store.reloads(), 2) << "the wait ended with the price";
+  EXPECT_EQ(game.simulatedStore.reloads() - setUp, 2) << "the wait ended with the price";
 }
 
 TEST(PiggyBank, ABreakPaysTheContentAtCompletionAndLeavesHalfOfBase) {
@@ -61,7 +62,7 @@ TEST(PiggyBank, ABreakPaysTheContentAtCompletionAndLeavesHalfOfBase) {
   f.advance(300);
   f.tap("piggy.break");
   game.piggyBank.breakPiggy(host);  // one purchase at a time (the spinner also covers the view)
-  EXPECT_EQ(game.store.purchases(), 1);
+  EXPECT_EQ(game.simulatedStore.purchases(), 1);
   game.model.stake(15000);  // a spin while the store works: its share is in what completes
   f.advance(SimulatedStoreConfig::kPurchaseMs + 50);
   EXPECT_EQ(game.model.coins(), 2000000 - 15000 + 1234567 + 750);
@@ -83,7 +84,7 @@ TEST(PiggyBank, ACancelledOrFailedPurchaseEndsTheWaitAndTheViewStays) {
     Game& game = f.game();
     testing::record(game.model).piggyBank = 800000;
     const int64_t coins = game.model.coins();
-    game.store.config().outcome = outcome;
+    game.simulatedStore.config().outcome = outcome;
     game.piggyBank.open();
     f.tap("piggy.break");
     EXPECT_TRUE(game.piggyBank.buying());
@@ -91,10 +92,11 @@ TEST(PiggyBank, ACancelledOrFailedPurchaseEndsTheWaitAndTheViewStays) {
     EXPECT_FALSE(game.piggyBank.buying());
     EXPECT_EQ(game.model.coins(), coins);
     EXPECT_EQ(game.gameSave.piggyBank, 800000);
-    EXPECT_EQ(f.driver().find("piggy.purchaseSpinner"), nullptr);
+    EXPECT_EQ(f.driver().find("purchaseLoader"), nullptr);
     ASSERT_NE(f.driver().find("piggy.bg"), nullptr);
+    f.tap("alert:OK");     // the store's word on it
     f.tap("piggy.break");  // free to try again
-    EXPECT_EQ(game.store.purchases(), 2);
+    EXPECT_EQ(game.simulatedStore.purchases(), 2);
   }
 }
 

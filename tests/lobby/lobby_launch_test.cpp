@@ -175,6 +175,10 @@ TEST(LobbyLaunch, PiggyIntroShowsTheContentAndATapClosesIt) {
   install.write("timerData.json", timers);
   Launch launch(install, kNoServer);
   launch.driver.advance(LobbyScene::kDialogsAfterMs + 300);
+  // A player who has not bought yet meets the first-purchase offer first.
+  ASSERT_EQ(launch.game->dialogs.head()->type(), DialogType::firstPurchase);
+  ASSERT_TRUE(launch.driver.tap("firstPurchase.close").ok);
+  launch.driver.advance(DialogHost::kFadeOutMs + 300);
   ASSERT_EQ(launch.game->dialogs.head()->type(), DialogType::piggyIntro);
   auto amount = std::dynamic_pointer_cast<eng::Text>(launch.driver.find("piggyIntro.amount"));
   ASSERT_TRUE(amount);

@@ -96,6 +96,7 @@ TEST(PlayControls, SpinChecksCoinsAndFreeSpins) {
     ASSERT_TRUE(rig.driver().tap("spinButton").ok) << c.what;
     EXPECT_EQ(rig.play().slotM->isSpinning, c.spins) << c.what;
     EXPECT_EQ(offers, c.spins ? 0 : 1) << c.what;
+    EXPECT_EQ(rig.driver().find("keepPlaying") != nullptr, !c.spins) << c.what << ": the game opens the offer";
     rig.runSpin();
     EXPECT_EQ(rig.coins(), c.coinsAfter) << c.what;
     EXPECT_EQ(rig.game->gameSave.freeSpins, c.freeSpinsAfter) << c.what;

@@ -45,7 +45,8 @@ TEST(LedgerRun, TwoThousandSpinsOnThreeMachinesBalanceToTheCoin) {
   expectBalanced(run);
   // The script step writes the same ledger.
   const auto& byReason = run.game->model.ledger().byReason;
-  for (const char* reason : {"stake", "lineWin", "bigWin", "bonusGame", "levelReward", "lobbyBonus", "rebasing"})
+  for (const char* reason :
+       {"stake", "lineWin", "bigWin", "bonusGame", "levelReward", "lobbyBonus", "rebasing", "purchase"})
     EXPECT_TRUE(byReason.count(reason)) << reason;
 }
 

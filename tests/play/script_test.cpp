@@ -51,6 +51,8 @@ TEST(GameScript, ReportsWhatIsWrongAndWhere) {
       {"wait 10\n\nbogus step\n", "line 3: unknown step", false},
       {"seed -4\n", "line 1: seed needs a whole number", false},
       {"open\n", "line 1: open needs an argument", false},
+      {"store maybe\n", "line 1: store answers buy, cancel or fail", false},
+      {"wait 10\nstore buy\n", "line 2: store needs the emulated store", true},
       {"wait 10\nopen comingSoon\n", "line 2: no playable machine \"comingSoon\"", true},
       {"grid 1,2,3,4,5,4,1,2,3,4,5,4,1,2,3\n", "line 1: grid needs an open machine", true},
       {"open cupcakeCarnage\nwait 1600\n# now\ntap nothing-here\n", "line 4: ", true},

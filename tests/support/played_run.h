@@ -27,9 +27,12 @@
 namespace plumora::testing {
 
 constexpr std::array<const char*, 3> kMachines = {"cupcakeCarnage", "theHorror", "onTheFarm"};
-constexpr std::array<const char*, 10> kDialogButtons = {
-    "levelUp.collect", "newGame.ok",    "rate.later",        "fbLogin.close",        "minimumBet.panel",
-    "purchase.ok",     "piggyIntro.bg", "dailySpin.collect", "dailySpinOutro.image", "dailySpin.wheelBg"};
+// The first-purchase offer is bought (so a purchase is in the ledger too); the keep-playing
+// offer is closed, which leads to the piggy bank.
+constexpr std::array<const char*, 15> kDialogButtons = {
+    "levelUp.collect",   "newGame.ok",        "rate.later",        "fbLogin.close",        "minimumBet.panel",
+    "purchase.ok",       "piggyIntro.bg",     "dailySpin.collect", "dailySpinOutro.image", "dailySpin.wheelBg",
+    "firstPurchase.buy", "keepPlaying.close", "purchase.panel",    "piggy.close",          "shop.close"};
 
 struct Seen {
   int spins = 0, bigWins = 0, freeSpinAwards = 0, bonusGames = 0, levelUps = 0, lobbyBonuses = 0;
@@ -106,7 +109,15 @@ public:
     for (int i = 0; i < 100 && engine.scenes().currentSceneName() != LobbyScene::kName; ++i) driver.advance(100);
     driver.advance(700);
     while (answerDialogs()) driver.advance(100);
-    if (game->menu.canCollect() && driver.tap("mainBonus").ok) driver.advance(2500);
+    // A dialog still opening (the daily wheel's intro, say) may cover the bonus for a while.
+    for (int i = 0; i < 50 && game->menu.canCollect(); ++i) {
+      if (driver.tap("mainBonus").ok) {
+        driver.advance(2500);
+        break;
+      }
+      driver.advance(200);
+      while (answerDialogs()) driver.advance(100);
+    }
     // The next visit finds the lobby bonus due again.
     static_cast<eng::VirtualClock&>(engine.clock()).travel(2 * 3600 + 1);
   }
