@@ -42,9 +42,8 @@ void Analytics::businessEvent(const std::string& currency, int64_t amount, const
 }
 
 int Analytics::count(const std::string& id) const {
-  return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const auto& e) {
-    return e.value("category", "") == "design" && e.value("id", "") == id;
-  }));
+  const auto it = designCounts_.find(id);
+  return it == designCounts_.end() ? 0 : it->second;
 }
 
 void Analytics::record(nlohmann::json event) {
@@ -52,7 +51,12 @@ void Analytics::record(nlohmann::json event) {
   if (!build_.empty()) event["build"] = build_;
   // The log is append-only and advisory: a failed write loses an event, never a record.
   if (log_) log_ << event.dump() << '\n' << std::flush;
+  if (event.value("category", "") == "design") ++designCounts_[event.value("id", "")];
+  // Trimmed in halves so that a long run does not shift the whole list on every event.
+  if (events_.size() >= 2 * kKeptEvents) events_.erase(events_.begin(), events_.end() - (kKeptEvents - 1));
   events_.push_back(event);
+  // Not while a post is out: its reply takes the first events it sent off the list.
+  if (!posting_ && pending_.size() >= kMaxPending) pending_.erase(pending_.begin(), pending_.begin() + kBatchSize);
   pending_.push_back(std::move(event));
   if (started_ && pending_.size() >= kBatchSize) flush();
 }

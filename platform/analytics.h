@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,11 @@ namespace plumora {
 class Analytics {
 public:
   static constexpr const char* kLogFile = "analytics.jsonl";
-  static constexpr size_t kBatchSize = 50;           ///< events per POST
+  static constexpr size_t kBatchSize = 50;  ///< events per POST
+  /// A long run keeps only the latest events in memory (kKeptEvents to twice that; the log on
+  /// the device has them all), and about kMaxPending wait to be posted, the oldest dropped.
+  static constexpr size_t kKeptEvents = 256;
+  static constexpr size_t kMaxPending = 20 * kBatchSize;
   static constexpr double kFlushIntervalMs = 20000;  ///< a partial batch goes after this long
 
   explicit Analytics(eng::Engine& engine);
@@ -42,7 +47,7 @@ public:
   void businessEvent(const std::string& currency, int64_t amount, const std::string& itemType,
                      const std::string& itemId, const std::string& cartType = "");
 
-  /// Every event of this run, oldest first.
+  /// The run's latest events (at least the last kKeptEvents), oldest first.
   const std::vector<nlohmann::json>& events() const { return events_; }
   /// How many design events with this id were sent in this run.
   int count(const std::string& id) const;
@@ -57,6 +62,7 @@ private:
   bool started_ = false;
   std::ofstream log_;  ///< opened once; appends one line per event
   std::vector<nlohmann::json> events_;
+  std::map<std::string, int> designCounts_;
   std::vector<nlohmann::json> pending_;
   bool posting_ = false;
   eng::RequestId postId_{};
