@@ -1,8 +1,10 @@
 #include "app/game.h"
 #include "app/scene_names.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "app/reset_scene.h"
 #include "engine/engine.h"
@@ -54,8 +56,39 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   dialogTemplates.install();
   piggyBank.install();
   dailyWheel.install();
+  socialLogin.install();
   wireModel();
 }
+
+Game::ServiceAddresses Game::ServiceAddresses::of(const Settings& settings) {
+  // The maker's server answers all three unless the settings name others.
+  const std::string& base = settings.gameURL;
+  const auto scheme = base.find("://");
+  const auto pathStart = scheme == std::string::npos ? std::string::npos : base.find('/', scheme + 3);
+  const std::string origin = base.substr(0, pathStart);
+  auto orDefault = [&](const char* key, std::string fallback) {
+    const std::string& set = settings.text(key);
+    return set.empty() ? fallback : set;
+  };
+  return ServiceAddresses{orDefault("socialAPIBase", origin + "/social/"), orDefault("pushURL", base + "req/"),
+                          orDefault("analyticsURL", base + "req/analytics")};
+}
+
+void Game::initGA() { analytics.start(gameVersion + gameSave.group, gameSave.deviceID, addresses.analyticsURL); }
+
+void Game::gameCenterListener(const GameNetworkEvent& event) {
+  if (event.type == "showSignIn") return;  // the platform shows its own sign-in
+  if (event.type == "loadLocalPlayer") {
+    if (event.data.is_object() && event.data.contains("alias") && event.data["alias"].is_string())
+      gameCenter.name = event.data["alias"].get<std::string>();
+    return;
+  }
+  if (event.data.is_null()) return;
+  loggedIntoGC = true;
+  gameNetwork.request("loadLocalPlayer", [this](const GameNetworkEvent& e) { gameCenterListener(e); });
+}
+
+void Game::openNotification(const PushNotification& notification) { push.deliver(notification, true); }
 
 bool Game::strictDialogs() {
   const char* strict = std::getenv("PLUMORA_STRICT_DIALOGS");
@@ -97,6 +130,9 @@ DialogServices Game::dialogServices() {
 }
 
 eng::Timers& Game::storeTimers() { return engine.timers(); }
+eng::Alerts& Game::engineAlerts() { return engine.alerts(); }
+eng::Http& Game::engineHttp() { return engine.http(); }
+std::filesystem::path Game::installKeyPath() const { return engine.files().path(kInstallKeyFile); }
 
 SimulatedStoreConfig Game::storeConfig() const {
   try {
@@ -132,6 +168,13 @@ Game::~Game() {
   engine.timers().cancelAll();
   engine.tweens().cancelAll();
   engine.runtime().removeAllEnterFrame();
+  // The exit's tags and the run's last events are worth a moment of wall time; after it
+  // nothing of this game may call back.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitGraceMs);
+  while ((push.sending() || analytics.posting()) && std::chrono::steady_clock::now() < until) {
+    engine.http().pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   // Everything saved is on disk before the game is gone.
   engine.files().writeInBackground(false);
 }
@@ -176,13 +219,18 @@ void Game::start() {
   remoteData.localOrRemote();
   loadSaveRecord();
   addCatalogueMachines();
+  // Decoded during the splash, so that the lobby's first frame only makes their textures.
+  engine.display().preload(lobby::pictures(theme, machines));
   model.loadTimers();
   remoteData.requireFiles();
   remoteData.writeReferenceCopies();
   remoteData.requestDataTypes();
   sound.startAmbience();
+  pushNotifications.start();
+  if (device.isApple) gameNetwork.init("gamecenter", [this](const GameNetworkEvent& e) { gameCenterListener(e); });
   coldStart = true;
   systemListener_ = engine.runtime().addSystemListener([this](const eng::SystemEvent& e) { onSystemEvent(e); });
+  socialLogin.relogin();
   model.rebaseWithoutCoins(kBaseAmount);
   checkUpdateFile();
   registries.timer(kSplashMs, [this](eng::TimerEvent&) { endSplash(); });
@@ -216,6 +264,7 @@ void Game::endSplash() {
   fade.effect = eng::SceneEffect::fade;
   fade.time = kSceneFadeMs;
   engine.scenes().gotoScene(sceneNames::menu, fade);
+  initGA();
 }
 
 }  // namespace plumora

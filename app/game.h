@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,9 +19,11 @@
 #include "app/file_record_store.h"
 #include "app/fonts.h"
 #include "app/helpers.h"
+#include "app/push_notifications.h"
 #include "app/registries.h"
 #include "app/remote_data.h"
 #include "app/settings.h"
+#include "app/social_login.h"
 #include "app/sound.h"
 #include "app/spinner.h"
 #include "app/stats.h"
@@ -32,10 +35,13 @@
 #include "engine/alert.h"
 #include "engine/handle.h"
 #include "engine/http.h"
+#include "engine/secret_box.h"
 #include "machines/catalogue.h"
 #include "model/game_save.h"
 #include "model/player_model.h"
 #include "platform/analytics.h"
+#include "platform/game_network.h"
+#include "platform/push.h"
 #include "platform/social.h"
 #include "platform/store.h"
 #include "scenes/lobby.h"
@@ -63,6 +69,8 @@ class Play;
 
 struct GameOptions {
   std::string settingsFile;  ///< --settings: overrides the shipped settings (empty: none)
+  /// --notification: the notification the app was launched from (empty: none).
+  std::optional<PushNotification> launchNotification = std::nullopt;
 };
 
 class Game {
@@ -76,6 +84,10 @@ public:
   static constexpr const char* kSaveFile = PlayerModel::kSaveFile;
   static constexpr int kLevelUpPriority = 1;
   static constexpr int kNewGamePriority = 2;
+  /// The per-install key that seals secrets, beside the records.
+  static constexpr const char* kInstallKeyFile = "installKey.bin";
+  /// Wall time the exit gives the last push tags to reach the server.
+  static constexpr int kExitGraceMs = 1000;
 
   /// Reads the settings (throws SettingsError), sets the content area and screen metrics and
   /// makes the shared modules; start() runs the start sequence.
@@ -156,10 +168,24 @@ public:
   /// Off in normal play, where every symbol is drawn by weight.
   bool scriptedDraws = false;
 
+  /// Where the social API, the push service and the analytics intake are: the settings, or
+  /// the maker's server of `gameURL` when they are left empty.
+  struct ServiceAddresses {
+    std::string socialAPIBase, pushURL, analyticsURL;
+    static ServiceAddresses of(const Settings& settings);
+  };
+  const ServiceAddresses addresses{ServiceAddresses::of(settings)};
+
   /// Design and business events.
   Analytics analytics{engine};
-  /// The social network (a stand-in until its SDK layer is part of the game).
-  SocialStandIn social;
+  /// Seals secrets kept in the records (the social network's token) under this install's key.
+  eng::SecretBox vault{installKeyPath()};
+  /// The social network: the emulated SDK.
+  EmulatedSocial social{
+      engineAlerts(), engineHttp(),
+      EmulatedSocialConfig{addresses.socialAPIBase, settings.text("socialAccount"), settings.gameName}};
+  /// The push service (tags, registration, notifications).
+  PushService push{engine, addresses.pushURL};
   /// The dialog queue `dialogs` with `createDialog`, `processDialogs` and `dialog`; strict in tests.
   DialogQueue dialogs{engine, registries, screen, analytics, strictDialogs()};
 
@@ -183,6 +209,26 @@ public:
   DailyWheel dailyWheel{dialogTemplates.services(), dialogs, colors};
   /// The pay table (`payTable`) with the certified figures of its footer.
   PayTable payTable{dialogTemplates.services(), dialogs, selection};
+  /// `facebookListener`, `getFbFriendList`, `inviteFbFriends`.
+  SocialLogin socialLogin{SocialLoginServices{engine, registries, screen, sound, model, analytics, social, dialogs,
+                                              menu, vault, addresses.socialAPIBase, settings.fbAppID,
+                                              settings.gameName}};
+  /// `DidReceiveRemoteNotification`, the notification listener and the push tags.
+  PushNotifications pushNotifications{
+      PushNotificationsServices{engine, model, analytics, push, settings.text("pushAppID"), gamePlatform}};
+
+  /// The game network: Game Center, initialised on Apple devices only.
+  EmulatedGameCenter gameNetwork{storeTimers()};
+  /// `gameCenter.name`: the local player's alias once known; `loggedIntoGC` once signed in.
+  struct {
+    std::string name;
+  } gameCenter;
+  bool loggedIntoGC = false;
+
+  /// `initGA()`: starts the analytics service with its build name ("1.09A").
+  void initGA();
+  /// A notification the player opened (at launch or while running).
+  void openNotification(const PushNotification& notification);
 
   /// What the lobby uses; one for the run, so its listeners may hold it.
   LobbyServices& lobbyServices() { return lobbyServices_; }
@@ -193,6 +239,9 @@ private:
   DialogServices dialogServices();
   SimulatedStoreConfig storeConfig() const;
   eng::Timers& storeTimers();
+  eng::Alerts& engineAlerts();
+  eng::Http& engineHttp();
+  std::filesystem::path installKeyPath() const;
   /// What the jackpots read: the catalogue, `base`, and the total bet while a machine is played.
   JackpotsContext jackpotsContext();
   PlayServices playServices();
@@ -208,6 +257,7 @@ private:
   void wireModel();
   void queueLevelUp(const LevelUp& up);
   void onSystemEvent(const eng::SystemEvent& event);
+  void gameCenterListener(const GameNetworkEvent& event);
   void updateStreak();
   void onUpdateNotice(bool downloaded);
   void addScreenshotKey();
@@ -218,10 +268,12 @@ private:
   eng::ListenerHandle systemListener_, keyListener_;
   Subscription levelUps_;
   LobbyServices lobbyServices_{
-      engine,           registries, screen,   theme,       colors,       sound,      buttonFeedback, helpers,
-      dialog2,          model,      gameSave, timerData,   privateStats, dialogs,    piggyBank,      jackpots,
-      machineDownloads, social,     machines, menu,        selection,    levelGroup, captureGroup,   spinHost,
-      settings,         device,     gameName, gameVersion, appID};
+      engine,    registries,       screen,       theme,    colors,
+      sound,     buttonFeedback,   helpers,      dialog2,  model,
+      gameSave,  timerData,        privateStats, dialogs,  piggyBank,
+      jackpots,  machineDownloads, social,       machines, menu,
+      selection, levelGroup,       captureGroup, spinHost, settings,
+      device,    gameName,         gameVersion,  appID,    [this] { socialLogin.inviteFbFriends(); }};
   eng::RequestId noticeRequest_;
   eng::AlertHandle noticeAlert_;
   bool started_ = false;

@@ -27,6 +27,7 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
   switch (event.type) {
     case eng::SystemEventType::applicationStart:
       privateStats.add("Visits", 1, "dynamic");
+      if (options.launchNotification) push.deliver(*options.launchNotification, false);
       registries.removeNotificationObjects();
       updateStreak();
       if (!gameSave.facebookID) {
@@ -45,6 +46,8 @@ void Game::onSystemEvent(const eng::SystemEvent& event) {
       break;
     case eng::SystemEventType::applicationSuspend:
     case eng::SystemEventType::applicationExit:
+      pushNotifications.reportBalance();
+      analytics.flush();
       // A suspended game may be ended without another word: what it saved goes to disk now.
       engine.files().flush();
       break;

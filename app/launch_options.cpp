@@ -46,6 +46,7 @@ std::string launchUsage() {
          "  --clock-start SECONDS      wall clock at game time 0 (headless)\n"
          "  --device-model NAME        device model name (\"iPhone\", \"KFTHWI\", ...)\n"
          "  --script FILE              drive the run with a script\n"
+         "  --notification FILE        launch as if from this push notification (JSON)\n"
          "  --help                     this text\n";
 }
 
@@ -84,6 +85,11 @@ ParsedLaunch parseLaunchOptions(const std::vector<std::string>& args, const std:
       {"--script",
        [&](const std::string& v) {
          o.script = v;
+         return !v.empty();
+       }},
+      {"--notification",
+       [&](const std::string& v) {
+         o.notification = v;
          return !v.empty();
        }},
       {"--device-model",

@@ -20,7 +20,8 @@ struct LaunchOptions {
   std::optional<uint64_t> seed;
   std::optional<int64_t> clockStart;  ///< wall clock (seconds) at game time 0
   std::optional<std::string> deviceModel;
-  std::string script;  ///< script file driving the run (empty: none)
+  std::string script;        ///< script file driving the run (empty: none)
+  std::string notification;  ///< push notification file the app is launched from (empty: none)
   bool help = false;
 };
 

@@ -37,7 +37,15 @@ eng::EngineConfig engineConfig(const plumora::LaunchOptions& o) {
 
 int run(const plumora::LaunchOptions& o) {
   eng::Engine engine(engineConfig(o));
-  plumora::Game game(engine, plumora::GameOptions{o.settings});
+  plumora::GameOptions options{o.settings};
+  if (!o.notification.empty()) {
+    options.launchNotification = plumora::readNotificationFile(o.notification);
+    if (!options.launchNotification) {
+      std::fprintf(stderr, "plumora-slots: notification %s: not a readable notification\n", o.notification.c_str());
+      return kUsageError;
+    }
+  }
+  plumora::Game game(engine, std::move(options));
 
   std::optional<plumora::GameScript> script;
   if (!o.script.empty()) {

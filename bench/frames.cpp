@@ -3,8 +3,8 @@
 // Per screen: p50, p95, p99 and max of the whole frame, and the medians of its three
 // parts (update: the engine's step; draw: the display tree into the back buffer;
 // present: showing it). Each figure is the median over the runs (default 3; the first
-// argument sets it). Goal: every screen's p99 at most 8 ms. Screens the game does not
-// have yet are listed as skipped.
+// argument sets it; a second one, "stepped", turns anti-aliasing off). Goal: every
+// screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,7 +25,6 @@
 #include "scenes/lobby.h"
 #include "scenes/play.h"
 #include "slots/rules/grid.h"
-#include "tests/support/model_access.h"
 
 namespace {
 
@@ -72,11 +71,12 @@ plumora::rules::Grid bonusGrid() { return grid({1, kBonus, 3, 4, 5, 4, 1, kBonus
 /// One run: a fresh game and documents folder, every screen measured in turn.
 class Run {
 public:
-  Run() : te(PLUMORA_TEST_RESOURCES) {
+  explicit Run(bool antiAlias) : te(PLUMORA_TEST_RESOURCES) {
     const std::string settings = te.docs.file("settings.json");
     std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
     game = std::make_unique<plumora::Game>(*te.engine, plumora::GameOptions{settings});
     game->scriptedDraws = true;
+    te.engine->display().setAntiAlias(antiAlias);
   }
   ~Run() { game.reset(); }
 
@@ -108,17 +108,23 @@ public:
   /// Taps spin with the next grid scripted when it can be (else the draw decides).
   bool spin(const plumora::rules::Grid& g, bool mustLand = false) {
     if (!game->play->scriptNextSpin(g) && mustLand) return false;
-    // A touch at the button's middle, as a finger gives it.
-    auto button = te.driver.find("spinButton");
-    if (!button) return false;
-    const eng::Bounds b = button->contentBounds();
-    te.driver.tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-    return game->play->slotM->isSpinning;
+    return tapMiddle("spinButton") && game->play->slotM->isSpinning;
   }
+  /// A touch at the object's middle, as a finger gives it.
+  bool tapMiddle(const std::string& name) {
+    auto obj = te.driver.find(name);
+    if (!obj || !obj->isShownOnScreen()) return false;
+    const eng::Bounds b = obj->contentBounds();
+    te.driver.tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    return true;
+  }
+
   /// spin(), retried for a few seconds while the game still presents the last one.
   bool spinSoon(const plumora::rules::Grid& g, bool mustLand = false) {
     for (int tries = 0; tries < 20; ++tries) {
       if (spin(g, mustLand)) return true;
+      // A dialog the queue brought up (a level reached, say) is closed as the player would.
+      if (auto host = game->dialogs.openQueueHost()) host->closeDialog(true);
       te.driver.advance(300);
     }
     return false;
@@ -156,13 +162,26 @@ public:
     } else {
       skipped.push_back("piggy (no piggy bank screen yet)");
     }
+    if (game->dialogs.hasTemplate(plumora::DialogType::dailySpin) &&
+        game->dialogs.append(plumora::DialogEntry{plumora::DailySpinDialog{}})) {
+      game->dialogs.processDialogs();
+      measureMs("wheel", 2500);
+      if (auto host = game->dialogs.openQueueHost()) host->closeDialog(true);
+      te.driver.advance(800);
+    } else {
+      skipped.push_back("wheel (no wheel screen yet)");
+    }
 
-    // A returning player with a balance, as the play tests set it up.
-    plumora::testing::record(game->model).coins = 50000000;
     plumora::lobby::openMachine(game->lobbyServices(), "cupcakeCarnage");
     measure("fade lobby -> play", 240, [&] { return !te.engine->scenes().transitioning(); });
     te.driver.advance(1600);
     measureMs("play idle", 3000);
+    if (tapMiddle("payTableButton")) {
+      measureMs("pay table", 2000);
+      te.driver.advance(500);
+      tapMiddle("payTable.close");
+      te.driver.advance(1000);
+    }
 
     if (spin(losingGrid())) measure("spinning", 400, [&] { return !spinning(); });
     te.driver.advance(500);
@@ -208,7 +227,6 @@ public:
       }
       if (!samples.count("free spins")) skipped.push_back("free spins (the spin after the award did not start)");
     }
-    skipped.push_back("wheel (no wheel screen yet)");
     skipped.push_back("shop (no shop screen yet)");
     // Home as the menu button leaves (the way through the reset scene).
     te.engine->scenes().gotoScene(plumora::sceneNames::reset);
@@ -233,10 +251,12 @@ public:
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  // "stepped" as the second argument: anti-aliasing off, to tell its cost apart.
+  const bool antiAlias = !(argc > 2 && std::string(argv[2]) == "stepped");
   std::vector<std::string> screens, skipped;
   std::map<std::string, std::vector<Figures>> per;
   for (int r = 0; r < runs; ++r) {
-    Run run;
+    Run run(antiAlias);
     run.all();
     for (const auto& s : run.screens) {
       if (std::find(screens.begin(), screens.end(), s) == screens.end()) screens.push_back(s);
@@ -249,7 +269,8 @@ int main(int argc, char** argv) {
     for (const auto& f : v) x.push_back(f.*field);
     return percentile(x, 0.5);
   };
-  std::printf("Frames per screen, software renderer, 1365 x 768, median of %d runs (ms)\n", runs);
+  std::printf("Frames per screen, software renderer, 1365 x 768, anti-aliasing %s, median of %d runs (ms)\n",
+              antiAlias ? "on" : "off", runs);
   std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s\n", "screen", "frames", "p50", "p95", "p99", "max", "update",
               "draw", "present");
   for (const auto& s : screens) {

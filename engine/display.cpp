@@ -353,6 +353,7 @@ bool Display::captureJpeg(const std::string& path, const ObjRef& obj, int qualit
 int Display::lastDrawn() const { return impl_->drawn; }
 int Display::lastSkipped() const { return impl_->skipped; }
 void Display::flushCaches() { impl_->assets->flush(); }
+void Display::preload(const std::vector<std::string>& paths, BaseDir base) { impl_->assets->preload(paths, base); }
 uint32_t Display::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 void* Display::sdlRenderer() const { return impl_->renderer; }
 

@@ -103,6 +103,9 @@ public:
   int lastSkipped() const;
   /// Forgets every cached picture and font (they reload on next use).
   void flushCaches();
+  /// Decodes these pictures on a worker thread (during a splash, say), so that the frame that
+  /// first shows them only makes their textures.
+  void preload(const std::vector<std::string>& paths, BaseDir base = BaseDir::resources);
 
   /// Engine internals: the SDL window id (0 when headless) and the renderer backend.
   uint32_t windowId() const;

@@ -1,6 +1,7 @@
 #include "engine/group.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/internal/draw_context.h"
 
@@ -118,28 +119,74 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
   if (!ctx.assets || !r || ctx.viewW <= 0 || ctx.viewH <= 0) return false;
   if (!still_) still_ = std::make_shared<detail::StillCache>();
   detail::StillCache& sc = *still_;
-  // One running state per leading child: the children that did not change since the last
-  // frame from the bottom up are kept as one picture (an overlay on top may go on moving).
+  // What draws before the first thing that changed since the last frame is kept as one
+  // picture. A running state after each child tells how far the group is alike; where a
+  // plain group changed, its own children continue the count (an overlay's animation in
+  // the top group leaves the reels below it in the picture).
   uint64_t state = 0;
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) detail::mix(state, v);
   for (int v : {ctx.clip.x, ctx.clip.y, ctx.clip.w, ctx.clip.h, ctx.viewW, ctx.viewH, int(ctx.smooth)})
     detail::mix(state, uint64_t(uint32_t(v)));
   detail::mix(state, ctx.assets->generation());
-  std::vector<uint64_t> states;
-  states.reserve(children_.size());
-  for (const auto& c : children_) {
-    detail::mix(state, uint64_t(reinterpret_cast<uintptr_t>(c.get())));
-    c->drawState(state);
-    states.push_back(state);
+  struct Level {
+    const Group* g;
+    Affine m;
+    float alpha;
+    size_t still;
+  };
+  std::vector<Level> levels;
+  std::vector<uint64_t> flat;
+  size_t alike = 0;  // entries alike to the last frame's, up to the first change
+  uint64_t key = 0;  // the running state after the last of them
+  bool changed = false;
+  const Group* g = this;
+  Affine gm = m;
+  float ga = alpha;
+  for (;;) {
+    // Every child's state is kept (the next frame compares them all); the count stops at the
+    // first one that differs.
+    size_t k = 0;
+    uint64_t before = state, running = state;
+    bool differs = changed;
+    for (const auto& c : g->children_) {
+      detail::mix(running, uint64_t(reinterpret_cast<uintptr_t>(c.get())));
+      c->drawState(running);
+      differs = differs || flat.size() >= sc.states.size() || sc.states[flat.size()] != running;
+      flat.push_back(running);
+      if (differs) continue;
+      ++alike;
+      ++k;
+      before = running;
+      key = running;
+    }
+    levels.push_back({g, gm, ga, k});
+    if (k == g->children_.size()) break;
+    changed = true;
+    const auto* child = dynamic_cast<const Group*>(g->children_[k].get());
+    if (!child || typeid(*child) != typeid(Group) || child->cacheWhenStill || child->hasMask() || !child->isVisible ||
+        ga * float(child->alpha) <= 0.002f)
+      break;
+    // Into the changed group: its children's states continue from what was drawn before it.
+    gm = gm * child->localTransform();
+    ga *= float(child->alpha);
+    state = before;
+    child->commonDrawState(state, false);
+    changed = false;
+    flat.push_back(state);
+    const bool same = flat.size() <= sc.states.size() && sc.states[flat.size() - 1] == state;
+    if (!same) break;
+    ++alike;
+    key = state;
+    g = child;
   }
-  size_t still = 0;
-  while (still < states.size() && still < sc.states.size() && states[still] == sc.states[still]) ++still;
-  sc.states = std::move(states);
-  if (still == 0) {
+  sc.states = std::move(flat);
+  size_t stillTotal = 0;
+  for (const auto& l : levels) stillTotal += l.still;
+  if (stillTotal == 0) {
     sc.valid = false;
     return false;
   }
-  if (!sc.valid || sc.count != still || sc.state != sc.states[still - 1]) {
+  if (!sc.valid || sc.count != alike || sc.state != key) {
     // Alike two frames running: drawn into the texture, over black as on the screen.
     if (sc.generation != ctx.assets->generation() || sc.w != ctx.viewW || sc.h != ctx.viewH) {
       ctx.assets->release(sc.tex, sc.generation);
@@ -165,14 +212,15 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     sub.blank = true;
     sub.clip = ctx.clip;
     SDL_RenderSetClipRect(r, &sub.clip);
-    for (size_t i = 0; i < still; ++i) children_[i]->draw(sub, m, alpha);
+    for (const auto& l : levels)
+      for (size_t i = 0; i < l.still; ++i) l.g->children_[i]->draw(sub, l.m, l.alpha);
     SDL_SetRenderTarget(r, old);
     ctx.popClip(ctx.clip);
     ctx.drawn += sub.drawn;
     ctx.skipped += sub.skipped;
     sc.valid = true;
-    sc.count = still;
-    sc.state = sc.states[still - 1];
+    sc.count = alike;
+    sc.state = key;
     sc.blankAfter = sub.blank;
   }
   SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_NONE);
@@ -181,7 +229,12 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
   SDL_RenderCopy(r, sc.tex, &ctx.clip, &ctx.clip);
   ctx.blank = sc.blankAfter;
   ++ctx.drawn;
-  for (size_t i = still; i < children_.size(); ++i) children_[i]->draw(ctx, m, alpha);
+  // The rest, deepest first: the changed child's own remainder, then what follows it above.
+  for (size_t d = levels.size(); d-- > 0;) {
+    const Level& l = levels[d];
+    const size_t from = d + 1 < levels.size() ? l.still + 1 : l.still;
+    for (size_t i = from; i < l.g->children_.size(); ++i) l.g->children_[i]->draw(ctx, l.m, l.alpha);
+  }
   return true;
 }
 

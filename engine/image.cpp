@@ -31,7 +31,7 @@ void Image::drawState(uint64_t& h) const {
 void Image::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
   if (!pic_ || pic_->file.empty() || w_ <= 0 || h_ <= 0) return;  // missing: nothing, size kept
   if (!ctx.assets->ensureTexture(*pic_)) return;
-  ctx.texture(pic_->tex, m, localBounds(), fill_, alpha, blendMode, pic_->opaque, &pic_->shape);
+  ctx.texture(pic_->tex, m, localBounds(), fill_, alpha, blendMode, pic_->opaque, pic_.get());
 }
 
 }  // namespace eng

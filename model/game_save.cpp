@@ -187,6 +187,8 @@ std::optional<GameSave> GameSave::fromJson(const json& j) {
       s.pendingWheelTotal = std::min(*total, RecordRanges::kMaxCoins);
     }
   }
+  if (auto v = r.take("dailyWheelNext"))
+    if (auto t = record::integer(*v)) s.dailyWheelNext = RecordRanges::time(static_cast<double>(*t));
   s.kept.addUnknown(rest);
   return s;
 }
@@ -243,6 +245,7 @@ json GameSave::toJson() const {
   if (!pendingLevelRewards.empty()) j["pendingLevelRewards"] = pendingLevelRewards;
   if (pendingWheelSection && pendingWheelTotal)
     j["pendingWheel"] = {{"section", *pendingWheelSection}, {"total", *pendingWheelTotal}};
+  put(j, "dailyWheelNext", dailyWheelNext);
   return kept.write(std::move(j));
 }
 

@@ -94,7 +94,10 @@ struct GameSave {
   /// and pays it once. Both are set or neither.
   std::optional<int64_t> pendingWheelSection;  ///< 1 .. 10
   std::optional<int64_t> pendingWheelTotal;    ///< coins, with the streak and friends bonuses
-  record::Kept kept;                           ///< keys this version does not know, values it could not read
+  /// The next wheel's time, saved with the collect: the timer record is another file, and a
+  /// kill may keep one write and lose the other.
+  std::optional<int64_t> dailyWheelNext;
+  record::Kept kept;  ///< keys this version does not know, values it could not read
 
   /// The record of a new player: coins `base`, piggy bank half of it, level 1, today's mark.
   static GameSave create(const NewPlayer& p);

@@ -74,6 +74,8 @@ void PlayerModel::loadTimers() {
     timers_ = TimerData::fromJson(*j, now);
   else
     timers_ = TimerData::create(now);
+  // A collect whose timer write was lost: the record's own note of the next wheel holds.
+  if (save_.dailyWheelNext && *save_.dailyWheelNext > timers_.dailyBonus) timers_.dailyBonus = *save_.dailyWheelNext;
   saveTimers();
 }
 
@@ -295,6 +297,7 @@ bool PlayerModel::collectDailyWheel() {
   const auto prize = pendingDailyWheel();
   if (!prize) return false;
   setDailyReward();
+  save_.dailyWheelNext = timers_.dailyBonus;
   save_.lastSpin = prize->first;
   save_.pendingWheelSection.reset();
   save_.pendingWheelTotal.reset();
@@ -358,6 +361,42 @@ bool PlayerModel::takeRatingRequest() {
   save_.lastBonus = now;
   saveRecord();
   return true;
+}
+
+void PlayerModel::setSocialLogin(const std::string& sealedToken) {
+  save_.fbLoggedIn = "Y";
+  save_.fbToken = sealedToken;
+  saveRecord();
+}
+
+void PlayerModel::setSocialLogout() { save_.fbLoggedIn = "N"; }
+
+bool PlayerModel::connectSocialProfile(const std::string& id, const std::string& sealedToken,
+                                       const std::optional<std::string>& firstName,
+                                       const std::optional<std::string>& lastName,
+                                       const std::optional<std::string>& email) {
+  save_.fbToken = sealedToken;
+  save_.fbConnected = "Y";
+  if (firstName) save_.first_name = firstName;
+  if (lastName) save_.last_name = lastName;
+  if (email) save_.email = email;
+  if (save_.facebookID) {
+    saveRecord();
+    return false;
+  }
+  save_.facebookID = id;
+  changeCoins(facebookBonus(), Reason::socialBonus);
+  return true;
+}
+
+void PlayerModel::setSocialFriends(nlohmann::json friends) {
+  save_.fbFriends = std::move(friends);
+  saveRecord();
+}
+
+void PlayerModel::setPushToken(const std::string& token) {
+  save_.pushToken = token;
+  saveRecord();
 }
 
 void PlayerModel::setRated() {

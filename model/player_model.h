@@ -154,6 +154,21 @@ public:
   /// After a big bonus win: true (and the time noted) when the rating request is due.
   bool takeRatingRequest();
   void setRated();
+  // The social network and push fields. The token comes sealed: the model never sees it in clear.
+  /// A login: fbLoggedIn "Y" and the sealed token, saved.
+  void setSocialLogin(const std::string& sealedToken);
+  /// A logout: fbLoggedIn "N", written with the next save.
+  void setSocialLogout();
+  /// A profile reply with an id: the token, fbConnected and the fields it holds, saved. The
+  /// first one ever also keeps the id and pays the connection bonus, in the same write;
+  /// true when it did.
+  bool connectSocialProfile(const std::string& id, const std::string& sealedToken,
+                            const std::optional<std::string>& firstName, const std::optional<std::string>& lastName,
+                            const std::optional<std::string>& email);
+  /// Replaces the friend list (a JSON array, entries as received), saved.
+  void setSocialFriends(nlohmann::json friends);
+  /// The device's push token, saved.
+  void setPushToken(const std::string& token);
   /// Writes the save record as it is (the statistics ask for it after each of their writes).
   bool saveRecord();
 
@@ -167,9 +182,10 @@ public:
   void drawDailyWheel(int64_t section, int64_t total);
   /// The section and total drawn and not yet collected.
   std::optional<std::pair<int64_t, int64_t>> pendingDailyWheel() const;
-  /// Pays the pending prize once: the next wheel at the end of the day (written first, so a
-  /// kill between the two writes can delay the prize but never pay it twice), then the coins,
-  /// `lastSpin` and the cleared prize in one write. False when nothing is pending.
+  /// Pays the pending prize once: the next wheel at the end of the day, and in one write of the
+  /// save record the coins, `lastSpin`, the cleared prize and that next time again (which
+  /// loadTimers prefers to a later timer record), so no kill pays it twice. False when
+  /// nothing is pending.
   bool collectDailyWheel();
 
   // --- events -----------------------------------------------------------------

@@ -29,6 +29,8 @@ class Text;
 
 namespace plumora {
 
+class Theme;
+
 class PopupMenu;
 
 /// One machine tile in `machineGroup` (a display group named "machine:{name}").
@@ -117,6 +119,9 @@ void showDownloadPanel(LobbyServices& services, const std::shared_ptr<MachineTil
 
 /// Plays the press effect.
 void press(LobbyServices& services);
+
+/// The pictures the lobby shows as it comes in: those of its theme keys and every cover.
+std::vector<std::string> pictures(const Theme& theme, const std::vector<machines::CatalogueEntry>& machines);
 
 }  // namespace lobby
 

@@ -291,8 +291,9 @@ void buildBanner(LobbyServices& services, const eng::GroupRef& bar) {
     press(services);
     if (type == "fbConnect") {
       services.social.login({"email", "user_friends"});
+    } else if (services.inviteFriends) {
+      services.inviteFriends();
     }
-    // Inviting friends comes with the social network's own module; until then the tap only clicks.
   });
 }
 

@@ -162,6 +162,22 @@ void buildTile(LobbyServices& services, const eng::GroupRef& row, const machines
 
 }  // namespace
 
+std::vector<std::string> pictures(const Theme& theme, const std::vector<machines::CatalogueEntry>& machines) {
+  std::vector<std::string> out;
+  auto walk = [&out](const nlohmann::json& j, auto&& self) -> void {
+    if (!j.is_object()) return;
+    for (const auto& [key, value] : j.items()) {
+      if ((key == "img" || key == "bg") && value.is_string())
+        out.push_back(value.template get<std::string>());
+      else
+        self(value, self);
+    }
+  };
+  if (const nlohmann::json* menu = theme.find("ui.menu")) walk(*menu, walk);
+  for (const auto& m : machines) out.push_back(coverPath(m.name));
+  return out;
+}
+
 void displayMachines(LobbyServices& services) {
   auto& d = services.engine.display();
   auto content = services.menu.content.lock();

@@ -4,6 +4,7 @@
 // the lobby's listeners may hold it by reference.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ struct LobbyServices {
   const std::string& gameName;
   const std::string& gameVersion;
   const std::string& appID;
+  std::function<void()> inviteFriends;  ///< `inviteFbFriends`
 };
 
 }  // namespace plumora

@@ -164,14 +164,14 @@ void PiggyBank::breakPiggy(const HostRef& host) {
   buyingHost_ = host;
   auto spinner = std::make_shared<Spinner>(services_.engine, services_.registries, queue_.screen(), true);
   spinner->group()->name = "piggy.purchaseSpinner";
-  spinnerHolder_ = spinner;
+  spinner_ = spinner;
   store_.purchase(productId(), lifetime_.guard([this](const PurchaseResult& r) { purchaseEnded(r); }));
 }
 
 void PiggyBank::purchaseEnded(const PurchaseResult& result) {
   buying_ = false;
-  if (spinnerHolder_) spinnerHolder_->remove();
-  spinnerHolder_.reset();
+  if (spinner_) spinner_->remove();
+  spinner_.reset();
   auto host = buyingHost_.lock();
   buyingHost_.reset();
   if (result.status != PurchaseStatus::completed || result.productId != productId()) return;

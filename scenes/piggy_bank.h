@@ -22,8 +22,10 @@ class Image;
 
 namespace plumora {
 
+class Spinner;
 class Stats;
 class Store;
+struct PurchaseResult;
 struct Selection;
 
 class PiggyBank {
@@ -70,7 +72,7 @@ public:
   bool buying() const { return buying_; }
 
 private:
-  void purchaseEnded(const struct PurchaseResult& result);
+  void purchaseEnded(const PurchaseResult& result);
 
   const DialogServices& services_;
   Stats& privateStats_;
@@ -80,7 +82,7 @@ private:
   bool buying_ = false;
   /// The view that started the purchase under way (presentation only: the pay-out does not need it).
   std::weak_ptr<DialogHost> buyingHost_;
-  std::shared_ptr<class Spinner> spinnerHolder_;
+  std::shared_ptr<Spinner> spinner_;  ///< the purchase spinner while the store works
   Subscription pulse_;
   Lifetime lifetime_;
 };

@@ -92,7 +92,7 @@ bool GameScript::parse(const std::string& text) {
     const auto sp = line.find_first_of(" \t");
     const std::string op = line.substr(0, sp);
     const std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
-    if (op != "open" && op != "grid" && op != "seed" && op != "ledger") {
+    if (op != "open" && op != "grid" && op != "seed" && op != "ledger" && op != "social" && op != "notify") {
       // Engine lines keep their numbers: the chunk is parsed from the line it starts on.
       if (chunk.text.empty()) chunk.line = lineNo;
       chunk.text += raw;
@@ -106,9 +106,16 @@ bool GameScript::parse(const std::string& text) {
       error_ = "line " + std::to_string(lineNo) + ": " + op + " needs an argument: " + line;
       return false;
     }
-    if (op == "open" || op == "ledger") {
-      step.kind = op == "open" ? Step::Kind::open : Step::Kind::ledger;
+    if (op == "open" || op == "ledger" || op == "notify") {
+      step.kind = op == "open" ? Step::Kind::open : op == "ledger" ? Step::Kind::ledger : Step::Kind::notify;
       step.arg = rest;
+    } else if (op == "social") {
+      step.kind = Step::Kind::social;
+      step.arg = rest;
+      if (rest != "allow" && rest != "cancel") {
+        error_ = "line " + std::to_string(lineNo) + ": social takes allow or cancel: " + line;
+        return false;
+      }
     } else if (op == "seed") {
       step.kind = Step::Kind::seed;
       if (rest.find_first_not_of("0123456789") != std::string::npos || rest.size() > 19) {
@@ -176,6 +183,15 @@ eng::ScriptResult GameScript::runStep(const Step& step, std::optional<double> un
       std::ofstream out(step.arg, std::ios::trunc);
       out << game_.model.ledger().toJson().dump(2) << "\n";
       if (!out.flush()) return fail("cannot write the ledger to " + step.arg);
+      return {};
+    }
+    case Step::Kind::social:
+      if (!game_.social.answerSheet(step.arg == "allow")) return fail("no login sheet is open");
+      return {};
+    case Step::Kind::notify: {
+      auto notification = readNotificationFile(step.arg);
+      if (!notification) return fail("cannot read the notification " + step.arg);
+      game_.openNotification(*notification);
       return {};
     }
     case Step::Kind::grid: {

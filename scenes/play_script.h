@@ -8,6 +8,9 @@
 //                    (a bonus game's shuffle, say) no longer depends on what ran before
 //   ledger FILE      write the run's coin ledger to FILE as JSON: {"start": N,
 //                    "byReason": {"stake": -N, ...}, "balance": N}
+//   social allow     answer the social network's open login sheet (or: social cancel)
+//   notify FILE      the player opens the push notification in FILE (JSON:
+//                    {"message": "...", "data": {"coins": 5000}})
 // A script with a grid step turns on the game's scripted draws when it is loaded;
 // without one the game draws every symbol by weight.
 #pragma once
@@ -45,7 +48,7 @@ public:
 
 private:
   struct Step {
-    enum class Kind { engine, open, grid, seed, ledger } kind = Kind::engine;
+    enum class Kind { engine, open, grid, seed, ledger, social, notify } kind = Kind::engine;
     std::string text;   ///< engine steps: their lines, the first of them line `line`
     std::string arg;    ///< open: the machine; ledger: the file
     rules::Grid grid;   ///< grid: the symbols

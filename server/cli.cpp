@@ -1,9 +1,13 @@
 #include "server/cli.h"
 
 #include "server/intake.h"
+#include "server/printable.h"
 #include "server/publisher.h"
+#include "server/records.h"
 #include "server/report.h"
 #include "server/sqlite_db.h"
+
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <fstream>
@@ -173,6 +177,34 @@ int publish(const std::vector<std::string>& args, std::ostream& out, std::int64_
   throw UsageError("publish what: products, sale or notice?");
 }
 
+// Queues a notification that the game's push layer takes on its next poll.
+int queuePushCommand(const std::vector<std::string>& args, std::ostream& out, std::int64_t now) {
+  const Options options(
+      args, 1, {"--db", "--device", "--group", "--message", "--coins", "--extra", "--discount", "--action"}, {});
+  const bool toDevice = options.has("--device");
+  if (toDevice == options.has("--group")) throw UsageError("push needs --device ID or --group G");
+  const std::string target = toDevice ? options.one("--device") : options.one("--group");
+  const std::string message = options.required("--message");
+  for (const std::string* text : {&target, &message})
+    if (text->empty() || text->size() > 256 || !isPrintableText(*text))
+      throw UsageError("the target and the message must be printable text of 1 to 256 bytes");
+  nlohmann::json data = nlohmann::json::object();
+  if (options.has("--coins")) {
+    const auto coins = parseInteger(options.one("--coins"), "--coins");
+    if (coins < 1 || coins > 1000000000) throw UsageError("--coins must be 1 to 1000000000");
+    data["coins"] = coins;
+    if (options.has("--extra")) data["extraMessage"] = options.one("--extra");
+  }
+  if (options.has("--discount")) data["discount"] = options.one("--discount");
+  if (options.has("--action")) data["actionSelected"] = options.one("--action");
+  nlohmann::json body = {{"message", message}};
+  if (!data.empty()) body["data"] = data;
+  Records records(options.required("--db"));
+  const auto id = records.queuePush(now, toDevice ? "device" : "group", target, body.dump());
+  out << "queued notification " << id << " for " << (toDevice ? "device " : "group ") << target << '\n';
+  return 0;
+}
+
 ServerConfig serveConfig(const std::vector<std::string>& args, std::size_t first) {
   const Options options(args, first,
                         {"--content", "--bind", "--port", "--db", "--threads", "--max-body", "--social",
@@ -229,6 +261,8 @@ std::string usage() {
   plumora-server publish notice --content DIR --platform P --version V [--group G]
                  (--title TITLE [--message TEXT] [--link URL] | --remove)
   plumora-server report --db FILE
+  plumora-server push --db FILE (--device ID | --group G) --message TEXT
+                 [--coins N [--extra TEXT]] [--discount TEXT] [--action ID]
 Without --group, publish writes the platform defaults, served to groups without their own file.
 )";
 }
@@ -246,6 +280,7 @@ CommandOutcome runCommand(const std::vector<std::string>& args, std::ostream& ou
       out << formatReport(readReport(options.required("--db")));
       return {0, std::nullopt};
     }
+    if (args[0] == "push") return {queuePushCommand(args, out, now), std::nullopt};
     if (args[0] == "serve") return {0, serveConfig(args, 1)};
     return {0, serveConfig(args, 0)};
   } catch (const UsageError& error) {

@@ -229,9 +229,26 @@ RangeAnswer parseRange(std::string_view header, std::uint64_t size, ByteSpan& sp
   return RangeAnswer::span;
 }
 
-enum class Route { none, remoteData, machineFile, dataSync, analytics, pushTags, socialMe, socialFriends };
+constexpr std::size_t kMaxPushField = 256;
 
-bool takesBody(Route route) { return route == Route::analytics || route == Route::pushTags; }
+enum class Route {
+  none,
+  remoteData,
+  machineFile,
+  dataSync,
+  analytics,
+  pushTags,
+  pushRegister,
+  pushPoll,
+  socialMe,
+  socialFriends,
+  socialToken
+};
+
+bool takesBody(Route route) {
+  return route == Route::analytics || route == Route::pushTags || route == Route::pushRegister ||
+         route == Route::pushPoll || route == Route::socialToken;
+}
 
 const char* allowedMethods(Route route) { return takesBody(route) ? "POST" : "GET, HEAD"; }
 
@@ -252,11 +269,14 @@ Route routeFor(const std::string& path, bool social, std::string& rest) {
   if (path == "/plumoraslots/req/logDataSync.php") return Route::dataSync;
   if (path == "/plumoraslots/req/analytics") return Route::analytics;
   if (path == "/plumoraslots/req/pushTags") return Route::pushTags;
+  if (path == "/plumoraslots/req/pushRegister") return Route::pushRegister;
+  if (path == "/plumoraslots/req/pushPoll") return Route::pushPoll;
   if (social && path.rfind("/social", 0) == 0) {
     static const std::regex me(R"(/social(/v[0-9.]+)?/me/?)");
     static const std::regex friends(R"(/social(/v[0-9.]+)?/me/friends/?)");
     if (std::regex_match(path, me)) return Route::socialMe;
     if (std::regex_match(path, friends)) return Route::socialFriends;
+    if (path == "/social/oauth/access_token") return Route::socialToken;
   }
   return Route::none;
 }
@@ -301,9 +321,12 @@ struct PlumoraServer::Impl {
   std::list<std::weak_ptr<Session>> sessions;
   std::map<std::string, std::size_t> perAddress;
   net::io_context io;
-  tcp::acceptor acceptor{io};
-  net::steady_timer graceTimer{io};
-  net::steady_timer acceptRetry{io};
+  // The acceptor and the timers are touched from several loop threads
+  // (accepting, stopping); one strand keeps them in turn.
+  net::strand<net::io_context::executor_type> control{net::make_strand(io)};
+  tcp::acceptor acceptor{control};
+  net::steady_timer graceTimer{control};
+  net::steady_timer acceptRetry{control};
 
   explicit Impl(ServerConfig c) : config(std::move(c)), content(config.content), records(config.db) {
     if (!config.socialAccounts.empty()) social = SocialAccounts::load(config.socialAccounts);
@@ -346,13 +369,26 @@ public:
   // request under way closes after its reply.
   void stop(bool idleOnly) {
     net::post(stream_.get_executor(), [self = shared_from_this(), idleOnly] {
-      if (!idleOnly || self->waitingForRequest_) self->closeNow();
+      if (!idleOnly) return self->closeNow();
+      // Bytes may be on their way from the socket into the buffer; the
+      // cancelled read tells whether any came.
+      if (self->waitingForRequest_ && self->nothingArrived()) {
+        self->stopAsked_ = true;
+        self->stream_.cancel();
+      }
     });
   }
 
 private:
+  // Bytes already read or waiting in the socket are a request that has
+  // begun; a stopping server still answers it.
+  bool nothingArrived() {
+    beast::error_code ec;
+    return buffer_.size() == 0 && stream_.socket().available(ec) == 0 && !ec;
+  }
+
   void readHead() {
-    if (server_.stopping) return closeNow();
+    if (server_.stopping && nothingArrived()) return closeNow();
     method_.clear();
     path_.clear();
     parser_.emplace();
@@ -378,6 +414,12 @@ private:
     if (ec == http::error::body_limit) return refuseAndClose(plainError(413, "request too large"));
     // The stream has closed the socket already: no reply on a timeout.
     if (ec == beast::error::timeout) return closeNow();
+    if (ec == net::error::operation_aborted && stopAsked_ && (buffer_.size() > 0 || parser_->got_some())) {
+      // Stopped while a request was arriving: it is answered.
+      http::async_read_header(stream_, buffer_, *parser_,
+                              [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+      return;
+    }
     if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::operation_aborted ||
         ec == net::error::connection_reset)
       return closeNow();
@@ -452,8 +494,11 @@ private:
         case Route::dataSync: return send(dataSync());
         case Route::analytics: return send(analytics(req.body()));
         case Route::pushTags: return send(pushTags(req.body()));
+        case Route::pushRegister:
+        case Route::pushPoll: return send(pushDevice(req.body()));
         case Route::socialMe:
         case Route::socialFriends: return send(socialReply(req));
+        case Route::socialToken: return send(socialToken(req.body()));
         case Route::none: break;
       }
       send(plainError(404, "not found"));
@@ -512,6 +557,42 @@ private:
     if (route_ == Route::socialMe)
       return textReply(200, server_.social->profileJson(*account, queryValue(query, "fields")), kJson, "no-store");
     return textReply(200, server_.social->friendsJson(*account), kJson, "no-store");
+  }
+
+  // {"deviceID", "token"}: a registration keeps the token's digest; a poll with the same
+  // token takes the notifications queued for the device.
+  StringReply pushDevice(const std::string& body) {
+    const auto request = jsonDepthWithin(body, 4) ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json{};
+    auto field = [&](const char* key) -> std::string {
+      if (!request.is_object() || !request.contains(key) || !request[key].is_string()) return {};
+      return request[key];
+    };
+    const std::string device = field("deviceID"), token = field("token");
+    if (device.empty() || token.empty() || device.size() > kMaxPushField || token.size() > kMaxPushField ||
+        !isPrintableText(device))
+      return plainError(400, "deviceID and token needed");
+    const std::string digest = sha256Hex(token);
+    if (route_ == Route::pushRegister) {
+      server_.records.registerPushDevice(server_.now(), device, digest);
+      return textReply(200, R"({"registered":true})", kJson, "no-store");
+    }
+    const auto bodies = server_.records.takePushes(server_.now(), device, digest);
+    if (!bodies) return textReply(401, R"({"error":"unknown device or token"})", kJson, "no-store");
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& text : *bodies) list.push_back(nlohmann::json::parse(text, nullptr, false));
+    return textReply(200, nlohmann::json{{"notifications", list}}.dump(), kJson, "no-store");
+  }
+
+  // The emulated login sheet's "allow": {"account": id} gets a token for that account.
+  StringReply socialToken(const std::string& body) {
+    const auto request = jsonDepthWithin(body, 4) ? nlohmann::json::parse(body, nullptr, false) : nlohmann::json{};
+    const std::string id =
+        request.is_object() && request.contains("account") && request["account"].is_string() ? request["account"] : "";
+    const std::string token = server_.social->issue(id);
+    if (token.empty())
+      return textReply(400, R"({"error":{"message":"Unknown account.","type":"OAuthException","code":100}})", kJson,
+                       "no-store");
+    return textReply(200, nlohmann::json{{"access_token", token}, {"token_type", "bearer"}}.dump(), kJson, "no-store");
   }
 
   void serveFile(const Request& req, const Lookup& found, const char* caching) {
@@ -658,6 +739,7 @@ private:
   std::optional<http::request_parser<http::string_body>> parser_;
   std::unique_ptr<std::array<char, 16 * 1024>> scratch_;
   bool waitingForRequest_ = false;
+  bool stopAsked_ = false;
   bool keepAlive_ = true;
   bool closeAfter_ = false;
   bool drainAfter_ = false;
@@ -722,7 +804,7 @@ void PlumoraServer::Impl::release(std::list<std::weak_ptr<Session>>::iterator en
   std::lock_guard lock(sessionsMutex);
   sessions.erase(entry);
   if (auto it = perAddress.find(address); it != perAddress.end() && --it->second == 0) perAddress.erase(it);
-  if (stopping && !destroying && sessions.empty()) net::post(io, [this] { graceTimer.cancel(); });
+  if (stopping && !destroying && sessions.empty()) net::post(control, [this] { graceTimer.cancel(); });
 }
 
 void PlumoraServer::Impl::closeAll(bool idleOnly) {
@@ -787,7 +869,7 @@ void PlumoraServer::run() {
 
 void PlumoraServer::stop() {
   if (impl_->stopping.exchange(true)) return;
-  net::post(impl_->io, [impl = impl_.get()] { impl->beginStop(); });
+  net::post(impl_->control, [impl = impl_.get()] { impl->beginStop(); });
 }
 
 int PlumoraServer::port() const { return impl_->port; }

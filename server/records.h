@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,18 @@ public:
   void addAnalyticsBatch(std::int64_t receivedAt, const std::string& deviceId,
                          const std::vector<AnalyticsEvent>& events);
   void addPushTags(std::int64_t receivedAt, const std::string& deviceId, const std::vector<PushTag>& tags);
+
+  /// Keeps the device's push token (as its SHA-256 digest); a device registers again at
+  /// every launch, keeping the time it first did.
+  void registerPushDevice(std::int64_t at, const std::string& deviceId, const std::string& tokenSha256);
+  /// Queues a notification (its JSON body) for one device ("device") or for every device
+  /// whose latest "Group" tag is `target` and that registered before it was queued ("group").
+  std::int64_t queuePush(std::int64_t at, const std::string& targetKind, const std::string& target,
+                         const std::string& body);
+  /// The notifications due to the device, oldest first and each once; nothing when the
+  /// device is not registered with this token.
+  std::optional<std::vector<std::string>> takePushes(std::int64_t at, const std::string& deviceId,
+                                                     const std::string& tokenSha256);
 
   struct Store;
 

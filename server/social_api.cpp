@@ -1,6 +1,7 @@
 #include "server/social_api.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -77,13 +78,35 @@ SocialAccounts SocialAccounts::load(const std::filesystem::path& file) {
   return result;
 }
 
+std::string SocialAccounts::issue(const std::string& id) {
+  if (!byId(id)) return {};
+  unsigned char bytes[32];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a token");
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += kHex[b >> 4];
+    token += kHex[b & 0xf];
+  }
+  std::lock_guard lock(issued_->mutex);
+  issued_->accountByDigest[sha256Hex(token)] = id;
+  return token;
+}
+
 const SocialAccount* SocialAccounts::byToken(const std::string& token) const {
   if (token.empty()) return nullptr;
   const std::string digest = sha256Hex(token);
   const SocialAccount* found = nullptr;
   for (const auto& account : accounts_)
     if (sameDigest(account.tokenSha256, digest)) found = &account;
-  return found;
+  if (found) return found;
+  std::string id;
+  {
+    std::lock_guard lock(issued_->mutex);
+    for (const auto& [issuedDigest, accountId] : issued_->accountByDigest)
+      if (sameDigest(issuedDigest, digest)) id = accountId;
+  }
+  return id.empty() ? nullptr : byId(id);
 }
 
 const SocialAccount* SocialAccounts::byId(const std::string& id) const {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,11 @@ public:
   /// "last_name", "email", "friends": [ids]}]}; throws std::runtime_error.
   static SocialAccounts load(const std::filesystem::path& file);
 
+  /// A fresh random token for the account with this id, as the login sheet's
+  /// "allow" gets it; empty when no such account. Kept as a digest, in memory
+  /// only: a restarted server asks the player to log in again.
+  std::string issue(const std::string& id);
+
   /// The account whose token this is, comparing digests in constant time.
   const SocialAccount* byToken(const std::string& token) const;
   const SocialAccount* byId(const std::string& id) const;
@@ -37,7 +45,12 @@ public:
   std::string friendsJson(const SocialAccount& account) const;
 
 private:
+  struct Issued {
+    std::mutex mutex;
+    std::map<std::string, std::string> accountByDigest;
+  };
   std::vector<SocialAccount> accounts_;
+  std::shared_ptr<Issued> issued_ = std::make_shared<Issued>();
 };
 
 std::string sha256Hex(const std::string& text);

@@ -182,7 +182,7 @@ eng::GroupRef PayTable::createPayTable(int lines, eng::BaseDir directory) {
   auto current = std::make_shared<size_t>(0);
   auto turn = [pages, current](int by) {
     const size_t n = pages->size();
-    *current = (*current + n + static_cast<size_t>(by + static_cast<int>(n))) % n;
+    *current = by > 0 ? (*current + 1) % n : (*current + n - 1) % n;
     for (size_t i = 0; i < n; ++i)
       if (auto p = (*pages)[i].lock()) p->alpha = i == *current ? 1 : 0;
   };

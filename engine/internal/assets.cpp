@@ -107,7 +107,10 @@ Assets::Assets(std::string resourceDir, std::string documentsDir, std::string te
     }
 }
 
-Assets::~Assets() { shutdown(); }
+Assets::~Assets() {
+  stopPreloading();
+  shutdown();
+}
 
 void Assets::setRenderer(SDL_Renderer* r, double contentScale) {
   // Textures of the old renderer die with it; pictures reload lazily.
@@ -124,6 +127,7 @@ void Assets::setRenderer(SDL_Renderer* r, double contentScale) {
 }
 
 void Assets::shutdown() {
+  stopPreloading();
   flush();
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
@@ -133,7 +137,10 @@ void Assets::shutdown() {
 }
 
 void Assets::flush() {
-  for (auto& [k, p] : pictures_) release(p->tex, p->generation);
+  for (auto& [k, p] : pictures_) {
+    release(p->tex, p->generation);
+    for (auto& c : p->scaled) release(c.tex, c.generation);
+  }
   pictures_.clear();
   lru_.clear();
   lruPos_.clear();
@@ -168,12 +175,7 @@ std::shared_ptr<Picture> Assets::picture(const std::string& path, BaseDir base) 
   auto p = std::make_shared<Picture>();
   p->path = path;
   p->base = base;
-  if (usesHighRes(scale_) && readable(highResName(resolved))) {
-    p->file = highResName(resolved);
-    p->density = 2;
-  } else if (readable(resolved)) {
-    p->file = resolved;
-  }
+  p->file = chooseFile(resolved, p->density);
   if (!p->file.empty() && ensureTexture(*p)) {
     bytes_ += p->bytes();
   } else {
@@ -187,16 +189,28 @@ std::shared_ptr<Picture> Assets::picture(const std::string& path, BaseDir base) 
   return p;
 }
 
+Assets::Decoded Assets::decode(const std::string& file, bool downloaded) {
+  Decoded d;
+  d.surface = loadArgb(file, downloaded);
+  if (d.surface) {
+    d.opaque = allOpaque(d.surface);
+    d.shape = shapeOf(d.surface);
+  }
+  return d;
+}
+
 bool Assets::ensureTexture(Picture& p) {
   if (p.tex && p.generation == generation_) return true;
   p.tex = nullptr;
   if (p.file.empty() || !renderer_) return false;
-  SDL_Surface* s = loadArgb(p.file, inDocuments(p.file));
+  Decoded d;
+  if (!takePreloaded(p.file, d)) d = decode(p.file, inDocuments(p.file));
+  SDL_Surface* s = d.surface;
   if (!s) return false;
   p.pw = s->w;
   p.ph = s->h;
-  p.opaque = allOpaque(s);
-  p.shape = shapeOf(s);
+  p.opaque = d.opaque;
+  p.shape = d.shape;
   p.tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   p.generation = generation_;
@@ -204,12 +218,92 @@ bool Assets::ensureTexture(Picture& p) {
   return p.loaded;
 }
 
+std::string Assets::chooseFile(const std::string& resolved, double& density) const {
+  density = 1;
+  if (usesHighRes(scale_) && readable(highResName(resolved))) {
+    density = 2;
+    return highResName(resolved);
+  }
+  return readable(resolved) ? resolved : std::string();
+}
+
+void Assets::preload(const std::vector<std::string>& paths, BaseDir base) {
+  std::lock_guard<std::mutex> lock(preloadMutex_);
+  for (const auto& path : paths) {
+    const std::string resolved = resolve(path, base);
+    double density = 1;
+    const std::string file = chooseFile(resolved, density);
+    if (file.empty() || pictures_.count(resolved) || preloadPending_.count(file) || preloaded_.count(file)) continue;
+    preloadPending_[file] = true;
+    preloadQueue_.push_back(file);
+  }
+  if (!preloadWorker_.joinable() && !preloadQueue_.empty()) {
+    preloadStop_ = false;
+    preloadWorker_ = std::thread([this] { preloadLoop(); });
+  }
+  preloadDone_.notify_all();
+}
+
+void Assets::preloadLoop() {
+  std::unique_lock<std::mutex> lock(preloadMutex_);
+  while (!preloadStop_) {
+    if (preloadQueue_.empty()) {
+      preloadDone_.wait(lock);
+      continue;
+    }
+    const std::string file = preloadQueue_.front();
+    preloadQueue_.pop_front();
+    lock.unlock();
+    Decoded d = decode(file, inDocuments(file));
+    lock.lock();
+    preloaded_[file] = d;
+    preloadPending_.erase(file);
+    preloadDone_.notify_all();
+  }
+}
+
+bool Assets::takePreloaded(const std::string& file, Decoded& out) {
+  std::unique_lock<std::mutex> lock(preloadMutex_);
+  if (!preloadWorker_.joinable()) return false;
+  // Not started yet: decoded here at once rather than after everything queued before it.
+  if (auto q = std::find(preloadQueue_.begin(), preloadQueue_.end(), file); q != preloadQueue_.end()) {
+    preloadQueue_.erase(q);
+    preloadPending_.erase(file);
+    return false;
+  }
+  preloadDone_.wait(lock, [&] { return !preloadPending_.count(file); });
+  auto it = preloaded_.find(file);
+  if (it == preloaded_.end()) return false;
+  out = it->second;
+  preloaded_.erase(it);
+  return true;
+}
+
+void Assets::stopPreloading() {
+  {
+    std::lock_guard<std::mutex> lock(preloadMutex_);
+    preloadStop_ = true;
+    preloadQueue_.clear();
+  }
+  preloadDone_.notify_all();
+  if (preloadWorker_.joinable()) preloadWorker_.join();
+  for (auto& [file, d] : preloaded_)
+    if (d.surface) SDL_FreeSurface(d.surface);
+  preloaded_.clear();
+  preloadPending_.clear();
+}
+
 void Assets::trim() {
-  for (auto it = lru_.begin(); bytes_ > budget && it != lru_.end();) {
+  size_t unused = 0;
+  for (const auto& [k, p] : pictures_)
+    if (p.use_count() == 1) unused += p->bytes();
+  for (auto it = lru_.begin(); unused > budget && it != lru_.end();) {
     auto pic = pictures_.find(*it);
     if (pic != pictures_.end() && pic->second.use_count() == 1) {
       bytes_ -= std::min(bytes_, pic->second->bytes());
+      unused -= std::min(unused, pic->second->bytes());
       release(pic->second->tex, pic->second->generation);
+      for (auto& c : pic->second->scaled) release(c.tex, c.generation);
       pictures_.erase(pic);
       lruPos_.erase(*it);
       it = lru_.erase(it);

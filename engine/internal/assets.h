@@ -2,11 +2,16 @@
 // When the renderer goes (shutdown or a new surface) the generation changes and every
 // holder drops its texture pointer instead of freeing it (SDL freed it with the renderer).
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -24,6 +29,13 @@ struct PictureShape {
   SDL_Rect hole{0, 0, 0, 0};  ///< a fully transparent middle (frames): drawn around it
 };
 
+/// A picture kept scaled to a size it is drawn at again and again.
+struct ScaledCopy {
+  SDL_Texture* tex = nullptr;  ///< nullptr until the size is asked a second time
+  uint64_t generation = 0;
+  int w = 0, h = 0;
+};
+
 /// A picture file and its texture (ARGB8888, converted once at load).
 struct Picture {
   std::string path;  ///< as asked
@@ -34,6 +46,7 @@ struct Picture {
   int pw = 0, ph = 0;   ///< pixels
   double density = 1;   ///< pixels per content unit of the file (2 for "@2x")
   PictureShape shape;
+  std::vector<ScaledCopy> scaled;  ///< the latest sizes asked, newest last
   SDL_Texture* tex = nullptr;
   uint64_t generation = 0;
   size_t bytes() const { return size_t(pw) * size_t(ph) * 4; }
@@ -86,6 +99,9 @@ public:
   std::shared_ptr<Picture> picture(const std::string& path, BaseDir base);
   /// Makes sure the picture has a texture of the current renderer; false when missing.
   bool ensureTexture(Picture& p);
+  /// Starts decoding these picture files on a worker thread; picture() then takes the decoded
+  /// pixels (waiting for a file still being decoded) instead of decoding on the frame.
+  void preload(const std::vector<std::string>& paths, BaseDir base);
   /// Loads a mask's coverage (luminance × alpha) from a picture file.
   void loadMask(MaskData& m);
 
@@ -100,10 +116,32 @@ public:
   /// Frees a texture if it belongs to the current renderer.
   void release(SDL_Texture*& tex, uint64_t generation);
 
-  /// Byte budget of cached pictures; unused ones are dropped, oldest first, beyond it.
-  size_t budget = size_t(256) << 20;
+  /// Byte budget of cached pictures no object uses: those the screens in use show are kept
+  /// whatever their size; unused ones are dropped, least recently asked first, beyond it (a
+  /// machine left for the lobby, say), so the cache follows the screens instead of the run.
+  size_t budget = size_t(8) << 20;
 
 private:
+  struct Decoded {
+    SDL_Surface* surface = nullptr;  ///< nullptr: the file did not decode
+    bool opaque = false;
+    PictureShape shape;
+  };
+  static Decoded decode(const std::string& file, bool downloaded);
+  /// The file in use for a resolved path ("@2x" on dense screens), "" when missing.
+  std::string chooseFile(const std::string& resolved, double& density) const;
+  /// The preloaded pixels of a file (waiting while it is being decoded); false when not preloaded.
+  bool takePreloaded(const std::string& file, Decoded& out);
+  void stopPreloading();
+  void preloadLoop();
+  std::mutex preloadMutex_;
+  std::condition_variable preloadDone_;
+  std::deque<std::string> preloadQueue_;
+  std::map<std::string, Decoded> preloaded_;
+  std::map<std::string, bool> preloadPending_;  // file -> queued or decoding
+  bool preloadStop_ = false;
+  std::thread preloadWorker_;
+
   SDL_Surface* renderText(TTF_Font* f, const std::string& text, TextAlign align, double wrapPx);
   std::string fontFile(const std::string& name) const;
   void trim();

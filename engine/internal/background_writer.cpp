@@ -16,15 +16,21 @@ BackgroundWriter::~BackgroundWriter() {
 void BackgroundWriter::submit(const std::filesystem::path& target, std::string bytes) {
   {
     std::lock_guard lock(mutex_);
-    waiting_[target] = std::move(bytes);
+    // Only a write right behind one to the same file may replace it: dropping one that
+    // another file's write followed would put a state on disk the game never had.
+    if (!waiting_.empty() && waiting_.back().first == target)
+      waiting_.back().second = std::move(bytes);
+    else
+      waiting_.emplace_back(target, std::move(bytes));
   }
   wake_.notify_one();
 }
 
 std::optional<std::string> BackgroundWriter::latest(const std::filesystem::path& target) const {
   std::lock_guard lock(mutex_);
-  if (auto it = waiting_.find(target); it != waiting_.end()) return it->second;
-  if (auto it = writing_.find(target); it != writing_.end()) return it->second;
+  for (auto* queue : {&waiting_, &writing_})
+    for (auto it = queue->rbegin(); it != queue->rend(); ++it)
+      if (it->first == target) return it->second;
   return std::nullopt;
 }
 

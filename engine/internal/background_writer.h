@@ -1,13 +1,15 @@
 // The writer thread behind Files' background mode: the frame hands over whole file
-// contents and goes on; the thread writes them atomically (temporary, fsync, rename).
-// Writes to one file that pile up while the disk is busy are coalesced: only the
-// newest is written, so what lands on disk is always one whole version the game saved.
+// contents and goes on; the thread writes them atomically (temporary, fsync, rename),
+// in the order they were handed over, so the files on disk always pass through states
+// the game had (a timer saved before the coins it guards stays before them). Writes to
+// one file handed over one after the other while the disk is busy are coalesced: only
+// the newest of them is written.
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,7 +26,7 @@ public:
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-  /// Replaces whatever is waiting for `target` with `bytes`.
+  /// Queues `bytes` for `target`; replaces the last waiting write when it is to the same file.
   void submit(const std::filesystem::path& target, std::string bytes);
   /// The newest contents handed over for `target` and not yet known to be on disk.
   std::optional<std::string> latest(const std::filesystem::path& target) const;
@@ -41,7 +43,8 @@ private:
   WriteFn write_;
   mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::map<std::filesystem::path, std::string> waiting_, writing_;
+  using Write = std::pair<std::filesystem::path, std::string>;
+  std::deque<Write> waiting_, writing_;
   bool stop_ = false;
   int failures_ = 0, diskWrites_ = 0;
   std::thread thread_;

@@ -50,7 +50,8 @@ void DrawContext::popClip(const SDL_Rect& old) {
 }
 
 void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Color tint, float alpha, BlendMode mode,
-                          bool opaque, const PictureShape* shape) {
+                          bool opaque, Picture* pic) {
+  const PictureShape* shape = pic ? &pic->shape : nullptr;
   const float a = alpha * tint.a;
   if (!t || a <= 0.002f) {
     ++skipped;
@@ -131,6 +132,9 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
       band(0, 1, 1, 2);  // left
       band(2, 3, 1, 2);  // right
       band(0, 3, 2, 3);  // bottom
+    } else if (SDL_Texture* scaled =
+                   pic && (dst.w != shape->pw || dst.h != shape->ph) ? scaledCopy(t, *pic, dst.w, dst.h) : nullptr) {
+      SDL_RenderCopy(r, scaled, nullptr, &dst);
     } else {
       SDL_RenderCopy(r, t, nullptr, &dst);
     }
@@ -144,6 +148,54 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   const double w = (l.xMax - l.xMin) * sx, h = (l.yMax - l.yMin) * sy;
   const SDL_FRect dst{float(c.x - w / 2), float(c.y - h / 2), float(w), float(h)};
   SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr, det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+SDL_Texture* DrawContext::scaledCopy(SDL_Texture* t, Picture& pic, int w, int h) {
+  constexpr int kMaxPixels = 512 * 512;
+  constexpr size_t kSizesKept = 4;
+  if (!assets || w * h > kMaxPixels) return nullptr;
+  auto& list = pic.scaled;
+  auto it = std::find_if(list.begin(), list.end(), [&](const ScaledCopy& c) { return c.w == w && c.h == h; });
+  if (it == list.end()) {  // the first time at this size: remembered, drawn as usual
+    if (list.size() == kSizesKept) {
+      assets->release(list.front().tex, list.front().generation);
+      list.erase(list.begin());
+    }
+    list.push_back({nullptr, 0, w, h});
+    return nullptr;
+  }
+  ScaledCopy& sc = *it;
+  SDL_BlendMode blend;
+  Uint8 am, cr, cg, cb;
+  SDL_GetTextureBlendMode(t, &blend);
+  SDL_GetTextureAlphaMod(t, &am);
+  SDL_GetTextureColorMod(t, &cr, &cg, &cb);
+  if (!sc.tex || sc.generation != assets->generation()) {
+    assets->release(sc.tex, sc.generation);
+    sc.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    sc.generation = assets->generation();
+    if (!sc.tex) return nullptr;
+    // The stretch as the scaled draw would make it, colours and alpha as they are.
+    SDL_Texture* old = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, sc.tex);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_RenderCopy(r, t, nullptr, nullptr);
+    SDL_SetRenderTarget(r, old);
+    popClip(clip);
+    SDL_SetTextureBlendMode(t, blend);
+    SDL_SetTextureAlphaMod(t, am);
+    SDL_SetTextureColorMod(t, cr, cg, cb);
+  }
+  SDL_SetTextureBlendMode(sc.tex, blend);
+  SDL_SetTextureAlphaMod(sc.tex, am);
+  SDL_SetTextureColorMod(sc.tex, cr, cg, cb);
+  return sc.tex;
 }
 
 void DrawContext::geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend) {

@@ -34,7 +34,7 @@ struct DrawContext {
 
   /// Draws a texture stretched over a local rectangle.
   void texture(SDL_Texture* t, const Affine& m, const Bounds& local, Color tint, float alpha, BlendMode mode,
-               bool opaque, const PictureShape* shape = nullptr);
+               bool opaque, Picture* pic = nullptr);
   /// Fills a local rectangle.
   void rect(const Affine& m, const Bounds& local, Color c, float alpha, BlendMode mode);
   /// Fills a convex polygon given in local units (triangle fan from the first point).
@@ -52,6 +52,10 @@ private:
   /// side = +1 fades outwards of the shape's turn, -1 inwards (a ring's hole).
   void softEdge(const std::vector<Point>& path, int side, double maxInset, SDL_Color col, std::vector<Point>& inset);
   void drawFringe(BlendMode mode);
+  /// The picture's texture scaled to w × h once that size is asked a second time (small
+  /// sizes, the latest few per picture), so a steady scaled draw is a plain copy; nullptr
+  /// when not kept.
+  SDL_Texture* scaledCopy(SDL_Texture* t, Picture& pic, int w, int h);
   void smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a, BlendMode mode);
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;

@@ -1,6 +1,7 @@
 #include "slots/rules/play_session.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "slots/rules/evaluation.h"
@@ -57,13 +58,10 @@ void PlaySession::drawGrid(Grid& grid) {
   switch (options_.draw) {
     case DrawMode::reels: {
       if (tables_) {
-        PackedWindow windows[kReels];
-        std::uint64_t state = random_.state();
-        tables_->draw(state, windows);
-        random_.setState(state);
-        for (int r = 0; r < kReels; ++r)
-          for (int row = 0; row < kRows; ++row)
-            cells[r * kRows + row] = static_cast<std::uint8_t>(windows[r] >> (8 * row));
+        std::uint64_t low, high;
+        drawTables(low, high);
+        std::memcpy(cells, &low, 8);
+        std::memcpy(cells + 8, &high, kReels * kRows - 8);
         break;
       }
       // A local copy keeps the generator's state in a register; through the member every
@@ -132,10 +130,7 @@ void PlaySession::play(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram
     return;
   }
 #endif
-  if (rounds)
-    playRounds<true>(paidSpins, stats, rounds);
-  else
-    playRounds<false>(paidSpins, stats, nullptr);
+  playRounds(paidSpins, stats, rounds);
 }
 
 namespace {
@@ -168,17 +163,15 @@ PLUMORA_HOT void countFree(PlayStats& stats, std::int64_t units, bool bonus) {
   }
 }
 
-template <bool kCountRounds>
 PLUMORA_HOT void countRound(PlayStats& stats, std::int64_t round, RoundHistogram* rounds) {
   stats.roundSquares += static_cast<unsigned __int128>(round) * static_cast<std::uint64_t>(round);
   stats.maxRoundUnits = std::max(stats.maxRoundUnits, round);
-  if constexpr (kCountRounds) rounds->add(round);
+  if (rounds) rounds->add(round);
 }
 
 }  // namespace
 
 // Free spins are played at the same lines and bet; what they win may add more.
-template <bool kCountRounds>
 void PlaySession::playRounds(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds) {
   Grid grid;
   for (std::uint64_t n = 0; n < paidSpins; ++n) {
@@ -191,7 +184,7 @@ void PlaySession::playRounds(std::uint64_t paidSpins, PlayStats& stats, RoundHis
       round += free.units;
       pending += free.freeSpins;
     }
-    countRound<kCountRounds>(stats, round, rounds);
+    countRound(stats, round, rounds);
   }
 }
 
@@ -214,8 +207,7 @@ PLUMORA_AVX2_TARGET void PlaySession::playAvx2(std::uint64_t paidSpins, PlayStat
       round += free.units;
       pending += free.freeSpins;
     }
-    countRound<false>(stats, round, nullptr);
-    if (rounds) rounds->add(round);
+    countRound(stats, round, rounds);
   }
 }
 #endif

@@ -103,7 +103,6 @@ private:
   // The table draw scored with the AVX2 kernel, and the loop around it (where AVX2 builds).
   PLUMORA_AVX2_TARGET SpinOutcome spinAvx2();
   PLUMORA_AVX2_TARGET void playAvx2(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds);
-  template <bool kCountRounds>
   void playRounds(std::uint64_t paidSpins, PlayStats& stats, RoundHistogram* rounds);
 
   PlayOptions options_;

@@ -243,6 +243,32 @@ TEST_F(Render, DenseScreensChooseTheDoubleSizePicture) {
   EXPECT_EQ(d.newImage(nullptr, "images/tile.png")->width(), 10);  // the plain picture now
 }
 
+TEST_F(Render, PreloadedPicturesDrawAsPicturesLoadedOnTheFrame) {
+  for (const int density : {1, 2}) {
+    eng::EngineConfig cfg = eng::testing::headlessConfig("", res.path());
+    cfg.windowW = 1365 * density;
+    cfg.windowH = 768 * density;
+    TestEngine t(cfg);
+    auto& d = t->display();
+    d.configure(1365, 768, cfg.windowW, cfg.windowH);
+    // Decoded on the worker while the frame goes on; a missing file is no error.
+    d.preload({"images/tile.png", "images/green.png", "images/nothing-here.png"});
+    auto tile = d.newImage(nullptr, "images/tile.png");
+    tile->x = tile->y = 100;
+    auto green = d.newImageRect(nullptr, "images/green.png", 40, 40);
+    green->x = green->y = 200;
+    auto missing = d.newImage(nullptr, "images/nothing-here.png");
+    EXPECT_TRUE(tile->loaded());
+    EXPECT_EQ(tile->width(), 10);  // the "@2x" file counts half on the dense screen
+    EXPECT_FALSE(missing->loaded());
+    const std::string png = t.docs.file("preloaded.png");
+    ASSERT_TRUE(d.capturePng(png));
+    Frame f(png);
+    expectRgb(f.at(100 * density, 100 * density), density == 2 ? Rgb{0, 0, 255} : Rgb{255, 0, 0});
+    expectRgb(f.at(210 * density, 210 * density), {0, 255, 0});
+  }
+}
+
 TEST_F(Render, MaskShowsTheObjectOnlyWhereTheMaskIsLight) {
   TestEngine t(res.path());
   auto& d = t->display();
@@ -466,6 +492,38 @@ TEST_F(Render, DrawingShortcutsKeepThePictureAsItWas) {
   const std::string png = t.docs.file("shortcuts.png");
   ASSERT_TRUE(t->display().capturePng(png));
   expectLikeReference(png, "shortcuts_reference");
+}
+
+TEST_F(Render, SmallPicturesDrawnScaledFrameAfterFrameLookAsStretchedEachTime) {
+  eng::testing::Pixels icon;
+  icon.width = icon.height = 64;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int d = std::abs(x - 32) + std::abs(y - 32);
+      const uint32_t a = d < 28 ? 255 : d < 34 ? uint32_t(255 - (d - 28) * 40) : 0;
+      icon.argb.push_back(a << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x60);
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/icon.png"), icon));
+  TestEngine t(res.path());
+  auto& d = t->display();
+  d.newRect(nullptr, 682.5, 384, 1365, 768)->setFillColor(0.3f, 0.3f, 0.35f);
+  const struct {
+    double x, size;
+    float alpha;
+    bool tint;
+  } placed[] = {{100, 40, 1, false}, {200, 100, 1, false}, {350, 76, 0.6f, false}, {500, 90, 1, true}};
+  for (const auto& p : placed) {
+    auto i = d.newImageRect(nullptr, "images/icon.png", p.size, p.size);
+    i->x = p.x;
+    i->y = 200;
+    i->alpha = p.alpha;
+    if (p.tint) i->setFillColor(1, 0.5f, 0.2f);
+  }
+  const std::string png = t.docs.file("scaled.png");
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "scaled_pictures_reference");
+  }
 }
 
 TEST_F(Render, AStillSceneAndAFadingOneLookAsWhenDrawnObjectByObject) {

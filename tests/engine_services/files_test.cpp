@@ -11,7 +11,9 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <mutex>
 
+#include "engine/internal/background_writer.h"
 #include "tests/engine_services/temp_dir.h"
 
 namespace eng {
@@ -198,6 +200,36 @@ TEST_F(FilesTest, BackgroundWritesReadBackAtOnceLandWholeAndKeepThePreviousFileO
   files.writeInBackground(false);
   EXPECT_EQ(direct.readJson("gameSave.json").value()["coins"], 301);
   EXPECT_EQ(direct.list(), (std::vector<std::string>{"gameSave.json"})) << "no temporary left behind";
+}
+
+TEST(BackgroundWriter, WritesInTheOrderHandedOverAndCoalescesOnlyBackToBackWrites) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex m;
+  std::vector<std::string> made;
+  {
+    internal::BackgroundWriter writer([&](const std::filesystem::path& target, std::string_view bytes) {
+      if (target == "first") released.wait();  // the disk is busy while the rest is handed over
+      std::lock_guard lock(m);
+      made.push_back(target.string() + "=" + std::string(bytes));
+      return true;
+    });
+    writer.submit("first", "1");
+    // The timer before the coins it guards, then the coins twice: the second replaces the
+    // first, the timer stays before them; a save after the timer may not jump ahead of it.
+    writer.submit("timers", "t1");
+    writer.submit("save", "s1");
+    writer.submit("save", "s2");
+    writer.submit("timers", "t2");
+    writer.submit("save", "s3");
+    EXPECT_EQ(writer.latest("save"), "s3");
+    EXPECT_EQ(writer.latest("timers"), "t2");
+    release.set_value();
+    writer.flush();
+    EXPECT_FALSE(writer.latest("save"));
+  }
+  const std::vector<std::string> expected = {"first=1", "timers=t1", "save=s2", "timers=t2", "save=s3"};
+  EXPECT_EQ(made, expected);
 }
 
 TEST_F(FilesTest, PathsFoldersAndCopies) {

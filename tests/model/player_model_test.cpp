@@ -322,6 +322,17 @@ TEST(PlayerModel, TheWheelsDrawnPrizeSurvivesARelaunchAndIsPaidOnce) {
   EXPECT_GT(relaunched.timers().dailyBonus, rig.now);
   EXPECT_EQ(relaunched.ledger().byReason.at("dailyWheel"), 27500);
   EXPECT_TRUE(relaunched.ledger().balances());
+  // Killed with the save record written and the timer record not: the wheel is not due again.
+  const nlohmann::json timersAfter = rig.store.files.at(PlayerModel::kTimerFile);
+  rig.store.files[PlayerModel::kTimerFile]["dailyBonus"] = rig.now - 100;
+  PlayerModel third(rig.store, [&rig] { return rig.now; });
+  third.loadOrCreate({});
+  third.loadTimers();
+  int due = 0;
+  auto s = third.dailyBonusDue.subscribe([&](const DailyBonusDue&) { ++due; });
+  third.pollDailyBonus();
+  EXPECT_EQ(due, 0);
+  EXPECT_EQ(third.timers().dailyBonus, timersAfter.at("dailyBonus"));
 }
 
 TEST(PlayerModel, APendingWheelPrizeOutsideItsRangeCountsAsNone) {

@@ -2,6 +2,9 @@
 // the jackpot mark, the close fade, and the certified figures in the footer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "engine/group.h"
 #include "engine/text.h"
 #include "slots/certification.h"
@@ -118,6 +121,21 @@ TEST(PayTable, TheFooterShowsTheCertifiedFiguresForTheLinesPlayedAndNothingWitho
   ASSERT_TRUE(d.tap("linesCtrl.more").ok);
   ASSERT_TRUE(d.tap("payTableButton").ok);
   EXPECT_EQ(d.find("payTable.footer"), nullptr);
+}
+
+TEST(PayTable, TheShippedCertificationFeedsTheFooter) {
+  // The file the simulator's certification run wrote, read here on its own.
+  std::ifstream in(std::string(PLUMORA_TEST_RESOURCES) + "/" + Certification::kFile);
+  if (!in) GTEST_SKIP() << "no certification shipped with these resources";
+  const auto file = nlohmann::json::parse(in);
+  PlayRig rig;
+  const int lines = rig.play().values.lines;
+  const auto& published = file.at("machines").at("cupcakeCarnage").at(std::to_string(lines));
+  char expected[160];
+  std::snprintf(expected, sizeof expected, "RETURN TO PLAYER %.1f%%   HIT RATE %.1f%%   AT %d LINES",
+                100 * published.at("rtp").get<double>(), 100 * published.at("hitRate").get<double>(), lines);
+  ASSERT_TRUE(rig.driver().tap("payTableButton").ok);
+  EXPECT_EQ(texts(rig.driver(), "payTable.page1", "payTable.footer"), Lines{expected});
 }
 
 TEST(Certification, TakesOnlyWellFormedEntries) {

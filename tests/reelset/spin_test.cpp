@@ -150,14 +150,14 @@ TEST(SpinStart, ASecondSpinWhileTheReelsMoveChangesNothing) {
   rig.te.driver.advance(400);
   const auto coins = rig.game.gameSave.coins;
   const auto calls = rig.host.calls;
-  const auto events = rig.host.analytics.events().size();
+  const auto events = rig.host.analytics.recorded();
   std::vector<double> ys;
   for (auto& reel : rig.slotM->reels)
     for (auto& tile : reel.tiles) ys.push_back(tile->y());
   rig.slotM->spin();
   EXPECT_EQ(rig.game.gameSave.coins, coins);
   EXPECT_EQ(rig.host.calls, calls);
-  EXPECT_EQ(rig.host.analytics.events().size(), events);
+  EXPECT_EQ(rig.host.analytics.recorded(), events);
   EXPECT_EQ(rig.slotM->spinCount, 1);
   std::vector<double> after;
   for (auto& reel : rig.slotM->reels)

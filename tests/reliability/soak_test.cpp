@@ -93,12 +93,12 @@ TEST(Soak, ALongRunBalancesAndNothingPilesUpInTheLobby) {
 TEST(Soak, AnalyticsKeepsTheLatestEventsAndExactCountsInMemory) {
   eng::testing::TestEngine t;
   Analytics analytics(*t);
-  const int events = 20 * static_cast<int>(Analytics::kKeptEvents);
+  const size_t kept = AnalyticsLimits{}.recentEvents;
+  const int events = 20 * static_cast<int>(kept);
   for (int i = 0; i < events; ++i) analytics.designEvent(i % 2 ? "slots:spins" : "slots:bet", i);
   EXPECT_EQ(analytics.count("slots:spins"), events / 2);
   EXPECT_EQ(analytics.count("slots:bet"), events / 2);
-  EXPECT_LE(analytics.events().size(), 2 * Analytics::kKeptEvents);
-  EXPECT_GE(analytics.events().size(), Analytics::kKeptEvents);
+  EXPECT_EQ(analytics.events().size(), kept);
   EXPECT_EQ(analytics.events().back().value("value", 0.0), events - 1);
 }
 

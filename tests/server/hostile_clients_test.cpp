@@ -262,23 +262,28 @@ TEST_F(HostileClients, ConnectionsAreLimitedPerAddressAndInTotal) {
 }
 
 TEST_F(HostileClients, StoppingClosesIdleConnectionsAndFinishesRunningRequests) {
-  RunningServer server(config());
+  LogLines log;
+  auto settings = config();
+  settings.log = log.sink();
+  RunningServer server(settings);
   RawConnection idle(server.port());
   idle.send("GET /plumoraslots/machines/m/one.txt HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_EQ(statusOf(idle.readUntil("one")), 200);
 
   const std::string batch = R"({"events":[{"category":"design","id":"late"}]})";
+  // Served once first, so the server holds the connection before it stops.
   RawConnection running(server.port());
+  running.send("GET /plumoraslots/machines/m/two.txt HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_EQ(statusOf(running.readUntil("two")), 200);
   running.send("POST /plumoraslots/req/analytics HTTP/1.1\r\nHost: x\r\nContent-Length: " +
                std::to_string(batch.size()) + "\r\n\r\n" + batch.substr(0, 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the server take the head
 
   std::thread stopper([&] { server.stopAndWait(); });
   EXPECT_TRUE(idle.readAll().empty());  // closed without a reply
   running.send(batch.substr(10));
   const std::string reply = running.readAll();
   stopper.join();
-  EXPECT_EQ(statusOf(reply), 200) << reply;
+  EXPECT_EQ(statusOf(reply), 200) << reply << ::testing::PrintToString(log.lines());
   EXPECT_NE(reply.find("Connection: close"), std::string::npos);
   EXPECT_EQ(storedBatches(), 1);
 }

@@ -2,12 +2,15 @@
 #include "postgres_support.h"
 #include "server_test_support.h"
 
+#include "server/cli.h"
 #include "server/intake.h"
 #include "server/report.h"
 #include "server/sqlite_db.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <sstream>
 
 namespace plumora::server::testing {
 namespace {
@@ -124,6 +127,59 @@ TEST_P(Intake, PushTagsAreStoredPerDevice) {
   EXPECT_EQ(tags[1][1], "Group");
   EXPECT_EQ(tags[1][2], "A");
   EXPECT_EQ(tags[2][2], "7");
+}
+
+TEST_P(Intake, QueuedNotificationsReachTheirDevicesOnceAndOnlyWithTheirTokens) {
+  auto push = [&](std::vector<std::string> args) {
+    std::ostringstream out, err;
+    args.insert(args.begin(), {"push", "--db", db()});
+    return runCommand(args, out, err, kNow).exitCode;
+  };
+  auto poll = [&](const std::string& device, const std::string& token) {
+    return post("/plumoraslots/req/pushPoll", nlohmann::json{{"deviceID", device}, {"token", token}}.dump());
+  };
+  for (const auto& [device, group] : {std::pair{"dev-a", "B"}, std::pair{"dev-b", "A"}}) {
+    post("/plumoraslots/req/pushTags", nlohmann::json{{"deviceID", device}, {"tags", {{"Group", group}}}}.dump());
+    const auto registered =
+        post("/plumoraslots/req/pushRegister",
+             nlohmann::json{{"deviceID", device}, {"token", std::string("token-") + device}}.dump());
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(registered->status, 200);
+  }
+  ASSERT_EQ(push({"--device", "dev-a", "--message", "For you", "--coins", "5000"}), 0);
+  ASSERT_EQ(push({"--group", "A", "--message", "Sale", "--discount", "20"}), 0);
+
+  auto a = poll("dev-a", "token-dev-a");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(a->body),
+            (nlohmann::json{{"notifications", {{{"message", "For you"}, {"data", {{"coins", 5000}}}}}}}));
+  EXPECT_EQ(nlohmann::json::parse(poll("dev-a", "token-dev-a")->body)["notifications"].size(), 0u) << "once";
+  auto b = poll("dev-b", "token-dev-b");
+  EXPECT_EQ(nlohmann::json::parse(b->body),
+            (nlohmann::json{{"notifications", {{{"message", "Sale"}, {"data", {{"discount", "20"}}}}}}}));
+
+  ASSERT_EQ(push({"--device", "dev-b", "--message", "Later"}), 0);
+  EXPECT_EQ(poll("dev-b", "token-dev-a")->status, 401) << "another device's token";
+  EXPECT_EQ(poll("dev-c", "token-dev-b")->status, 401) << "a device never registered";
+  EXPECT_EQ(poll("dev-b", "token-dev-b")->body, R"({"notifications":[{"message":"Later"}]})");
+  for (const char* body : {"", "[]", R"({"deviceID":"dev-a"})", R"({"deviceID":7,"token":"t"})"}) {
+    EXPECT_EQ(post("/plumoraslots/req/pushPoll", body)->status, 400) << body;
+    EXPECT_EQ(post("/plumoraslots/req/pushRegister", body)->status, 400) << body;
+  }
+
+  const std::vector<std::vector<std::string>> refused{
+      {"--message", "no target"},
+      {"--device", "dev-a", "--group", "A", "--message", "both"},
+      {"--device", "dev-a"},
+      {"--device", "dev-a", "--message", ""},
+      {"--device", "dev-a", "--message", "x", "--coins", "12abc"},
+      {"--device", "dev-a", "--message", "x", "--coins", "-5"},
+      {"--device", "dev-a", "--message", "x", "--coins", "0"},
+      {"--device", "dev-a", "--message", "x", "--coins", "99999999999"},
+  };
+  for (const auto& args : refused) EXPECT_EQ(push(args), 2) << args.back();
+  EXPECT_EQ(nlohmann::json::parse(poll("dev-a", "token-dev-a")->body)["notifications"].size(), 0u);
 }
 
 TEST_P(Intake, BadBodiesAreRefusedAndStoreNothing) {

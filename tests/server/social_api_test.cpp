@@ -74,6 +74,33 @@ TEST_F(SocialApi, ProfileAndFriendsNeedAValidToken) {
   for (const auto& line : log_.lines()) EXPECT_EQ(line.find("token-"), std::string::npos) << line;
 }
 
+TEST_F(SocialApi, AnIssuedTokenReachesOnlyItsOwnAccount) {
+  auto client = server_.client();
+  auto issued = client.Post("/social/oauth/access_token", R"({"account":"100002"})", "application/json");
+  ASSERT_TRUE(issued);
+  ASSERT_EQ(issued->status, 200);
+  const std::string token = json::parse(issued->body).at("access_token");
+  EXPECT_EQ(token.size(), 64u);
+  auto again = client.Post("/social/oauth/access_token", R"({"account":"100002"})", "application/json");
+  EXPECT_NE(json::parse(again->body).at("access_token"), token) << "every login gets its own token";
+
+  auto profile = client.Get("/social/me?fields=id&access_token=" + token);
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(json::parse(profile->body), (json{{"id", "100002"}}));
+  std::string forged = token;
+  forged[0] = forged[0] == 'a' ? 'b' : 'a';
+  EXPECT_EQ(client.Get("/social/me?access_token=" + forged)->status, 401);
+
+  for (const std::string body : {R"({"account":"100077"})", R"({"account":7})", "[]", "not json", ""}) {
+    SCOPED_TRACE(body);
+    auto refused = client.Post("/social/oauth/access_token", body, "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+  }
+  EXPECT_EQ(client.Get("/social/oauth/access_token")->status, 405);
+  for (const auto& line : log_.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
 TEST(SocialApiOff, WithoutAccountsThereIsNoSocialApi) {
   ScratchDir scratch;
   fs::create_directories(scratch / "content");

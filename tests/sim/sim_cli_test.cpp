@@ -190,7 +190,8 @@ TEST(SimUsage, BadCommandLinesAreRefused) {
         "run --machine cupcakeCarnage --spins 10 --lines 16",
         "eval --machine theHorror --lines 50 --bet 1000 --grid \"1,2,3\"",
         "eval --machine theHorror --grid \"1,2,3,4,5,6,7,8,9,10,11,12,13,1,2\"", "exact --machine theHorror --all",
-        "certify --spins 0", "certify --machine theHorror --bet 5", "run --machine theHorror --spins 9 --out x"}) {
+        "certify --spins 0", "certify --machine theHorror --bet 5", "run --machine theHorror --spins 9 --out x",
+        "run --machine theHorror --spins 9 --kernel fast"}) {
     const Output out = sim(args, true);
     EXPECT_EQ(out.status, 2) << args;
     EXPECT_NE(out.text.find("usage"), std::string::npos) << args;
