@@ -242,6 +242,7 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
   if (lastCoins >= 0) {
     EXPECT_EQ(last.game->model.ledger().start, lastCoins);
   }
+  last.engine.files().flush();  // a write of this launch in flight has a temporary of its own
   EXPECT_TRUE(leftovers(docs).empty());
   last.play(60, 30);
   const Ledger& ledger = last.game->model.ledger();
