@@ -237,6 +237,7 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
       launchMs, cycles, launched, renamesMade, lastRenameHit, collected.size());
 
   // A last launch, not killed: it starts from the last record, leaves no temporary and balances.
+  // (It does not play on: the kills may have left the player without coins.)
   faults::observeRenames({}, nullptr);
   PlayedRun last(docs.string(), 99);
   if (lastCoins >= 0) {
@@ -244,7 +245,7 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
   }
   last.engine.files().flush();  // a write of this launch in flight has a temporary of its own
   EXPECT_TRUE(leftovers(docs).empty());
-  last.play(60, 30);
+  last.driver.advance(3000);
   const Ledger& ledger = last.game->model.ledger();
   EXPECT_TRUE(ledger.balances()) << ledger.toJson().dump();
   last.engine.files().flush();

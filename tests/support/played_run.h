@@ -112,6 +112,8 @@ public:
   }
 
 private:
+  int brokeVisits_ = 0;
+
   static eng::EngineConfig config(const std::string& docs, uint64_t seed) {
     eng::EngineConfig c = eng::testing::headlessConfig(docs, PLUMORA_TEST_RESOURCES);
     c.seed = seed;
@@ -157,6 +159,13 @@ private:
     if (game->model.payment(play.values.totalBet) == SpinPayment::shortOfCoins) {
       // Out of coins: a smaller bet, else the lobby bonus two hours on.
       if (play.betPosition > 1) return driver.tap("betCtrl.less").ok;
+      // A bot that cannot get coins again fails instead of going round for ever.
+      if (++brokeVisits_ > 50) {
+        ADD_FAILURE() << "out of coins and no lobby bonus: " << game->model.coins() << " coins, "
+                      << game->model.shownFreeSpins() << " free spins";
+        seen.spins = 1 << 30;
+        return false;
+      }
       goHome();
       static_cast<eng::VirtualClock&>(engine.clock()).travel(2 * 3600);
       visitLobby();
