@@ -137,6 +137,8 @@ std::vector<int> owedLevels(const std::string& bytes) {
     for (const auto& name : leftBefore) still += fs::exists(docs / name) ? 1 : 0;
     journal.line("T " + std::to_string(still));
     run.play(1 << 30, 40 + static_cast<int>(seed % 60));
+    // A bot left without coins stops playing; the game runs on until the kill.
+    for (;;) run.driver.advance(1000);
   }
   ::_exit(0);
 }

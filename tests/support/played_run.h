@@ -159,13 +159,8 @@ private:
     if (game->model.payment(play.values.totalBet) == SpinPayment::shortOfCoins) {
       // Out of coins: a smaller bet, else the lobby bonus two hours on.
       if (play.betPosition > 1) return driver.tap("betCtrl.less").ok;
-      // A bot that cannot get coins again fails instead of going round for ever.
-      if (++brokeVisits_ > 50) {
-        ADD_FAILURE() << "out of coins and no lobby bonus: " << game->model.coins() << " coins, "
-                      << game->model.shownFreeSpins() << " free spins";
-        seen.spins = 1 << 30;
-        return false;
-      }
+      // A bot that can get no coins again only waits (play() then reports it stuck).
+      if (++brokeVisits_ > 50) return driver.advance(100), false;
       goHome();
       static_cast<eng::VirtualClock&>(engine.clock()).travel(2 * 3600);
       visitLobby();
