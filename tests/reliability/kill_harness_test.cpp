@@ -137,6 +137,8 @@ std::vector<int> owedLevels(const std::string& bytes) {
     for (const auto& name : leftBefore) still += fs::exists(docs / name) ? 1 : 0;
     journal.line("T " + std::to_string(still));
     run.play(1 << 30, 40 + static_cast<int>(seed % 60));
+    // A bot left without coins stops playing; the game runs on until the kill.
+    for (;;) run.driver.advance(1000);
   }
   ::_exit(0);
 }
@@ -237,13 +239,15 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
       launchMs, cycles, launched, renamesMade, lastRenameHit, collected.size());
 
   // A last launch, not killed: it starts from the last record, leaves no temporary and balances.
+  // (It does not play on: the kills may have left the player without coins.)
   faults::observeRenames({}, nullptr);
   PlayedRun last(docs.string(), 99);
   if (lastCoins >= 0) {
     EXPECT_EQ(last.game->model.ledger().start, lastCoins);
   }
+  last.engine.files().flush();  // a write of this launch in flight has a temporary of its own
   EXPECT_TRUE(leftovers(docs).empty());
-  last.play(60, 30);
+  last.driver.advance(3000);
   const Ledger& ledger = last.game->model.ledger();
   EXPECT_TRUE(ledger.balances()) << ledger.toJson().dump();
   last.engine.files().flush();

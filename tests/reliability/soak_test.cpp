@@ -1,13 +1,15 @@
 // A long headless run across the machines: at the end the ledger balances, and back in
 // the lobby the game holds as many display objects, frame listeners, timers, tweens and
-// model listeners as it did there after the warm-up (nothing piles up spin after spin).
-// The resident memory at the warm-up and at the end is printed, not checked.
+// model listeners as it did there after the warm-up, or fewer (what the lobby shows varies a
+// little with the level and the bonus due; nothing may pile up spin after spin). The
+// resident memory at the warm-up and at the end is printed, not checked.
 //   PLUMORA_SOAK_SPINS=100000 build/tests/test_reliability --gtest_filter=Soak.*
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include "platform/analytics.h"
 #include "tests/support/played_run.h"
 
 namespace plumora::testing {
@@ -17,6 +19,10 @@ struct Held {
   int objects = 0, frameListeners = 0, timers = 0, tweens = 0;
   size_t modelListeners = 0;
   bool operator==(const Held&) const = default;
+  bool within(const Held& o) const {
+    return objects <= o.objects && frameListeners <= o.frameListeners && timers <= o.timers && tweens <= o.tweens &&
+           modelListeners <= o.modelListeners;
+  }
 };
 
 std::ostream& operator<<(std::ostream& out, const Held& h) {
@@ -54,31 +60,46 @@ void settleInLobby(PlayedRun& run) {
   run.driver.advance(3000);
 }
 
-TEST(Soak, ALongRunBalancesAndLeavesTheLobbyAsItFoundIt) {
+TEST(Soak, ALongRunBalancesAndNothingPilesUpInTheLobby) {
   const char* env = std::getenv("PLUMORA_SOAK_SPINS");
   const int spins = env ? std::max(400, std::atoi(env)) : 400;
   const int warmUp = std::max(200, spins / 20);
   eng::testing::TempDir docs;
-  PlayedRun run(docs.path(), 31337);
-  run.play(warmUp, 100);
-  settleInLobby(run);
-  const Held atWarmUp = held(run);
-  const long kbAtWarmUp = residentKb();
-  run.play(spins, 100);
-  settleInLobby(run);
-  const Held atEnd = held(run);
-  const long kbAtEnd = residentKb();
+  Held atWarmUp, atEnd;
+  long kbAtWarmUp = 0, kbAtEnd = 0;
+  {
+    PlayedRun run(docs.path(), 31337);
+    run.play(warmUp, 100);
+    settleInLobby(run);
+    atWarmUp = held(run);
+    kbAtWarmUp = residentKb();
+    run.play(spins, 100);
+    settleInLobby(run);
+    atEnd = held(run);
+    kbAtEnd = residentKb();
+    const Ledger& ledger = run.game->model.ledger();
+    EXPECT_TRUE(ledger.balances()) << ledger.toJson().dump();
+    run.engine.files().flush();
+    EXPECT_EQ(run.engine.files().readJson("gameSave.json")->at("coins").get<int64_t>(), ledger.balance);
+    std::ostringstream figures;
+    figures << "soak: " << run.seen.spins << " spins; resident " << kbAtWarmUp << " kB after " << warmUp << " spins, "
+            << kbAtEnd << " kB at the end (" << (kbAtEnd - kbAtWarmUp) * 100.0 / double(kbAtWarmUp)
+            << " %); in the lobby: " << atEnd << "; ledger " << ledger.start << " -> " << ledger.balance << "\n";
+    std::fputs(figures.str().c_str(), stdout);
+  }
+  EXPECT_TRUE(atEnd.within(atWarmUp)) << "after the warm-up: " << atWarmUp << "\nat the end: " << atEnd;
+}
 
-  EXPECT_EQ(atEnd, atWarmUp);
-  const Ledger& ledger = run.game->model.ledger();
-  EXPECT_TRUE(ledger.balances()) << ledger.toJson().dump();
-  run.engine.files().flush();
-  EXPECT_EQ(run.engine.files().readJson("gameSave.json")->at("coins").get<int64_t>(), ledger.balance);
-  std::ostringstream figures;
-  figures << "soak: " << run.seen.spins << " spins; resident " << kbAtWarmUp << " kB after " << warmUp << " spins, "
-          << kbAtEnd << " kB at the end (" << (kbAtEnd - kbAtWarmUp) * 100.0 / double(kbAtWarmUp)
-          << " %); in the lobby: " << atEnd << "; ledger " << ledger.start << " -> " << ledger.balance << "\n";
-  std::fputs(figures.str().c_str(), stdout);
+TEST(Soak, AnalyticsKeepsTheLatestEventsAndExactCountsInMemory) {
+  eng::testing::TestEngine t;
+  Analytics analytics(*t);
+  const size_t kept = AnalyticsLimits{}.recentEvents;
+  const int events = 20 * static_cast<int>(kept);
+  for (int i = 0; i < events; ++i) analytics.designEvent(i % 2 ? "slots:spins" : "slots:bet", i);
+  EXPECT_EQ(analytics.count("slots:spins"), events / 2);
+  EXPECT_EQ(analytics.count("slots:bet"), events / 2);
+  EXPECT_EQ(analytics.events().size(), kept);
+  EXPECT_EQ(analytics.events().back().value("value", 0.0), events - 1);
 }
 
 }  // namespace

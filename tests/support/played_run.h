@@ -123,6 +123,8 @@ public:
   }
 
 private:
+  int brokeVisits_ = 0;
+
   static eng::EngineConfig config(const std::string& docs, uint64_t seed) {
     eng::EngineConfig c = eng::testing::headlessConfig(docs, PLUMORA_TEST_RESOURCES);
     c.seed = seed;
@@ -168,6 +170,8 @@ private:
     if (game->model.payment(play.values.totalBet) == SpinPayment::shortOfCoins) {
       // Out of coins: a smaller bet, else the lobby bonus two hours on.
       if (play.betPosition > 1) return driver.tap("betCtrl.less").ok;
+      // A bot that can get no coins again only waits (play() then reports it stuck).
+      if (++brokeVisits_ > 50) return driver.advance(100), false;
       goHome();
       static_cast<eng::VirtualClock&>(engine.clock()).travel(2 * 3600);
       visitLobby();
