@@ -30,6 +30,20 @@ std::shared_ptr<eng::Text> fitted(const DialogServices& d, const eng::GroupRef& 
   return t;
 }
 
+// The offer's panel group and its backdrop (sized by the theme's width and height), which takes
+// the taps that miss the offer's buttons.
+std::pair<eng::GroupRef, std::shared_ptr<eng::Image>> offerPanel(const DialogServices& d, const eng::GroupRef& g,
+                                                                 const std::string& t, const std::string& name) {
+  auto panel = d.engine.display().newGroup(g);
+  panel->name = name;
+  auto bg = dialogParts::picture(
+      d, panel,
+      ThemePicture{d.theme.string(t + ".bg"), d.theme.number(t + ".width", 0), d.theme.number(t + ".height", 0), 0, 0});
+  bg->name = name + ".bg";
+  bg->isHitTestable = true;
+  return {panel, bg};
+}
+
 }  // namespace
 
 void CoinOffers::install() {
@@ -47,13 +61,7 @@ void CoinOffers::firstPurchase(const HostRef& host, const DialogEntry&) {
   eng::Display& display = d.engine.display();
   std::weak_ptr<DialogHost> weakHost = host;
 
-  auto panel = display.newGroup(g);
-  panel->name = "firstPurchase";
-  auto bg = dialogParts::picture(
-      d, panel,
-      ThemePicture{d.theme.string(t + ".bg"), d.theme.number(t + ".width", 0), d.theme.number(t + ".height", 0), 0, 0});
-  bg->name = "firstPurchase.bg";
-  bg->isHitTestable = true;
+  auto [panel, bg] = offerPanel(d, g, t, "firstPurchase");
   Sound& sound = d.sound;
   bg->addTapListener([&sound](eng::TapEvent&) {
     sound.playEffect("sfx/slot-press");
@@ -179,13 +187,7 @@ void CoinOffers::keepPlaying(const HostRef& host, const DialogEntry&) {
   eng::Display& display = d.engine.display();
   std::weak_ptr<DialogHost> weakHost = host;
 
-  auto panel = display.newGroup(g);
-  panel->name = "keepPlaying";
-  auto bg = dialogParts::picture(
-      d, panel,
-      ThemePicture{d.theme.string(t + ".bg"), d.theme.number(t + ".width", 0), d.theme.number(t + ".height", 0), 0, 0});
-  bg->name = "keepPlaying.bg";
-  bg->isHitTestable = true;
+  auto [panel, bg] = offerPanel(d, g, t, "keepPlaying");
   bg->addTapListener([](eng::TapEvent&) { return true; });
 
   const auto packs = s_.packs();

@@ -39,6 +39,23 @@ std::array<Rgb, wheel::kSections> sectionColors(const Colors& c) {
   return {c.red, c.pink, c.purple, c.blue, c.teal, c.green, c.greenYellow, c.yellow, c.orange, c.orangeRed};
 }
 
+// A theme picture that grows in from nothing with an elastic ease (the intro and the outro).
+std::shared_ptr<eng::Image> popIn(const DialogServices& s, const eng::GroupRef& g, const std::string& key,
+                                  const std::string& name, double ms) {
+  const ThemePicture pic = s.theme.picture(key);
+  auto image = s.engine.display().newImage(g, pic.img);
+  image->name = name;
+  image->x = pic.x;
+  image->y = pic.y;
+  image->xScale = image->yScale = 0.01;
+  eng::TweenDef in;
+  in.time = ms;
+  in.xScale = in.yScale = 1;
+  in.ease = eng::easing::outElastic;
+  s.registries.transition(image, in);
+  return image;
+}
+
 int64_t listLength(const std::optional<nlohmann::json>& list) {
   return list && list->is_array() ? static_cast<int64_t>(list->size()) : 0;
 }
@@ -135,17 +152,7 @@ void DailyWheel::dailySpin(const HostRef& host, const DialogEntry&) {
   s.registries.timer(kBurstDelayMs, lifetime_.guard([&s](eng::TimerEvent&) { s.sound.playEffect("sfx/coin-drop1"); }));
 
   // The intro image pops in, waits, shrinks away; then the panel comes.
-  const ThemePicture pic = s.theme.picture(std::string(kKeys) + ".intro");
-  auto intro = display.newImage(g, pic.img);
-  intro->name = "dailySpin.intro";
-  intro->x = pic.x;
-  intro->y = pic.y;
-  intro->xScale = intro->yScale = 0.01;
-  eng::TweenDef in;
-  in.time = kIntroMs;
-  in.xScale = in.yScale = 1;
-  in.ease = eng::easing::outElastic;
-  s.registries.transition(intro, in);
+  auto intro = popIn(s, g, std::string(kKeys) + ".intro", "dailySpin.intro", kIntroMs);
   eng::TweenDef out;
   out.delay = kIntroHoldMs;
   out.time = kIntroMs;
@@ -503,17 +510,7 @@ void DailyWheel::dailySpinOutro(const HostRef& host, const DialogEntry&) {
   auto g = host->group();
   if (!g) return;
   const DialogServices& s = services_;
-  const ThemePicture pic = s.theme.picture(std::string(kKeys) + ".outro");
-  auto outro = s.engine.display().newImage(g, pic.img);
-  outro->name = "dailySpinOutro.image";
-  outro->x = pic.x;
-  outro->y = pic.y;
-  outro->xScale = outro->yScale = 0.01;
-  eng::TweenDef in;
-  in.time = kIntroMs;
-  in.xScale = in.yScale = 1;
-  in.ease = eng::easing::outElastic;
-  s.registries.transition(outro, in);
+  auto outro = popIn(s, g, std::string(kKeys) + ".outro", "dailySpinOutro.image", kIntroMs);
   std::weak_ptr<DialogHost> weak = host;
   outro->isHitTestable = true;
   outro->addTapListener([weak, &s](eng::TapEvent&) {

@@ -196,9 +196,9 @@ RangeAnswer parseRange(std::string_view header, std::uint64_t size, ByteSpan& sp
   };
   header = trim(header);
   if (header.rfind("bytes=", 0) != 0) return RangeAnswer::whole;
-  const std::string_view spec = trim(header.substr(6));
-  if (spec.find(',') != std::string_view::npos) return RangeAnswer::whole;
-  const auto dash = spec.find('-');
+  const std::string_view wanted = trim(header.substr(6));
+  if (wanted.find(',') != std::string_view::npos) return RangeAnswer::whole;
+  const auto dash = wanted.find('-');
   if (dash == std::string_view::npos) return RangeAnswer::whole;
   auto number = [](std::string_view text, std::uint64_t& value) {
     if (text.empty() || text.size() > 19) return false;
@@ -209,8 +209,8 @@ RangeAnswer parseRange(std::string_view header, std::uint64_t size, ByteSpan& sp
     }
     return true;
   };
-  const std::string_view from = trim(spec.substr(0, dash));
-  const std::string_view to = trim(spec.substr(dash + 1));
+  const std::string_view from = trim(wanted.substr(0, dash));
+  const std::string_view to = trim(wanted.substr(dash + 1));
   std::uint64_t first = 0, last = 0;
   if (from.empty()) {
     if (!number(to, last)) return RangeAnswer::whole;

@@ -64,6 +64,18 @@ TEST(HostileDownload, FilesThatAreNotWhatTheyShouldBeNeverCount) {
   const auto content = horrorContent();
   const std::string bg = kPrefix + "/images/layout/bg.png";
   const std::string symbol = kPrefix + "/images/tiles/1.png";
+  // The file as published, changed by `alter`; 404 for what the server does not have.
+  auto published = [&content](const RawRequest& req, const std::function<void(std::string&)>& alter) {
+    RawReply r;
+    const auto it = content.find(req.path);
+    if (it == content.end()) {
+      r.status = 404;
+      return r;
+    }
+    r.body = it->second;
+    alter(r.body);
+    return r;
+  };
   struct Case {
     const char* what;
     std::function<RawReply(const RawRequest&)> reply;
@@ -78,16 +90,7 @@ TEST(HostileDownload, FilesThatAreNotWhatTheyShouldBeNeverCount) {
        },
        static_cast<int>(horrorFiles().size())},
       {"half of every file and of the list, sent as if whole",
-       [&](const RawRequest& req) {
-         RawReply r;
-         const auto it = content.find(req.path);
-         if (it == content.end()) {
-           r.status = 404;
-           return r;
-         }
-         r.body = it->second.substr(0, it->second.size() / 2);
-         return r;
-       },
+       [&](const RawRequest& req) { return published(req, [](std::string& body) { body.resize(body.size() / 2); }); },
        static_cast<int>(horrorFiles().size())},
       {"no list; a background that declares 20000 x 20000 and a symbol of the wrong size",
        [&](const RawRequest& req) {
@@ -114,15 +117,9 @@ TEST(HostileDownload, FilesThatAreNotWhatTheyShouldBeNeverCount) {
        static_cast<int>(horrorFiles().size())},
       {"a listed file whose bytes differ from the list",
        [&](const RawRequest& req) {
-         RawReply r;
-         const auto it = content.find(req.path);
-         if (it == content.end()) {
-           r.status = 404;
-           return r;
-         }
-         r.body = it->second;
-         if (req.path == bg) r.body[r.body.size() / 2] ^= 0x55;
-         return r;
+         return published(req, [&](std::string& body) {
+           if (req.path == bg) body[body.size() / 2] ^= 0x55;
+         });
        },
        1},
   };
