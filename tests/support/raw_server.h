@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -162,23 +163,32 @@ private:
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
     }
-    if (!stopping_) respond(c, handler_(request));
+    // A connection stops counting just before its last bytes go out: once the client has them it
+    // may open the next one, perhaps before this thread runs again.
+    bool counted = true;
+    const auto finishing = [&] {
+      if (std::exchange(counted, false)) --open_;
+    };
+    if (!stopping_) respond(c, handler_(request), finishing);
+    finishing();
     ::close(c);
-    --open_;
   }
 
-  void respond(int c, const RawReply& r) {
+  template <class Finishing>
+  void respond(int c, const RawReply& r, const Finishing& finishing) {
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nConnection: close\r\n";
     for (const auto& h : r.headers) out += h + "\r\n";
     if (!r.endless) out += "Content-Length: " + std::to_string(r.contentLength.value_or(r.body.size())) + "\r\n";
     out += "\r\n";
-    if (!sendAll(c, out.data(), out.size())) return;
     const size_t limit = std::min(r.cutAfter, r.endless ? std::string::npos : r.body.size());
+    if (limit == 0 || r.body.empty()) finishing();
+    if (!sendAll(c, out.data(), out.size())) return;
     size_t sent = 0;
     const size_t step = r.dripBytes ? r.dripBytes : 64 * 1024;
     while (sent < limit && !stopping_ && !r.body.empty()) {
       const size_t at = sent % r.body.size();
       const size_t n = std::min({step, limit - sent, r.body.size() - at});
+      if (sent + n >= limit) finishing();
       if (!sendAll(c, r.body.data() + at, n)) return;
       sent += n;
       if (r.dripMs) sleepFor(r.dripMs);
