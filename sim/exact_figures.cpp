@@ -1,0 +1,304 @@
+#include "sim/exact_figures.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "slots/rules/bonuses.h"
+#include "slots/rules/evaluation.h"
+#include "slots/rules/exact_return.h"
+#include "slots/rules/grid.h"
+#include "slots/rules/pay_rules.h"
+#include "slots/rules/paylines.h"
+#include "slots/rules/reel_feed.h"
+#include "slots/rules/reel_windows.h"
+#include "slots/rules/rng.h"
+#include "slots/rules/window_tables.h"
+
+namespace plumora::sim {
+namespace {
+
+using rules::kBonusTrigger;
+using rules::kReels;
+using rules::kRows;
+
+// Probabilities by the number of bonus symbols shown so far, below the trigger only: what a
+// spin that opens the pick game would have paid on its lines never counts.
+using Counts = std::array<long double, kBonusTrigger>;
+
+Counts times(const Counts& a, const Counts& b) {
+  Counts out{};
+  for (int i = 0; i < kBonusTrigger; ++i)
+    for (int j = 0; i + j < kBonusTrigger; ++j) out[i + j] += a[i] * b[j];
+  return out;
+}
+
+long double sum(const Counts& c) {
+  long double s = 0;
+  for (const auto v : c) s += v;
+  return s;
+}
+
+// The windows of one reel, index ((row1 − 1) × S + row2 − 1) × S + row3 − 1 as in
+// WindowTables, with the probability of each.
+using Law = std::vector<long double>;
+
+struct Machine {
+  explicit Machine(const rules::Setup& setup) : rules(setup), symbols(static_cast<int>(setup.tiles.size())) {
+    const std::size_t count = static_cast<std::size_t>(symbols) * symbols * symbols;
+    cells.resize(count);
+    bonuses.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      cells[i] = {static_cast<std::uint8_t>(i / symbols / symbols + 1),
+                  static_cast<std::uint8_t>(i / symbols % symbols + 1), static_cast<std::uint8_t>(i % symbols + 1)};
+      for (const auto id : cells[i]) bonuses[i] += rules.isBonus(id);
+    }
+    for (int s = 1; s <= symbols; ++s) {
+      for (int id = 1; id <= symbols; ++id)
+        if (rules.mask(id) >> s & 1) matchers[s] |= 1u << id;
+      for (int n = 2; n <= kReels && !firstPaying[s]; ++n)
+        if (pays(s, n)) firstPaying[s] = n;
+    }
+  }
+  bool pays(int symbol, int count) const {
+    return rules.coinPay(symbol, count) > 0 || rules.spinPay(symbol, count) > 0;
+  }
+
+  rules::PayRules rules;
+  int symbols;
+  std::vector<std::array<std::uint8_t, kRows>> cells;  // each window's rows, top first
+  std::vector<int> bonuses;                            // each window's bonus symbols
+  std::array<std::uint32_t, 16> matchers{};            // ids that continue a run of each symbol
+  std::array<int, 16> firstPaying{};                   // shortest paying run of each symbol; 0 if none
+};
+
+struct StepFigures {
+  long double coins = 0;  // line pays of a spin in line bets, all lines together
+  long double spins = 0;  // free spins a spin wins
+  long double bonus = 0;  // probability of the trigger
+  long double hit = 0;
+  long double award = 0;  // probability of winning free spins
+};
+
+// Probability a spin neither opens the pick game nor pays a line of a symbol in `wanted` (bit
+// per id). A run that pays pays from its shortest paying length on, and every such length is
+// two or three here, so reels 1 to 3 decide the lines and reels 4 and 5 count only through
+// their bonus symbols. For each pair of windows on reels 1 and 2 the lines still open forbid a
+// set of ids per row of reel 3; the chance of reel 3 avoiding them is cached by those sets.
+long double noWin(const Machine& m, const std::array<const Law*, kReels>& law, int lines, std::uint32_t wanted) {
+  const std::size_t count = m.cells.size();
+  std::array<long double, 7> tailBonus{};  // bonus symbols on reels 4 and 5
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t j = 0; j < count; ++j) tailBonus[m.bonuses[i] + m.bonuses[j]] += (*law[3])[i] * (*law[4])[j];
+  Counts tailBelow{};  // P(at most c on reels 4 and 5)
+  for (int c = 0; c < kBonusTrigger; ++c) tailBelow[c] = (c ? tailBelow[c - 1] : 0) + tailBonus[c];
+
+  std::array<std::array<int, kReels>, rules::kLineCount> rows{};
+  for (int l = 0; l < lines; ++l)
+    for (int r = 0; r < kReels; ++r) rows[l][r] = rules::lineRow(l + 1, r + 1) - 1;
+
+  std::unordered_map<std::uint64_t, Counts> reel3;
+  const auto avoiding = [&](const std::array<std::uint32_t, kRows>& forbid) -> const Counts& {
+    const std::uint64_t key =
+        forbid[0] | static_cast<std::uint64_t>(forbid[1]) << 16 | static_cast<std::uint64_t>(forbid[2]) << 32;
+    auto [it, added] = reel3.try_emplace(key);
+    if (added)
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto& w = m.cells[i];
+        if (m.bonuses[i] < kBonusTrigger && !(forbid[0] >> w[0] & 1) && !(forbid[1] >> w[1] & 1) &&
+            !(forbid[2] >> w[2] & 1))
+          it->second[m.bonuses[i]] += (*law[2])[i];
+      }
+    return it->second;
+  };
+
+  long double total = 0;
+  for (std::size_t i1 = 0; i1 < count; ++i1) {
+    const long double p1 = (*law[0])[i1];
+    if (p1 == 0 || m.bonuses[i1] >= kBonusTrigger) continue;
+    const auto& w1 = m.cells[i1];
+    for (std::size_t i2 = 0; i2 < count; ++i2) {
+      const long double p2 = (*law[1])[i2];
+      const int before = m.bonuses[i1] + m.bonuses[i2];
+      if (p2 == 0 || before >= kBonusTrigger) continue;
+      const auto& w2 = m.cells[i2];
+      std::array<std::uint32_t, kRows> forbid{};
+      bool won = false;
+      for (int l = 0; l < lines && !won; ++l) {
+        const int x = w1[rows[l][0]], y = w2[rows[l][1]];
+        const int symbol = m.rules.isWild(x) ? y : x;
+        if (!(wanted >> symbol & 1) || !(m.matchers[symbol] >> y & 1)) continue;
+        if (m.firstPaying[symbol] == 2)
+          won = true;
+        else
+          forbid[rows[l][2]] |= m.matchers[symbol];
+      }
+      if (won) continue;
+      const Counts& q = avoiding(forbid);
+      long double p = 0;
+      for (int c = 0; before + c < kBonusTrigger; ++c) p += q[c] * tailBelow[kBonusTrigger - 1 - before - c];
+      total += p1 * p2 * p;
+    }
+  }
+  return total;
+}
+
+StepFigures stepFigures(const Machine& m, const std::array<const Law*, kReels>& law, int lines, long double pickPays) {
+  const int s = m.symbols;
+  StepFigures f;
+
+  // Per reel, row and id: the chance of the id in that row with the window's bonus count.
+  std::array<std::array<std::vector<Counts>, kRows>, kReels> marginal;
+  std::array<std::array<long double, kRows + 1>, kReels> reelBonus{};
+  for (int r = 0; r < kReels; ++r) {
+    for (auto& row : marginal[r]) row.assign(s + 1, Counts{});
+    for (std::size_t i = 0; i < m.cells.size(); ++i) {
+      const long double p = (*law[r])[i];
+      const int b = m.bonuses[i];
+      reelBonus[r][b] += p;
+      if (b < kBonusTrigger)
+        for (int k = 0; k < kRows; ++k) marginal[r][k][m.cells[i][k]][b] += p;
+    }
+  }
+  Counts below{1};
+  for (int r = 0; r < kReels; ++r) {
+    Counts reel{};
+    for (int b = 0; b < kBonusTrigger; ++b) reel[b] = reelBonus[r][b];
+    below = times(below, reel);
+  }
+  f.bonus = 1 - sum(below);
+
+  // A line's cells are on five reels, so they are independent: enumerate its five ids.
+  for (int line = 1; line <= lines; ++line) {
+    std::array<const std::vector<Counts>*, kReels> at;
+    for (int r = 0; r < kReels; ++r) at[r] = &marginal[r][rules::lineRow(line, r + 1) - 1];
+    std::uint8_t ids[kReels];
+    for (int a = 1; a <= s; ++a) {
+      const Counts& c1 = (*at[0])[a];
+      if (sum(c1) == 0) continue;
+      ids[0] = static_cast<std::uint8_t>(a);
+      for (int b = 1; b <= s; ++b) {
+        const Counts c2 = times(c1, (*at[1])[b]);
+        ids[1] = static_cast<std::uint8_t>(b);
+        for (int c = 1; c <= s; ++c) {
+          const Counts c3 = times(c2, (*at[2])[c]);
+          ids[2] = static_cast<std::uint8_t>(c);
+          for (int d = 1; d <= s; ++d) {
+            const Counts c4 = times(c3, (*at[3])[d]);
+            ids[3] = static_cast<std::uint8_t>(d);
+            for (int e = 1; e <= s; ++e) {
+              ids[4] = static_cast<std::uint8_t>(e);
+              const rules::LineRun run = m.rules.run(ids);
+              const int coins = m.rules.coinPay(run.symbol, run.count);
+              const int spins = m.rules.spinPay(run.symbol, run.count);
+              if (coins == 0 && spins == 0) continue;
+              const long double weight = sum(times(c4, (*at[4])[e]));
+              f.coins += weight * coins;
+              f.spins += weight * spins;
+            }
+          }
+        }
+      }
+    }
+  }
+
+  std::uint32_t paying = 0, scatters = 0;
+  for (int id = 1; id <= s; ++id) {
+    if (m.firstPaying[id]) paying |= 1u << id;
+    for (int n = 2; n <= kReels; ++n)
+      if (m.rules.spinPay(id, n) > 0) scatters |= 1u << id;
+  }
+  const long double noTrigger = 1 - f.bonus;
+  f.hit = f.bonus * pickPays + noTrigger - noWin(m, law, lines, paying);
+  f.award = noTrigger - noWin(m, law, lines, scatters);
+  return f;
+}
+
+// The pick game pays nothing only when the first pick is an "ends" (every coin prize is above 0).
+long double pickGamePays(const rules::HiddenItemTable& table) {
+  int ends = 0;
+  for (const auto& prize : table.contents) ends += prize.kind == rules::Prize::Kind::ends;
+  return 1 - static_cast<long double>(ends) / static_cast<long double>(table.contents.size());
+}
+
+}  // namespace
+
+ExactFigures exactFigures(const rules::Setup& setup, int lines, ExactDraw draw, int spinTime, int reelDelay) {
+  if (setup.reelAmount != kReels || setup.tileAmount != kRows)
+    throw std::invalid_argument("exact figures cover 5 reels of 3 rows");
+  if (lines < 1 || lines > rules::kLineCount) throw std::invalid_argument("lines must be 1 to 50");
+  const Machine m(setup);
+  for (int id = 1; id <= m.symbols; ++id) {
+    const int first = m.firstPaying[id];
+    if (first > 3) throw std::invalid_argument("a run that first pays on reel 4 or 5 is not covered");
+    for (int n = first; first && n <= kReels; ++n)
+      if (!m.pays(id, n)) throw std::invalid_argument("a longer run must pay whenever a shorter one does");
+  }
+
+  rules::SymbolDraw symbolDraw(setup);
+  symbolDraw.buildTable();
+  std::vector<Law> laws;
+  std::vector<std::array<const Law*, kReels>> steps;
+  if (draw == ExactDraw::plain) {
+    long double total = 0;
+    for (const auto& t : setup.tiles) total += t.weight;
+    const auto p = [&](int id) { return setup.tiles[id - 1].weight / total; };
+    laws.emplace_back(m.cells.size());
+    for (std::size_t i = 0; i < m.cells.size(); ++i)
+      laws[0][i] = p(m.cells[i][0]) * p(m.cells[i][1]) * p(m.cells[i][2]);
+    steps.push_back({&laws[0], &laws[0], &laws[0], &laws[0], &laws[0]});
+  } else {
+    rules::ReelWindows::Wraps wraps;
+    for (int r = 0; r < kReels; ++r) wraps[r] = rules::wrapsPerSpin(spinTime, reelDelay, r + 1);
+    if (!rules::ReelWindows::covers(symbolDraw, wraps))
+      throw std::invalid_argument("these reels are not drawn through window tables");
+    for (int extra = 0; extra < rules::WindowTables::kLengths; ++extra)
+      laws.push_back(rules::WindowTables::distribution(symbolDraw, extra));
+    // The reels' list lengths go round a fixed cycle, every spin (paid or free) one step of
+    // it, so in the long run each step of the cycle is played equally often.
+    std::vector<std::array<int, kReels>> seen;
+    std::array<int, kReels> sizes{};
+    while (std::find(seen.begin(), seen.end(), sizes) == seen.end()) {
+      seen.push_back(sizes);
+      std::array<const Law*, kReels> step;
+      for (int r = 0; r < kReels; ++r) {
+        const int extra = wraps[r] - rules::ReelFeed::shortStart(kRows, wraps[r], sizes[r]) + 1 - (kRows + 1);
+        step[r] = &laws[extra];
+        sizes[r] = extra;
+      }
+      steps.push_back(step);
+    }
+    steps.erase(steps.begin(), steps.begin() + (std::find(seen.begin(), seen.end(), sizes) - seen.begin()));
+  }
+
+  const long double pickPays = pickGamePays(rules::bonuses.hiddenItem);
+  StepFigures mean;
+  for (const auto& step : steps) {
+    const StepFigures f = stepFigures(m, step, lines, pickPays);
+    mean.coins += f.coins;
+    mean.spins += f.spins;
+    mean.bonus += f.bonus;
+    mean.hit += f.hit;
+    mean.award += f.award;
+  }
+  const auto n = static_cast<long double>(steps.size());
+  ExactFigures out;
+  out.lineRtp = mean.coins / n / lines;
+  out.freeSpinsPerSpin = mean.spins / n;
+  out.bonusRate = mean.bonus / n;
+  out.bonusPay = rules::hiddenItemMean(rules::bonuses.hiddenItem);
+  out.hitRate = mean.hit / n;
+  out.freeSpinRate = mean.award / n;
+  // Every spin is worth the same mean and wins f free spins on average, so a paid spin is
+  // worth its own mean times 1 + f + f² + ...
+  const long double perSpin = mean.coins / n + out.bonusRate * out.bonusPay;
+  const long double f = out.freeSpinsPerSpin;
+  out.rtp = f < 1 ? perSpin / (1 - f) / lines : std::numeric_limits<long double>::infinity();
+  return out;
+}
+
+}  // namespace plumora::sim
