@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "slots/rules/bonuses.h"
@@ -84,67 +84,146 @@ struct StepFigures {
   long double award = 0;  // probability of winning free spins
 };
 
-// Probability a spin neither opens the pick game nor pays a line of a symbol in `wanted` (bit
-// per id). A run that pays pays from its shortest paying length on, and every such length is
-// two or three here, so reels 1 to 3 decide the lines and reels 4 and 5 count only through
-// their bonus symbols. For each pair of windows on reels 1 and 2 the lines still open forbid a
-// set of ids per row of reel 3; the chance of reel 3 avoiding them is cached by those sets.
-long double noWin(const Machine& m, const std::array<const Law*, kReels>& law, int lines, std::uint32_t wanted) {
+// Reel 3's chance of avoiding a set of ids per row, by its bonus count, cached by those sets
+// (an open-addressed table: the sets a machine's lines produce are few, the look-ups many).
+class AvoidCache {
+public:
+  AvoidCache(const Machine& m, const Law& law) : m_(m), law_(law), slots_(1u << 12) {}
+
+  const Counts& get(const std::array<std::uint32_t, kRows>& forbid) {
+    const std::uint64_t key = forbid[0] | static_cast<std::uint64_t>(forbid[1]) << 16 |
+                              static_cast<std::uint64_t>(forbid[2]) << 32 | std::uint64_t{1} << 63;
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (slots_[i].key != key) {
+      if (slots_[i].key == 0) {
+        if (2 * ++used_ > slots_.size()) {
+          grow();
+          return get(forbid);
+        }
+        slots_[i].key = key;
+        fill(forbid, slots_[i].counts);
+        break;
+      }
+      i = (i + 1) & mask;
+    }
+    return slots_[i].counts;
+  }
+
+private:
+  struct Slot {
+    std::uint64_t key = 0;
+    Counts counts{};
+  };
+  void fill(const std::array<std::uint32_t, kRows>& forbid, Counts& counts) const {
+    for (std::size_t i = 0; i < m_.cells.size(); ++i) {
+      const auto& w = m_.cells[i];
+      if (m_.bonuses[i] < kBonusTrigger && !(forbid[0] >> w[0] & 1) && !(forbid[1] >> w[1] & 1) &&
+          !(forbid[2] >> w[2] & 1))
+        counts[m_.bonuses[i]] += law_[i];
+    }
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const auto& slot : old) {
+      if (slot.key == 0) continue;
+      std::size_t i = static_cast<std::size_t>((slot.key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+      while (slots_[i].key != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+  const Machine& m_;
+  const Law& law_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+// Probabilities that a spin neither opens the pick game nor pays a line, of any symbol
+// (first) and of a symbol in `scatters` (second, a bit per id). A run that pays pays from
+// its shortest paying length on, and every such length is two or three here, so reels 1 to 3
+// decide the lines and reels 4 and 5 count only through their bonus symbols. For each pair of
+// windows on reels 1 and 2 the lines still open forbid a set of ids per row of reel 3.
+std::pair<long double, long double> noWin(const Machine& m, const std::array<const Law*, kReels>& law, int lines,
+                                          std::uint32_t scatters) {
   const std::size_t count = m.cells.size();
-  std::array<long double, 7> tailBonus{};  // bonus symbols on reels 4 and 5
-  for (std::size_t i = 0; i < count; ++i)
-    for (std::size_t j = 0; j < count; ++j) tailBonus[m.bonuses[i] + m.bonuses[j]] += (*law[3])[i] * (*law[4])[j];
+  std::array<long double, 2 * kRows + 1> tailBonus{};  // bonus symbols on reels 4 and 5
+  std::array<long double, kRows + 1> reel4{}, reel5{};
+  for (std::size_t i = 0; i < count; ++i) {
+    reel4[m.bonuses[i]] += (*law[3])[i];
+    reel5[m.bonuses[i]] += (*law[4])[i];
+  }
+  for (int a = 0; a <= kRows; ++a)
+    for (int b = 0; b <= kRows; ++b) tailBonus[a + b] += reel4[a] * reel5[b];
   Counts tailBelow{};  // P(at most c on reels 4 and 5)
   for (int c = 0; c < kBonusTrigger; ++c) tailBelow[c] = (c ? tailBelow[c - 1] : 0) + tailBonus[c];
 
-  std::array<std::array<int, kReels>, rules::kLineCount> rows{};
-  for (int l = 0; l < lines; ++l)
-    for (int r = 0; r < kReels; ++r) rows[l][r] = rules::lineRow(l + 1, r + 1) - 1;
+  // Only the rows on reels 1 to 3 matter here, and lines share them: 27 at most.
+  struct Prefix {
+    int row1, row2, row3;
+  };
+  std::vector<Prefix> prefixes;
+  for (int l = 1; l <= lines; ++l) {
+    const Prefix p{rules::lineRow(l, 1) - 1, rules::lineRow(l, 2) - 1, rules::lineRow(l, 3) - 1};
+    if (std::none_of(prefixes.begin(), prefixes.end(),
+                     [&](const Prefix& q) { return q.row1 == p.row1 && q.row2 == p.row2 && q.row3 == p.row3; }))
+      prefixes.push_back(p);
+  }
 
-  std::unordered_map<std::uint64_t, Counts> reel3;
-  const auto avoiding = [&](const std::array<std::uint32_t, kRows>& forbid) -> const Counts& {
-    const std::uint64_t key =
-        forbid[0] | static_cast<std::uint64_t>(forbid[1]) << 16 | static_cast<std::uint64_t>(forbid[2]) << 32;
-    auto [it, added] = reel3.try_emplace(key);
-    if (added)
-      for (std::size_t i = 0; i < count; ++i) {
-        const auto& w = m.cells[i];
-        if (m.bonuses[i] < kBonusTrigger && !(forbid[0] >> w[0] & 1) && !(forbid[1] >> w[1] & 1) &&
-            !(forbid[2] >> w[2] & 1))
-          it->second[m.bonuses[i]] += (*law[2])[i];
-      }
-    return it->second;
+  AvoidCache reel3(m, *law[2]);
+  const auto through = [&](int before, const std::array<std::uint32_t, kRows>& forbid) {
+    const Counts& q = reel3.get(forbid);
+    long double p = 0;
+    for (int c = 0; before + c < kBonusTrigger; ++c) p += q[c] * tailBelow[kBonusTrigger - 1 - before - c];
+    return p;
   };
 
-  long double total = 0;
+  // A prefix whose reel-1 id can never start a paying run is left out for that window.
+  struct Open {
+    int x;  // reel 1's id
+    int row2, row3;
+  };
+  std::vector<Open> open;
+  long double any = 0, scatter = 0;
   for (std::size_t i1 = 0; i1 < count; ++i1) {
     const long double p1 = (*law[0])[i1];
     if (p1 == 0 || m.bonuses[i1] >= kBonusTrigger) continue;
     const auto& w1 = m.cells[i1];
+    open.clear();
+    for (const auto& p : prefixes) {
+      const int x = w1[p.row1];
+      if (m.rules.isWild(x) || m.firstPaying[x]) open.push_back({x, p.row2, p.row3});
+    }
+    long double anyRow = 0, scatterRow = 0;
     for (std::size_t i2 = 0; i2 < count; ++i2) {
       const long double p2 = (*law[1])[i2];
       const int before = m.bonuses[i1] + m.bonuses[i2];
       if (p2 == 0 || before >= kBonusTrigger) continue;
       const auto& w2 = m.cells[i2];
-      std::array<std::uint32_t, kRows> forbid{};
-      bool won = false;
-      for (int l = 0; l < lines && !won; ++l) {
-        const int x = w1[rows[l][0]], y = w2[rows[l][1]];
+      std::array<std::uint32_t, kRows> forbidAny{}, forbidScatter{};
+      bool wonAny = false, wonScatter = false;
+      for (std::size_t k = 0; k < open.size() && !wonScatter; ++k) {
+        const int x = open[k].x, y = w2[open[k].row2];
         const int symbol = m.rules.isWild(x) ? y : x;
-        if (!(wanted >> symbol & 1) || !(m.matchers[symbol] >> y & 1)) continue;
-        if (m.firstPaying[symbol] == 2)
-          won = true;
-        else
-          forbid[rows[l][2]] |= m.matchers[symbol];
+        const int first = m.firstPaying[symbol];
+        if (!first || !(m.matchers[symbol] >> y & 1)) continue;
+        const bool isScatter = scatters >> symbol & 1;
+        if (first == 2) {
+          wonAny = true;
+          if (isScatter) wonScatter = true;
+        } else {
+          forbidAny[open[k].row3] |= m.matchers[symbol];
+          if (isScatter) forbidScatter[open[k].row3] |= m.matchers[symbol];
+        }
       }
-      if (won) continue;
-      const Counts& q = avoiding(forbid);
-      long double p = 0;
-      for (int c = 0; before + c < kBonusTrigger; ++c) p += q[c] * tailBelow[kBonusTrigger - 1 - before - c];
-      total += p1 * p2 * p;
+      if (!wonAny) anyRow += p2 * through(before, forbidAny);
+      if (!wonScatter) scatterRow += p2 * through(before, forbidScatter);
     }
+    any += p1 * anyRow;
+    scatter += p1 * scatterRow;
   }
-  return total;
+  return {any, scatter};
 }
 
 StepFigures stepFigures(const Machine& m, const std::array<const Law*, kReels>& law, int lines, long double pickPays) {
@@ -172,49 +251,53 @@ StepFigures stepFigures(const Machine& m, const std::array<const Law*, kReels>& 
   }
   f.bonus = 1 - sum(below);
 
-  // A line's cells are on five reels, so they are independent: enumerate its five ids.
+  // A line's cells are on five reels, so they are independent. Reels 1 and 2 fix the line
+  // symbol (a wild on reel 1 hands it to reel 2); after that each reel either continues the
+  // run (the symbol or a wild) or ends it.
   for (int line = 1; line <= lines; ++line) {
     std::array<const std::vector<Counts>*, kReels> at;
     for (int r = 0; r < kReels; ++r) at[r] = &marginal[r][rules::lineRow(line, r + 1) - 1];
-    std::uint8_t ids[kReels];
-    for (int a = 1; a <= s; ++a) {
-      const Counts& c1 = (*at[0])[a];
-      if (sum(c1) == 0) continue;
-      ids[0] = static_cast<std::uint8_t>(a);
-      for (int b = 1; b <= s; ++b) {
-        const Counts c2 = times(c1, (*at[1])[b]);
-        ids[1] = static_cast<std::uint8_t>(b);
-        for (int c = 1; c <= s; ++c) {
-          const Counts c3 = times(c2, (*at[2])[c]);
-          ids[2] = static_cast<std::uint8_t>(c);
-          for (int d = 1; d <= s; ++d) {
-            const Counts c4 = times(c3, (*at[3])[d]);
-            ids[3] = static_cast<std::uint8_t>(d);
-            for (int e = 1; e <= s; ++e) {
-              ids[4] = static_cast<std::uint8_t>(e);
-              const rules::LineRun run = m.rules.run(ids);
-              const int coins = m.rules.coinPay(run.symbol, run.count);
-              const int spins = m.rules.spinPay(run.symbol, run.count);
-              if (coins == 0 && spins == 0) continue;
-              const long double weight = sum(times(c4, (*at[4])[e]));
-              f.coins += weight * coins;
-              f.spins += weight * spins;
-            }
+    for (int symbol = 1; symbol <= s; ++symbol) {
+      if (!m.firstPaying[symbol]) continue;
+      std::array<Counts, kReels> match{}, end{};
+      for (int r = 2; r < kReels; ++r)
+        for (int id = 1; id <= s; ++id)
+          for (int c = 0; c < kBonusTrigger; ++c)
+            ((m.matchers[symbol] >> id & 1) ? match : end)[r][c] += (*at[r])[id][c];
+      Counts start{};  // reels 1 and 2 showing a run of this symbol
+      for (int a = 1; a <= s; ++a)
+        for (int b = 1; b <= s; ++b)
+          if ((m.rules.isWild(a) ? b : a) == symbol && (m.matchers[symbol] >> b & 1)) {
+            const Counts ab = times((*at[0])[a], (*at[1])[b]);
+            for (int c = 0; c < kBonusTrigger; ++c) start[c] += ab[c];
           }
-        }
+      // The reels after the one that ends the run still count through their bonus symbols.
+      std::array<Counts, kReels + 1> after{};
+      after[kReels] = Counts{1};
+      for (int r = kReels - 1; r >= 2; --r) {
+        Counts any{};
+        for (int c = 0; c < kBonusTrigger; ++c) any[c] = match[r][c] + end[r][c];
+        after[r] = times(any, after[r + 1]);
+      }
+      Counts run = start;
+      for (int n = 2; n <= kReels; ++n) {
+        // A run of n: the first n cells continue it and the next (if any) ends it.
+        const long double weight = n < kReels ? sum(times(times(run, end[n]), after[n + 1])) : sum(run);
+        f.coins += weight * m.rules.coinPay(symbol, n);
+        f.spins += weight * m.rules.spinPay(symbol, n);
+        if (n < kReels) run = times(run, match[n]);
       }
     }
   }
 
-  std::uint32_t paying = 0, scatters = 0;
-  for (int id = 1; id <= s; ++id) {
-    if (m.firstPaying[id]) paying |= 1u << id;
+  std::uint32_t scatters = 0;
+  for (int id = 1; id <= s; ++id)
     for (int n = 2; n <= kReels; ++n)
       if (m.rules.spinPay(id, n) > 0) scatters |= 1u << id;
-  }
   const long double noTrigger = 1 - f.bonus;
-  f.hit = f.bonus * pickPays + noTrigger - noWin(m, law, lines, paying);
-  f.award = noTrigger - noWin(m, law, lines, scatters);
+  const auto [noLine, noScatter] = noWin(m, law, lines, scatters);
+  f.hit = f.bonus * pickPays + noTrigger - noLine;
+  f.award = noTrigger - noScatter;
   return f;
 }
 
