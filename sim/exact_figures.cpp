@@ -93,14 +93,15 @@ public:
   const Counts& get(const std::array<std::uint32_t, kRows>& forbid) {
     const std::uint64_t key = forbid[0] | static_cast<std::uint64_t>(forbid[1]) << 16 |
                               static_cast<std::uint64_t>(forbid[2]) << 32 | std::uint64_t{1} << 63;
-    std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = slots_.size() - 1;
     std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
     while (slots_[i].key != key) {
       if (slots_[i].key == 0) {
-        if (2 * ++used_ > slots_.size()) {
+        if (2 * (used_ + 1) > slots_.size()) {
           grow();
           return get(forbid);
         }
+        ++used_;
         slots_[i].key = key;
         fill(forbid, slots_[i].counts);
         break;
