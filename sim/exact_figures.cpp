@@ -84,13 +84,17 @@ struct StepFigures {
   long double award = 0;  // probability of winning free spins
 };
 
+// The sweep over pairs of windows is the slow part of `exact`; it sums in double, which
+// holds far more digits than any sample resolves.
+using Sums = std::array<double, kBonusTrigger>;
+
 // Reel 3's chance of avoiding a set of ids per row, by its bonus count, cached by those sets
 // (an open-addressed table: the sets a machine's lines produce are few, the look-ups many).
 class AvoidCache {
 public:
   AvoidCache(const Machine& m, const Law& law) : m_(m), law_(law), slots_(1u << 12) {}
 
-  const Counts& get(const std::array<std::uint32_t, kRows>& forbid) {
+  const Sums& get(const std::array<std::uint32_t, kRows>& forbid) {
     const std::uint64_t key = forbid[0] | static_cast<std::uint64_t>(forbid[1]) << 16 |
                               static_cast<std::uint64_t>(forbid[2]) << 32 | std::uint64_t{1} << 63;
     const std::size_t mask = slots_.size() - 1;
@@ -114,14 +118,14 @@ public:
 private:
   struct Slot {
     std::uint64_t key = 0;
-    Counts counts{};
+    Sums counts{};
   };
-  void fill(const std::array<std::uint32_t, kRows>& forbid, Counts& counts) const {
+  void fill(const std::array<std::uint32_t, kRows>& forbid, Sums& counts) const {
     for (std::size_t i = 0; i < m_.cells.size(); ++i) {
       const auto& w = m_.cells[i];
       if (m_.bonuses[i] < kBonusTrigger && !(forbid[0] >> w[0] & 1) && !(forbid[1] >> w[1] & 1) &&
           !(forbid[2] >> w[2] & 1))
-        counts[m_.bonuses[i]] += law_[i];
+        counts[m_.bonuses[i]] += static_cast<double>(law_[i]);
     }
   }
   void grow() {
@@ -157,8 +161,8 @@ std::pair<long double, long double> noWin(const Machine& m, const std::array<con
   }
   for (int a = 0; a <= kRows; ++a)
     for (int b = 0; b <= kRows; ++b) tailBonus[a + b] += reel4[a] * reel5[b];
-  Counts tailBelow{};  // P(at most c on reels 4 and 5)
-  for (int c = 0; c < kBonusTrigger; ++c) tailBelow[c] = (c ? tailBelow[c - 1] : 0) + tailBonus[c];
+  Sums tailBelow{};  // P(at most c on reels 4 and 5)
+  for (int c = 0; c < kBonusTrigger; ++c) tailBelow[c] = (c ? tailBelow[c - 1] : 0) + static_cast<double>(tailBonus[c]);
 
   // Only the rows on reels 1 to 3 matter here, and lines share them: 27 at most.
   struct Prefix {
@@ -174,8 +178,8 @@ std::pair<long double, long double> noWin(const Machine& m, const std::array<con
 
   AvoidCache reel3(m, *law[2]);
   const auto through = [&](int before, const std::array<std::uint32_t, kRows>& forbid) {
-    const Counts& q = reel3.get(forbid);
-    long double p = 0;
+    const Sums& q = reel3.get(forbid);
+    double p = 0;
     for (int c = 0; before + c < kBonusTrigger; ++c) p += q[c] * tailBelow[kBonusTrigger - 1 - before - c];
     return p;
   };
@@ -186,6 +190,7 @@ std::pair<long double, long double> noWin(const Machine& m, const std::array<con
     int row2, row3;
   };
   std::vector<Open> open;
+  const std::vector<double> second(law[1]->begin(), law[1]->end());
   long double any = 0, scatter = 0;
   for (std::size_t i1 = 0; i1 < count; ++i1) {
     const long double p1 = (*law[0])[i1];
@@ -196,9 +201,9 @@ std::pair<long double, long double> noWin(const Machine& m, const std::array<con
       const int x = w1[p.row1];
       if (m.rules.isWild(x) || m.firstPaying[x]) open.push_back({x, p.row2, p.row3});
     }
-    long double anyRow = 0, scatterRow = 0;
+    double anyRow = 0, scatterRow = 0;
     for (std::size_t i2 = 0; i2 < count; ++i2) {
-      const long double p2 = (*law[1])[i2];
+      const double p2 = second[i2];
       const int before = m.bonuses[i1] + m.bonuses[i2];
       if (p2 == 0 || before >= kBonusTrigger) continue;
       const auto& w2 = m.cells[i2];
