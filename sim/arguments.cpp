@@ -24,7 +24,7 @@ const char* usage() {
          "                  [--threads T] [--json] [--plain] [--every-draw] [--kernel plain|sse2|avx2]\n"
          "  plumora-sim certify [--machine NAME|--all] [--spins N] [--lines L] [--seed S] [--threads T]\n"
          "                      [--json] [--out FILE] [--plain]\n"
-         "  plumora-sim exact --machine NAME|--all [--lines L] [--json]\n"
+         "  plumora-sim exact --machine NAME|--all [--lines L] [--json] [--plain]\n"
          "  plumora-sim eval --machine NAME --lines L --bet B --grid \"r1t1,r1t2,r1t3,...,r5t3\"\n";
 }
 

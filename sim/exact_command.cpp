@@ -3,36 +3,43 @@
 #include <nlohmann/json.hpp>
 
 #include "machines/records.h"
+#include "machines/theme.h"
 #include "sim/commands.h"
-#include "slots/rules/exact_return.h"
+#include "sim/exact_figures.h"
 
 namespace plumora::sim {
 
 int exactCommand(const Arguments& args, std::ostream& out) {
   const auto names = selectedMachines(args);
-  if (args.spins || args.bet || args.grid || args.out)
-    throw UsageError("exact takes only --machine/--all, --lines and --json");
+  if (args.spins || args.bet || args.grid || args.out || args.everyDraw || args.kernel)
+    throw UsageError("exact takes only --machine/--all, --lines, --plain and --json");
+  const ExactDraw draw = args.plain ? ExactDraw::plain : ExactDraw::reels;
   nlohmann::ordered_json doc;
+  doc["draw"] = args.plain ? "plain" : "reels";
   doc["machines"] = nlohmann::ordered_json::array();
-  char line[256];
+  char line[320];
   if (!args.json) {
-    std::snprintf(line, sizeof line, "%-18s %5s %18s %22s %18s %18s\n", "machine", "lines", "line_rtp",
-                  "free_spins_per_spin", "bonus_rate", "rtp");
+    std::snprintf(line, sizeof line, "%-18s %5s %16s %16s %16s %16s %16s %16s\n", "machine", "lines", "line_rtp",
+                  "free_spins/spin", "free_spin_rate", "bonus_rate", "hit_rate", "rtp");
     out << line;
   }
   for (const auto& name : names) {
     const int lines = linesFor(args, name);
-    const auto exact = rules::exactReturn(machines::setupFor(name), lines);
+    const auto& theme = machines::themeFor(name);
+    const auto exact = exactFigures(machines::setupFor(name), lines, draw, theme.spinTime, theme.reelDelay);
     if (args.json) {
       doc["machines"].push_back({{"machine", name},
                                  {"lines", lines},
                                  {"line_rtp", static_cast<double>(exact.lineRtp)},
                                  {"free_spins_per_spin", static_cast<double>(exact.freeSpinsPerSpin)},
+                                 {"free_spin_rate", static_cast<double>(exact.freeSpinRate)},
                                  {"bonus_rate", static_cast<double>(exact.bonusRate)},
+                                 {"hit_rate", static_cast<double>(exact.hitRate)},
                                  {"rtp", static_cast<double>(exact.rtp)}});
     } else {
-      std::snprintf(line, sizeof line, "%-18s %5d %18.12Lf %22.12Lf %18.12Lf %18.12Lf\n", name.c_str(), lines,
-                    exact.lineRtp, exact.freeSpinsPerSpin, exact.bonusRate, exact.rtp);
+      std::snprintf(line, sizeof line, "%-18s %5d %16.12Lf %16.12Lf %16.12Lf %16.12Lf %16.12Lf %16.12Lf\n",
+                    name.c_str(), lines, exact.lineRtp, exact.freeSpinsPerSpin, exact.freeSpinRate, exact.bonusRate,
+                    exact.hitRate, exact.rtp);
       out << line;
     }
   }

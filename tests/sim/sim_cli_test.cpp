@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "machines/records.h"
+#include "slots/rules/exact_return.h"
+
 #ifndef PLUMORA_SIM_BIN
 #error "tests/sim needs the plumora-sim target"
 #endif
@@ -110,12 +113,12 @@ TEST(SimRun, FiguresAreConsistentAndReproducible) {
 }
 
 // With every cell drawn independently the sampled line return and free spins per spin
-// must agree with the exact figures.
+// must agree with the exact figures for independent cells.
 TEST(SimRun, PlainDrawAgreesWithTheExactFigures) {
   for (const char* machine : {"cupcakeCarnage", "theHorror"}) {
     SCOPED_TRACE(machine);
     const auto run = simJson(std::string("run --plain --machine ") + machine + " --spins 600000 --threads 4 --json");
-    const auto exact = simJson(std::string("exact --json --machine ") + machine);
+    const auto exact = simJson(std::string("exact --plain --json --machine ") + machine);
     const auto& r = run["machines"][0];
     const auto& e = exact["machines"][0];
     EXPECT_EQ(r["lines"], e["lines"]);
@@ -143,7 +146,8 @@ TEST(SimCertify, EveryLineCountAgreesWithTheExactFigures) {
   for (int lines = 1; lines <= 15; ++lines) {
     SCOPED_TRACE(lines);
     const auto& c = machine[std::to_string(lines)];
-    const auto exact = simJson("exact --json --machine cupcakeCarnage --lines " + std::to_string(lines))["machines"][0];
+    const auto exact =
+        simJson("exact --plain --json --machine cupcakeCarnage --lines " + std::to_string(lines))["machines"][0];
     EXPECT_LE(c["rtpLow"].get<double>(), exact["rtp"].get<double>());
     EXPECT_GE(c["rtpHigh"].get<double>(), exact["rtp"].get<double>());
     const double p = exact["bonus_rate"];
@@ -184,14 +188,63 @@ TEST(SimExact, AllMachinesWithNineSignificantDigits) {
   }
 }
 
+// The exact figures of each draw against a seeded certify run of that draw: the return within
+// the run's 99 % interval, the rates within 3.3 binomial standard errors (there are three of
+// them per case), and the other draw's return outside the interval (so the run tells the two
+// draws apart). Machines with either reel delay.
+TEST(SimExact, AgreesWithCertifyOnBothDraws) {
+  struct Case {
+    const char* machine;
+    int lines;
+    bool plain;
+  };
+  constexpr double kSpins = 3'000'000;
+  for (const Case& c : {Case{"theHorror", 50, false}, Case{"theHorror", 1, false}, Case{"fruitFrenzy", 20, false},
+                        Case{"cupcakeCarnage", 15, true}, Case{"onTheFarm", 13, false}, Case{"onTheFarm", 1, true}}) {
+    const std::string pair = std::string(" --machine ") + c.machine + " --lines " + std::to_string(c.lines);
+    SCOPED_TRACE(pair + (c.plain ? " --plain" : ""));
+    const auto run = simJson("certify --json --spins 3000000 --seed 1 --threads 4" + pair +
+                             (c.plain ? " --plain" : ""))["machines"][c.machine][std::to_string(c.lines)];
+    const auto exact = simJson("exact --json" + pair + (c.plain ? " --plain" : ""))["machines"][0];
+    const auto other = simJson("exact --json" + pair + (c.plain ? "" : " --plain"))["machines"][0];
+    const double low = run["rtpLow"], high = run["rtpHigh"];
+    EXPECT_LE(low, exact["rtp"].get<double>());
+    EXPECT_GE(high, exact["rtp"].get<double>());
+    const double otherRtp = other["rtp"];
+    EXPECT_TRUE(otherRtp < low || otherRtp > high) << otherRtp;
+    for (const auto& [sampled, figure] : {std::pair{"hitRate", "hit_rate"}, std::pair{"freeSpinRate", "free_spin_rate"},
+                                          std::pair{"bonusRate", "bonus_rate"}}) {
+      const double p = exact[figure];
+      EXPECT_NEAR(run[sampled].get<double>(), p, 3.29 * std::sqrt(p * (1 - p) / kSpins)) << figure;
+    }
+  }
+}
+
+// Independent cells are the window computation's simplest case: it must give what the
+// cell-by-cell enumeration gives.
+TEST(SimExact, PlainWindowsMatchTheCellByCellFigures) {
+  const auto doc = simJson("exact --all --plain --json");
+  ASSERT_EQ(doc["machines"].size(), 14u);
+  for (const auto& m : doc["machines"]) {
+    const std::string name = m["machine"];
+    SCOPED_TRACE(name);
+    const auto cells = plumora::rules::exactReturn(plumora::machines::setupFor(name), m["lines"].get<int>());
+    EXPECT_NEAR(m["line_rtp"].get<double>(), static_cast<double>(cells.lineRtp), 1e-12);
+    EXPECT_NEAR(m["free_spins_per_spin"].get<double>(), static_cast<double>(cells.freeSpinsPerSpin), 1e-12);
+    EXPECT_NEAR(m["bonus_rate"].get<double>(), static_cast<double>(cells.bonusRate), 1e-12);
+    EXPECT_NEAR(m["rtp"].get<double>(), static_cast<double>(cells.rtp), 1e-11);
+    EXPECT_LT(m["free_spin_rate"].get<double>(), m["hit_rate"].get<double>());
+  }
+}
+
 TEST(SimUsage, BadCommandLinesAreRefused) {
   for (const char* args :
        {"", "fly", "run --machine nowhere --spins 10", "run --all --spins 0",
         "run --machine cupcakeCarnage --spins 10 --lines 16",
         "eval --machine theHorror --lines 50 --bet 1000 --grid \"1,2,3\"",
         "eval --machine theHorror --grid \"1,2,3,4,5,6,7,8,9,10,11,12,13,1,2\"", "exact --machine theHorror --all",
-        "certify --spins 0", "certify --machine theHorror --bet 5", "run --machine theHorror --spins 9 --out x",
-        "run --machine theHorror --spins 9 --kernel fast"}) {
+        "exact --machine theHorror --every-draw", "certify --spins 0", "certify --machine theHorror --bet 5",
+        "run --machine theHorror --spins 9 --out x", "run --machine theHorror --spins 9 --kernel fast"}) {
     const Output out = sim(args, true);
     EXPECT_EQ(out.status, 2) << args;
     EXPECT_NE(out.text.find("usage"), std::string::npos) << args;
