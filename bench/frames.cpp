@@ -3,7 +3,8 @@
 // Per screen: p50, p95, p99 and max of the whole frame, and the medians of its three
 // parts (update: the engine's step; draw: the display tree into the back buffer;
 // present: showing it). Each figure is the median over the runs (default 3; the first
-// argument sets it; a second one, "stepped", turns anti-aliasing off). Goal: every
+// argument sets it; "stepped" after it turns anti-aliasing off, "objects" adds, for each
+// screen over the goal, where its draw time goes by kind of object). Goal: every
 // screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
 #include <algorithm>
 #include <chrono>
@@ -71,7 +72,7 @@ plumora::rules::Grid bonusGrid() { return grid({1, kBonus, 3, 4, 5, 4, 1, kBonus
 /// One run: a fresh game and documents folder, every screen measured in turn.
 class Run {
 public:
-  explicit Run(bool antiAlias) : te(PLUMORA_TEST_RESOURCES) {
+  Run(bool antiAlias, bool profile) : te(PLUMORA_TEST_RESOURCES), profile(profile) {
     const std::string settings = te.docs.file("settings.json");
     std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
     game = std::make_unique<plumora::Game>(*te.engine, plumora::GameOptions{settings});
@@ -85,6 +86,7 @@ public:
     order(screen);
     Samples& s = samples[screen];
     eng::Display& d = te.engine->display();
+    if (profile) d.setDrawProfile(&costs[screen]);
     // At least one frame: a transition asked for starts on the next one.
     for (int i = 0; i < limit && !(i > 0 && done && done()); ++i) {
       const auto t0 = Clock::now();
@@ -101,6 +103,7 @@ public:
       s.present.push_back(present);
       s.total.push_back(update + draw + present);
     }
+    d.setDrawProfile(nullptr);
   }
   /// Frames for about ms of game time.
   void measureMs(const std::string& screen, double ms) { measure(screen, static_cast<int>(ms * 60 / 1000) + 1); }
@@ -241,7 +244,9 @@ public:
   }
 
   eng::testing::TestEngine te;
+  bool profile;
   std::unique_ptr<plumora::Game> game;
+  std::map<std::string, eng::DrawProfile> costs;
   std::vector<std::string> screens;
   std::map<std::string, Samples> samples;
   std::vector<std::string> skipped;
@@ -251,13 +256,22 @@ public:
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  // "stepped" as the second argument: anti-aliasing off, to tell its cost apart.
-  const bool antiAlias = !(argc > 2 && std::string(argv[2]) == "stepped");
+  bool antiAlias = true, profile = false;
+  for (int i = 2; i < argc; ++i) {
+    antiAlias = antiAlias && std::string(argv[i]) != "stepped";  // to tell its cost apart
+    profile = profile || std::string(argv[i]) == "objects";
+  }
+  std::map<std::string, eng::DrawProfile> costs;
   std::vector<std::string> screens, skipped;
   std::map<std::string, std::vector<Figures>> per;
   for (int r = 0; r < runs; ++r) {
-    Run run(antiAlias);
+    Run run(antiAlias, profile);
     run.all();
+    for (auto& [screen, p] : run.costs)
+      for (auto& [what, c] : p) {
+        costs[screen][what].count += c.count;
+        costs[screen][what].ms += c.ms;
+      }
     for (const auto& s : run.screens) {
       if (std::find(screens.begin(), screens.end(), s) == screens.end()) screens.push_back(s);
       per[s].push_back(figures(run.samples[s]));
@@ -281,5 +295,20 @@ int main(int argc, char** argv) {
                 median(v, &Figures::p99) > 8 ? "   over 8 ms" : "");
   }
   for (const auto& s : skipped) std::printf("skipped: %s\n", s.c_str());
+  if (profile) {
+    std::printf("\nDraw time by object, screens over 8 ms: ms per frame (draws per frame), the 12 costliest\n");
+    for (const auto& s : screens) {
+      if (median(per[s], &Figures::p99) <= 8) continue;
+      const double frames = runs * double(per[s].front().frames);
+      std::vector<std::pair<std::string, eng::DrawCost>> top(costs[s].begin(), costs[s].end());
+      std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+      double all = 0;
+      for (const auto& t : top) all += t.second.ms;
+      std::printf("%s: %.2f ms a frame in objects\n", s.c_str(), all / frames);
+      for (size_t i = 0; i < top.size() && i < 12; ++i)
+        std::printf("  %7.3f (%5.1f)  %s\n", top[i].second.ms / frames, top[i].second.count / frames,
+                    top[i].first.c_str());
+    }
+  }
   return 0;
 }

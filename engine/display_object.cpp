@@ -1,6 +1,7 @@
 #include "engine/display_object.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/group.h"
@@ -265,7 +266,13 @@ void DisplayObject::draw(detail::DrawContext& ctx, const Affine& pm, float pa) c
   }
   const Affine m = pm * localTransform();
   if (!mask_) {
+    if (!ctx.profile || dynamic_cast<const Group*>(this)) {
+      drawUnmasked(ctx, m, a);
+      return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
     drawUnmasked(ctx, m, a);
+    ctx.note(*this, m, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     return;
   }
   // Masked: draw into a scratch texture over the mask's area, multiply by the mask's

@@ -1,7 +1,12 @@
 #include "engine/internal/draw_context.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace eng::detail {
 
@@ -9,11 +14,73 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 Uint8 u8(double v) { return Uint8(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
+
+/// x / 255 for x < 65536, exactly.
+inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
+
+/// A blended fill over one row of ARGB8888 pixels, with SDL's arithmetic: each channel
+/// becomes c·a/255 + channel·(255 − a)/255, in whole numbers, alpha included.
+void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva)), m = _mm_set1_epi16(short(0x8081));
+  const __m128i plus = _mm_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
+                                      short(add[1]), short(add[2]), short(add[3]));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    lo = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, k), m), 7), plus);
+    hi = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, k), m), 7), plus);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 v = p[i];
+    Uint32 out = 0;
+    for (int c = 0; c < 4; ++c) out |= (div255(inva * ((v >> (8 * c)) & 0xFF)) + add[c]) << (8 * c);
+    p[i] = out;
+  }
+}
 }  // namespace
 
 SDL_BlendMode sdlBlend(BlendMode mode, bool opaqueAndSolid) {
   if (mode == BlendMode::add) return SDL_BLENDMODE_ADD;
   return opaqueAndSolid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+void DrawContext::fill(const SDL_Rect& dst, SDL_Color c, BlendMode mode) {
+  blank = false;
+  SDL_Rect d;
+  if (!SDL_IntersectRect(&dst, &clip, &d)) return;
+  if (!surface || mode != BlendMode::normal || c.a == 255 || SDL_MUSTLOCK(surface)) {
+    SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, c.a == 255));
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(r, &dst);
+    return;
+  }
+  SDL_RenderFlush(r);  // what is queued lands first
+  // Bytes of an ARGB8888 pixel in memory: blue, green, red, alpha.
+  const unsigned add[4] = {div255(c.b * c.a), div255(c.g * c.a), div255(c.r * c.a), c.a};
+  for (int y = d.y; y < d.y + d.h; ++y)
+    blendRow(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x, d.w,
+             add, 255u - c.a);
+}
+
+void DrawContext::note(const std::string& what, double ms) {
+  DrawCost& c = (*profile)[what];
+  ++c.count;
+  c.ms += ms;
+}
+
+void DrawContext::note(const DisplayObject& o, const Affine& m, double ms) {
+  std::string key = o.typeName();
+  if (!o.name.empty()) key += " " + o.name;
+  if (auto* i = dynamic_cast<const Image*>(&o)) key += " " + i->path().substr(i->path().find_last_of('/') + 1);
+  const Bounds b = pixelBox(m, o.localBounds());
+  // Sizes to 10 px, so that a pulsing object stays one entry.
+  key += " " + std::to_string(int(std::lround(b.width() / 10)) * 10) + "x" +
+         std::to_string(int(std::lround(b.height() / 10)) * 10);
+  note(key, ms);
 }
 
 Bounds DrawContext::pixelBox(const Affine& m, const Bounds& l) {
@@ -92,11 +159,12 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
       // One colour: a fill costs a fraction of a stretched copy (full-screen dim layers).
       const float k = a * float(shape->colour >> 24) / 255.0f;
       const Uint8 ka = u8(k);
-      SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, ka == 255));
-      SDL_SetRenderDrawColor(r, u8(tint.r * float((shape->colour >> 16) & 0xFF) / 255.0f),
-                             u8(tint.g * float((shape->colour >> 8) & 0xFF) / 255.0f),
-                             u8(tint.b * float(shape->colour & 0xFF) / 255.0f), ka);
-      if (ka > 0) SDL_RenderFillRect(r, &dst);
+      if (ka > 0)
+        fill(dst,
+             {u8(tint.r * float((shape->colour >> 16) & 0xFF) / 255.0f),
+              u8(tint.g * float((shape->colour >> 8) & 0xFF) / 255.0f),
+              u8(tint.b * float(shape->colour & 0xFF) / 255.0f), ka},
+             mode);
       return;
     }
     if (shape) {
@@ -232,10 +300,7 @@ void DrawContext::rect(const Affine& m, const Bounds& l, Color c, float alpha, B
   if (std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9) {
     const SDL_Rect dst{int(std::floor(box.xMin + 0.5)), int(std::floor(box.yMin + 0.5)), int(std::lround(box.width())),
                        int(std::lround(box.height()))};
-    SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, a8 == 255));
-    SDL_SetRenderDrawColor(r, u8(c.r), u8(c.g), u8(c.b), a8);
-    SDL_RenderFillRect(r, &dst);
-    blank = false;
+    fill(dst, {u8(c.r), u8(c.g), u8(c.b), a8}, mode);
     return;
   }
   polygon(m, {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}}, c, alpha, mode);

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/display.h"
 #include "engine/display_object.h"
 #include "engine/internal/assets.h"
 
@@ -23,6 +24,15 @@ struct DrawContext {
   bool smooth = false;
   /// Nothing drawn yet over the opaque black the target was cleared to.
   bool blank = false;
+  /// The target's pixels when it is a software surface in ARGB8888 (the screen, not a texture):
+  /// translucent fills are blended here directly, faster than SDL's per-pixel loop.
+  SDL_Surface* surface = nullptr;
+  /// Benchmarks: draw times per kind of object, when set.
+  DrawProfile* profile = nullptr;
+
+  /// Adds a draw's time to the profile under the object's kind and pixel size.
+  void note(const DisplayObject& o, const Affine& m, double ms);
+  void note(const std::string& what, double ms);
 
   /// Pixel bounding box of a local rectangle under m.
   static Bounds pixelBox(const Affine& m, const Bounds& local);
@@ -35,6 +45,8 @@ struct DrawContext {
   /// Draws a texture stretched over a local rectangle.
   void texture(SDL_Texture* t, const Affine& m, const Bounds& local, Color tint, float alpha, BlendMode mode,
                bool opaque, Picture* pic = nullptr);
+  /// Fills a pixel rectangle (within the clip) in one colour.
+  void fill(const SDL_Rect& dst, SDL_Color c, BlendMode mode);
   /// Fills a local rectangle.
   void rect(const Affine& m, const Bounds& local, Color c, float alpha, BlendMode mode);
   /// Fills a convex polygon given in local units (triangle fan from the first point).
