@@ -11,6 +11,7 @@
 
 #include "engine/internal/assets.h"
 #include "engine/internal/draw_context.h"
+#include "engine/internal/occlusion.h"
 #include "engine/internal/sdl_context.h"
 #include "engine/screen_fit.h"
 
@@ -30,6 +31,8 @@ struct Display::Impl {
   double scale = 1, offX = 0, offY = 0;
   int drawn = 0, skipped = 0;
   DrawProfile* profile = nullptr;
+  uint64_t frames = 0;
+  detail::Occlusion occlusion;
 
   void makeSurface(int w, int h) {
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -90,7 +93,9 @@ struct Display::Impl {
     ctx.blank = true;
     ctx.profile = profile;
     ctx.surface = screenPixels();
+    ctx.frame = ++frames;
     const Affine m = root();
+    occlusion.mark({stage.get(), system.get()}, m, ctx, ctx.frame);
     drawTree(ctx, stage, m);
     drawTree(ctx, system, m);
     drawn = ctx.drawn;

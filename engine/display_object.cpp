@@ -257,8 +257,14 @@ void DisplayObject::commonDrawState(uint64_t& h, bool withBounds) const {
 
 void DisplayObject::drawState(uint64_t& h) const { commonDrawState(h, true); }
 
+bool DisplayObject::opaqueCover(const detail::DrawContext&, const Affine&, float, Bounds&) const { return false; }
+
 void DisplayObject::draw(detail::DrawContext& ctx, const Affine& pm, float pa) const {
   if (!isVisible || removed_) return;
+  if (ctx.frame && hiddenOn_ == ctx.frame) {
+    ++ctx.skipped;
+    return;
+  }
   const float a = pa * float(alpha);
   if (a <= 0.002f) {
     ++ctx.skipped;

@@ -17,6 +17,7 @@ public:
   void setHeight(double h) override { h_ = h < 0 ? 0 : h; }
   Bounds localBounds() const override { return anchoredRect(w_, h_); }
   bool hitLocal(double lx, double ly) const override { return localBounds().contains(lx, ly); }
+  bool opaqueCover(const detail::DrawContext& ctx, const Affine& m, float alpha, Bounds& out) const override;
 
 protected:
   void drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const override;

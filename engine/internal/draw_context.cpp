@@ -83,6 +83,28 @@ void DrawContext::note(const DisplayObject& o, const Affine& m, double ms) {
   note(key, ms);
 }
 
+bool DrawContext::solid(float a) { return u8(a) == 255; }
+
+SDL_Rect DrawContext::placed(const Affine& m, const Bounds& l) {
+  const Point p0 = m.apply(l.xMin, l.yMin), p1 = m.apply(l.xMax, l.yMax);
+  // Size rounded on its own: a picture keeps its exact pixel size wherever it moves.
+  return {int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
+          int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+}
+
+void DrawContext::keepOwnSize(SDL_Rect& dst, const PictureShape& shape) {
+  // Laid a pixel or two larger or smaller than itself (a full-screen background over the
+  // screen's extra rows): copied at its own size, centred, which skips the scaled path.
+  const int dw = dst.w - shape.pw, dh = dst.h - shape.ph;
+  if ((dw || dh) && std::abs(dw) <= 2 && std::abs(dh) <= 2 && std::abs(dw) * 100 <= shape.pw &&
+      std::abs(dh) * 100 <= shape.ph) {
+    dst.x += dw / 2;
+    dst.y += dh / 2;
+    dst.w = shape.pw;
+    dst.h = shape.ph;
+  }
+}
+
 Bounds DrawContext::pixelBox(const Affine& m, const Bounds& l) {
   const Point p[4] = {m.apply(l.xMin, l.yMin), m.apply(l.xMax, l.yMin), m.apply(l.xMax, l.yMax),
                       m.apply(l.xMin, l.yMax)};
@@ -149,10 +171,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   ++drawn;
   if (axisAligned) {
     // Axis-aligned: whole pixels, so unscaled pictures take SDL's plain blit path.
-    const Point p0 = m.apply(l.xMin, l.yMin), p1 = m.apply(l.xMax, l.yMax);
-    // Size rounded on its own: a picture keeps its exact pixel size wherever it moves.
-    SDL_Rect dst{int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
-                 int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+    SDL_Rect dst = placed(m, l);
     if (dst.w <= 0 || dst.h <= 0) return;
     const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
     if (shape && shape->uniform) {
@@ -167,18 +186,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
              mode);
       return;
     }
-    if (shape) {
-      // Laid a pixel or two larger or smaller than itself (a full-screen background over the
-      // screen's extra rows): copied at its own size, centred, which skips the scaled path.
-      const int dw = dst.w - shape->pw, dh = dst.h - shape->ph;
-      if ((dw || dh) && std::abs(dw) <= 2 && std::abs(dh) <= 2 && std::abs(dw) * 100 <= shape->pw &&
-          std::abs(dh) * 100 <= shape->ph) {
-        dst.x += dw / 2;
-        dst.y += dh / 2;
-        dst.w = shape->pw;
-        dst.h = shape->ph;
-      }
-    }
+    if (shape) keepOwnSize(dst, *shape);
     if (flip) {
       SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
     } else if (shape && shape->hole.w > 0 && shape->hole.h > 0) {

@@ -27,6 +27,8 @@ struct DrawContext {
   /// The target's pixels when it is a software surface in ARGB8888 (the screen, not a texture):
   /// translucent fills are blended here directly, faster than SDL's per-pixel loop.
   SDL_Surface* surface = nullptr;
+  /// The frame whose occlusion marks apply here (0: none, as in pictures drawn off the screen).
+  uint64_t frame = 0;
   /// Benchmarks: draw times per kind of object, when set.
   DrawProfile* profile = nullptr;
 
@@ -34,6 +36,12 @@ struct DrawContext {
   void note(const DisplayObject& o, const Affine& m, double ms);
   void note(const std::string& what, double ms);
 
+  /// An alpha that rounds to fully solid.
+  static bool solid(float a);
+  /// Whole pixels of an axis-aligned local rectangle under m, as pictures and fills are placed.
+  static SDL_Rect placed(const Affine& m, const Bounds& local);
+  /// A picture laid within two pixels of its own size is copied at that size, centred.
+  static void keepOwnSize(SDL_Rect& dst, const PictureShape& shape);
   /// Pixel bounding box of a local rectangle under m.
   static Bounds pixelBox(const Affine& m, const Bounds& local);
   /// True when box misses the clip (nothing to draw).

@@ -690,6 +690,9 @@ TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(d.capturePng(png));
       expectLikeReference(png, "hidden_reference", 0);
+      // Nothing here is off the screen or clear: what is skipped was hidden (the group under
+      // the panel and the circle under the plate).
+      if (!inScene) EXPECT_GE(d.lastSkipped(), 2);
     }
     // Covers moved away: what they hid shows at once, in a kept scene too.
     s.panel->x += 260;
