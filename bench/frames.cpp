@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -32,6 +33,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+/// This thread's processor time: a frame waiting on the disk or the scheduler shows apart.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -86,12 +94,16 @@ public:
     order(screen);
     Samples& s = samples[screen];
     eng::Display& d = te.engine->display();
-    if (profile) d.setDrawProfile(&costs[screen]);
+    eng::DrawProfile frame;
     // At least one frame: a transition asked for starts on the next one.
     for (int i = 0; i < limit && !(i > 0 && done && done()); ++i) {
+      frame.clear();
+      if (profile) d.setDrawProfile(&frame);
+      const double cpu0 = threadCpuMs();
       const auto t0 = Clock::now();
       te.engine->stepFrame();
       const auto t1 = Clock::now();
+      const double updateCpu = threadCpuMs() - cpu0;
       d.draw();
       const auto t2 = Clock::now();
       d.present();
@@ -102,8 +114,13 @@ public:
       s.draw.push_back(draw);
       s.present.push_back(present);
       s.total.push_back(update + draw + present);
+      d.setDrawProfile(nullptr);
+      for (const auto& [what, c] : frame) {
+        costs[screen][what].count += c.count;
+        costs[screen][what].ms += c.ms;
+      }
+      if (profile && update + draw + present > slowest[screen].ms) slowest[screen] = {update, updateCpu, draw, frame};
     }
-    d.setDrawProfile(nullptr);
   }
   /// Frames for about ms of game time.
   void measureMs(const std::string& screen, double ms) { measure(screen, static_cast<int>(ms * 60 / 1000) + 1); }
@@ -247,6 +264,16 @@ public:
   bool profile;
   std::unique_ptr<plumora::Game> game;
   std::map<std::string, eng::DrawProfile> costs;
+  /// Per screen, its slowest frame: update, draw and the objects drawn in it.
+  struct Slowest {
+    double update = 0, updateCpu = 0, draw = 0;
+    eng::DrawProfile objects;
+    double ms = 0;
+    Slowest() = default;
+    Slowest(double u, double uc, double dr, eng::DrawProfile o)
+        : update(u), updateCpu(uc), draw(dr), objects(std::move(o)), ms(u + dr) {}
+  };
+  std::map<std::string, Slowest> slowest;
   std::vector<std::string> screens;
   std::map<std::string, Samples> samples;
   std::vector<std::string> skipped;
@@ -262,11 +289,13 @@ int main(int argc, char** argv) {
     profile = profile || std::string(argv[i]) == "objects";
   }
   std::map<std::string, eng::DrawProfile> costs;
+  std::map<std::string, Run::Slowest> slowest;
   std::vector<std::string> screens, skipped;
   std::map<std::string, std::vector<Figures>> per;
   for (int r = 0; r < runs; ++r) {
     Run run(antiAlias, profile);
     run.all();
+    slowest = run.slowest;
     for (auto& [screen, p] : run.costs)
       for (auto& [what, c] : p) {
         costs[screen][what].count += c.count;
@@ -308,6 +337,13 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < top.size() && i < 12; ++i)
         std::printf("  %7.3f (%5.1f)  %s\n", top[i].second.ms / frames, top[i].second.count / frames,
                     top[i].first.c_str());
+      const Run::Slowest& w = slowest[s];
+      std::vector<std::pair<std::string, eng::DrawCost>> worst(w.objects.begin(), w.objects.end());
+      std::sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+      std::printf("  slowest frame of the last run: update %.2f (on the processor %.2f), draw %.2f ms; in it:\n",
+                  w.update, w.updateCpu, w.draw);
+      for (size_t i = 0; i < worst.size() && i < 5; ++i)
+        std::printf("  %7.3f (%3d)  %s\n", worst[i].second.ms, worst[i].second.count, worst[i].first.c_str());
     }
   }
   return 0;
