@@ -41,6 +41,29 @@ void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva) {
     p[i] = out;
   }
 }
+/// A copy of a row of ARGB8888 pixels with each colour channel times k[c] / 255 (blue,
+/// green, red), in whole numbers, alpha kept.
+void modulateRow(const Uint32* from, Uint32* to, int n, const unsigned k[3]) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081));
+  const __m128i f =
+      _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), 255, short(k[0]), short(k[1]), short(k[2]), 255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    lo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, f), m), 7);
+    hi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, f), m), 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 v = from[i];
+    Uint32 out = v & 0xFF000000u;
+    for (int c = 0; c < 3; ++c) out |= div255(k[c] * ((v >> (8 * c)) & 0xFF)) << (8 * c);
+    to[i] = out;
+  }
+}
 }  // namespace
 
 SDL_BlendMode sdlBlend(BlendMode mode, bool opaqueAndSolid) {
@@ -187,7 +210,9 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
       return;
     }
     if (shape) keepOwnSize(dst, *shape);
-    if (flip) {
+    if (overBlack && !flip && shape && dst.w == shape->pw && dst.h == shape->ph && darkenedCopy(t, dst, tint, a)) {
+      return;
+    } else if (flip) {
       SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
     } else if (shape && shape->hole.w > 0 && shape->hole.h > 0) {
       // A frame: its empty middle is not blended, only the four bands around it.
@@ -224,6 +249,30 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   const double w = (l.xMax - l.xMin) * sx, h = (l.yMax - l.yMin) * sy;
   const SDL_FRect dst{float(c.x - w / 2), float(c.y - h / 2), float(w), float(h)};
   SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr, det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+bool DrawContext::darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a) {
+  SDL_Rect d;
+  if (!surface || SDL_MUSTLOCK(surface) || !SDL_IntersectRect(&dst, &clip, &d)) return false;
+  Uint32 format = 0;
+  int access = 0;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_QueryTexture(t, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  SDL_RenderFlush(r);  // what is queued lands first
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  // SDL's colour-modulated copy: each channel times the factor / 255, alpha kept.
+  const unsigned k[3] = {u8(tint.b * a), u8(tint.g * a), u8(tint.r * a)};
+  for (int y = d.y; y < d.y + d.h; ++y) {
+    const auto* from =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + size_t(y - dst.y) * pitch) + (d.x - dst.x);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x;
+    modulateRow(from, to, d.w, k);
+  }
+  SDL_UnlockTexture(t);
+  return true;
 }
 
 SDL_Texture* DrawContext::scaledCopy(SDL_Texture* t, Picture& pic, int w, int h) {

@@ -76,6 +76,9 @@ private:
   /// sizes, the latest few per picture), so a steady scaled draw is a plain copy; nullptr
   /// when not kept.
   SDL_Texture* scaledCopy(SDL_Texture* t, Picture& pic, int w, int h);
+  /// An opaque picture copied at its size onto the screen's pixels with its colours scaled
+  /// by tint × a; false when its pixels cannot be read (then SDL draws it).
+  bool darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a);
   void smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a, BlendMode mode);
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;

@@ -703,3 +703,62 @@ TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
     }
   }
 }
+
+TEST_F(Render, AnOpaquePictureFadingOverBlackIsDarkenedAsSdlDoes) {
+  same::writePictures(res);
+  hidden::writePanel(res);
+  TestEngine t(res.path());
+  auto& d = t->display();
+  // A tinted background in a clip, then a picture partly off the screen's top-left corner.
+  auto box = d.newContainer(nullptr, 901, 501);
+  box->x = 650;
+  box->y = 400;
+  auto bg = d.newImageRect(box, "images/bg.png", 1365, 770);
+  bg->y = -16;
+  bg->alpha = 0.37;
+  bg->setFillColor(0.9f, 0.8f, 1);
+  const std::string png = t.docs.file("darkened.png");
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "darkened_clipped_reference", 0);
+  box->isVisible = false;
+  auto panel = d.newImage(nullptr, "images/panel.png");
+  panel->x = 100;
+  panel->y = 90;
+  panel->alpha = 0.6;
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "darkened_corner_reference", 0);
+}
+
+TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
+  same::writePictures(res);
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  // As win lines are: thick with joints, thin, a hairline, translucent; at whole and part pixels.
+  const struct {
+    double y, width;
+    float alpha;
+  } lines[] = {{150.3, 14, 1}, {300, 5, 0.7f}, {420.5, 1, 1}, {560, 0.6, 1}, {680.25, 9, 0.35f}};
+  std::vector<std::shared_ptr<eng::Line>> made;
+  for (const auto& l : lines) {
+    auto line = d.newLine(nullptr, {{60, l.y}, {400, l.y + 90}, {700, l.y - 60}, {1000, l.y + 40}, {1300, l.y}});
+    line->strokeWidth = l.width;
+    line->setStrokeColor(1, 0.85f, 0.2f, l.alpha);
+    made.push_back(line);
+  }
+  const std::string png = t.docs.file("lines.png");
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "lines_reference");
+  }
+  // Moved by whole and part pixels, and one recoloured: each frame as drawn anew.
+  made[0]->x += 3;
+  made[2]->x += 0.5;
+  made[4]->setStrokeColor(0.2f, 0.9f, 1, 0.35f);
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "lines_moved_reference");
+  }
+}
