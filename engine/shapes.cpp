@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/internal/assets.h"
 #include "engine/internal/draw_context.h"
 
 namespace eng {
@@ -100,7 +101,12 @@ void Line::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) 
     ++ctx.skipped;
     return;
   }
-  ctx.polyline(m, points, strokeWidth, stroke_, alpha, blendMode);
+  if (!picture_) picture_ = std::make_shared<detail::ShapePicture>();
+  ctx.polyline(*picture_, m, localBounds(), points, strokeWidth, stroke_, alpha, blendMode);
+}
+
+Line::~Line() {
+  if (picture_ && assets_) assets_->release(picture_->tex, picture_->generation);
 }
 
 }  // namespace eng

@@ -484,6 +484,90 @@ void DrawContext::polyline(const Affine& m, const std::vector<Point>& pts, doubl
   geometry(verts_, idx_, mode, col.a != 255);
 }
 
+void DrawContext::polyline(ShapePicture& sp, const Affine& m, const Bounds& l, const std::vector<Point>& pts, double w,
+                           Color c, float alpha, BlendMode mode) {
+  constexpr int kMaxPixels = 1024 * 600;
+  const float a = alpha * c.a;
+  // Whole pixels of the translation only move the picture; the rest decides how it looks.
+  const double ox = std::floor(m.tx), oy = std::floor(m.ty);
+  uint64_t key = 0;
+  for (double v : {m.a, m.b, m.c, m.d, m.tx - ox, m.ty - oy, w, double(c.r), double(c.g), double(c.b), double(a)})
+    mix(key, v);
+  mix(key, uint64_t(smooth) | uint64_t(viewW) << 1 | uint64_t(viewH) << 20);
+  for (const auto& p : pts) {
+    mix(key, p.x);
+    mix(key, p.y);
+  }
+  const Bounds box = pixelBox(m, l);
+  const int x0 = int(std::floor(box.xMin)) - 2, y0 = int(std::floor(box.yMin)) - 2;
+  const int pw = int(std::ceil(box.xMax)) + 2 - x0, ph = int(std::ceil(box.yMax)) + 2 - y0;
+  const bool keep = assets && mode == BlendMode::normal && a > 0.002f && pw * ph <= kMaxPixels;
+  if (!keep || key != sp.key || (sp.tex && sp.generation != assets->generation())) {
+    // A look seen for the first time is drawn as usual; the picture is made when it repeats.
+    if (assets) assets->release(sp.tex, sp.generation);
+    sp.key = key;
+    polyline(m, pts, w, c, alpha, mode);
+    return;
+  }
+  if (!sp.tex) {
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+    if (!target) {
+      polyline(m, pts, w, c, alpha, mode);
+      return;
+    }
+    SDL_Texture* old = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, target);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    DrawContext sub;
+    sub.r = r;
+    sub.assets = assets;
+    sub.viewW = pw;
+    sub.viewH = ph;
+    sub.clip = {0, 0, pw, ph};
+    sub.smooth = smooth;
+    sub.polyline(Affine{1, 0, 0, 1, -double(x0), -double(y0)} * m, pts, w, c, alpha, mode);
+    std::vector<Uint32> px(size_t(pw) * ph);
+    const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), pw * 4) == 0;
+    SDL_SetRenderTarget(r, old);
+    popClip(clip);
+    SDL_DestroyTexture(target);
+    // Blended over clear, the colours came out multiplied by their alpha: made straight again.
+    for (Uint32& q : px) {
+      const unsigned qa = q >> 24;
+      if (qa == 0 || qa == 255) continue;
+      const unsigned qr = std::min(255u, ((q >> 16) & 0xFF) * 255 / qa);
+      const unsigned qg = std::min(255u, ((q >> 8) & 0xFF) * 255 / qa);
+      const unsigned qb = std::min(255u, (q & 0xFF) * 255 / qa);
+      q = qa << 24 | qr << 16 | qg << 8 | qb;
+    }
+    if (read) sp.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+    if (sp.tex && SDL_UpdateTexture(sp.tex, nullptr, px.data(), pw * 4) != 0) {
+      SDL_DestroyTexture(sp.tex);
+      sp.tex = nullptr;
+    }
+    if (!sp.tex) {
+      sp.key = 0;
+      polyline(m, pts, w, c, alpha, mode);
+      return;
+    }
+    sp.generation = assets->generation();
+    sp.dx = x0 - int(ox);
+    sp.dy = y0 - int(oy);
+    sp.w = pw;
+    sp.h = ph;
+  }
+  ++drawn;
+  blank = false;
+  SDL_SetTextureBlendMode(sp.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(sp.tex, 255);
+  SDL_SetTextureColorMod(sp.tex, 255, 255, 255);
+  const SDL_Rect dst{int(ox) + sp.dx, int(oy) + sp.dy, sp.w, sp.h};
+  SDL_RenderCopy(r, sp.tex, nullptr, &dst);
+}
+
 void DrawContext::softEdge(const std::vector<Point>& p, int side, double maxInset, SDL_Color col,
                            std::vector<Point>& inset) {
   const int n = int(p.size());

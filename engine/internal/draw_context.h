@@ -64,6 +64,9 @@ struct DrawContext {
             BlendMode mode);
   /// A polyline of width w (local units).
   void polyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float alpha, BlendMode mode);
+  /// The same, kept in sp while it looks the same (local bounds l), when that pays.
+  void polyline(ShapePicture& sp, const Affine& m, const Bounds& l, const std::vector<Point>& pts, double w, Color c,
+                float alpha, BlendMode mode);
 
 private:
   void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend);
@@ -86,6 +89,15 @@ private:
   std::vector<Point> px_, px2_, in_, in2_;
   std::vector<SDL_Vertex> fringeVerts_;
   std::vector<int> fringeIdx_;
+};
+
+/// A shape's drawing kept as a picture while its look stays the same (win lines held on the
+/// screen): drawn into a clear texture once its look repeats, then copied.
+struct ShapePicture {
+  SDL_Texture* tex = nullptr;
+  uint64_t generation = 0;
+  uint64_t key = 0;                  ///< the look: geometry, colour, alpha, transform but for whole pixels
+  int dx = 0, dy = 0, w = 0, h = 0;  ///< the picture's place from the whole-pixel origin
 };
 
 /// A group's picture kept while it does not change (see Group::cacheWhenStill).

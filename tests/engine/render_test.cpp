@@ -737,6 +737,7 @@ TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
   bg->x = 682.5;
   bg->y = 384;
   // As win lines are: thick with joints, thin, a hairline, translucent; at whole and part pixels.
+  // Kept as pictures from the second frame, they may differ from the drawn ones by rounding.
   const struct {
     double y, width;
     float alpha;
@@ -751,7 +752,7 @@ TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
   const std::string png = t.docs.file("lines.png");
   for (int frame = 0; frame < 3; ++frame) {
     ASSERT_TRUE(d.capturePng(png));
-    expectLikeReference(png, "lines_reference");
+    expectLikeReference(png, "lines_reference", 4);
   }
   // Moved by whole and part pixels, and one recoloured: each frame as drawn anew.
   made[0]->x += 3;
@@ -759,6 +760,6 @@ TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
   made[4]->setStrokeColor(0.2f, 0.9f, 1, 0.35f);
   for (int frame = 0; frame < 3; ++frame) {
     ASSERT_TRUE(d.capturePng(png));
-    expectLikeReference(png, "lines_moved_reference");
+    expectLikeReference(png, "lines_moved_reference", 4);
   }
 }
