@@ -1,11 +1,12 @@
 // Frame times of the real game, screen by screen, on the software renderer at 1365×768:
 // a headless game taken through its screens with every frame drawn, as a window would.
-// Per screen: p50, p95, p99 and max of the whole frame, and the medians of its three
-// parts (update: the engine's step; draw: the display tree into the back buffer;
-// present: showing it). Each figure is the median over the runs (default 3; the first
-// argument sets it; "stepped" after it turns anti-aliasing off, "objects" adds, for each
-// screen over the goal, where its draw time goes by kind of object). Goal: every
-// screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
+// Per screen: p50, p95, p99 and max of the whole frame, the medians of its three parts
+// (update: the engine's step; draw: the display tree into the back buffer; present:
+// showing it) and the p99 of the draw alone. Each figure is the median over the runs
+// (default 3; the first argument sets it; "stepped" after it turns anti-aliasing off,
+// "objects" adds, for each screen over the goal, where its draw time goes by kind of
+// object and what its slowest frame did). Goal: every screen's p99 at most 8 ms. Screens
+// the game does not have yet are listed as skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,7 +53,7 @@ struct Samples {
 };
 
 struct Figures {
-  double p50 = 0, p95 = 0, p99 = 0, max = 0, update = 0, draw = 0, present = 0;
+  double p50 = 0, p95 = 0, p99 = 0, max = 0, update = 0, draw = 0, present = 0, drawP99 = 0;
   int frames = 0;
 };
 
@@ -64,6 +65,7 @@ Figures figures(const Samples& s) {
   f.max = s.total.empty() ? 0 : *std::max_element(s.total.begin(), s.total.end());
   f.update = percentile(s.update, 0.5);
   f.draw = percentile(s.draw, 0.5);
+  f.drawP99 = percentile(s.draw, 0.99);
   f.present = percentile(s.present, 0.5);
   f.frames = static_cast<int>(s.total.size());
   return f;
@@ -314,14 +316,14 @@ int main(int argc, char** argv) {
   };
   std::printf("Frames per screen, software renderer, 1365 x 768, anti-aliasing %s, median of %d runs (ms)\n",
               antiAlias ? "on" : "off", runs);
-  std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s\n", "screen", "frames", "p50", "p95", "p99", "max", "update",
-              "draw", "present");
+  std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s %8s\n", "screen", "frames", "p50", "p95", "p99", "max", "update",
+              "draw", "present", "draw p99");
   for (const auto& s : screens) {
     const auto& v = per[s];
-    std::printf("%-22s %6d %7.2f %7.2f %7.2f %7.2f   %7.3f %7.2f %7.3f%s\n", s.c_str(), v.front().frames,
+    std::printf("%-22s %6d %7.2f %7.2f %7.2f %7.2f   %7.3f %7.2f %7.3f %8.2f%s\n", s.c_str(), v.front().frames,
                 median(v, &Figures::p50), median(v, &Figures::p95), median(v, &Figures::p99), median(v, &Figures::max),
                 median(v, &Figures::update), median(v, &Figures::draw), median(v, &Figures::present),
-                median(v, &Figures::p99) > 8 ? "   over 8 ms" : "");
+                median(v, &Figures::drawP99), median(v, &Figures::p99) > 8 ? "   over 8 ms" : "");
   }
   for (const auto& s : skipped) std::printf("skipped: %s\n", s.c_str());
   if (profile) {
