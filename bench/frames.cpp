@@ -1,14 +1,17 @@
 // Frame times of the real game, screen by screen, on the software renderer at 1365×768:
 // a headless game taken through its screens with every frame drawn, as a window would.
-// Per screen: p50, p95, p99 and max of the whole frame, and the medians of its three
-// parts (update: the engine's step; draw: the display tree into the back buffer;
-// present: showing it). Each figure is the median over the runs (default 3; the first
-// argument sets it; a second one, "stepped", turns anti-aliasing off). Goal: every
-// screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
+// Per screen: p50, p95, p99 and max of the whole frame, the medians of its three parts
+// (update: the engine's step; draw: the display tree into the back buffer; present:
+// showing it) and the p99 of the draw alone. Each figure is the median over the runs
+// (default 3; the first argument sets it; "stepped" after it turns anti-aliasing off,
+// "objects" adds, for each screen over the goal, where its draw time goes by kind of
+// object and what its slowest frame did). Goal: every screen's p99 at most 8 ms. Screens
+// the game does not have yet are listed as skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -32,6 +35,13 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
+/// This thread's processor time: a frame waiting on the disk or the scheduler shows apart.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -43,7 +53,7 @@ struct Samples {
 };
 
 struct Figures {
-  double p50 = 0, p95 = 0, p99 = 0, max = 0, update = 0, draw = 0, present = 0;
+  double p50 = 0, p95 = 0, p99 = 0, max = 0, update = 0, draw = 0, present = 0, drawP99 = 0;
   int frames = 0;
 };
 
@@ -55,6 +65,7 @@ Figures figures(const Samples& s) {
   f.max = s.total.empty() ? 0 : *std::max_element(s.total.begin(), s.total.end());
   f.update = percentile(s.update, 0.5);
   f.draw = percentile(s.draw, 0.5);
+  f.drawP99 = percentile(s.draw, 0.99);
   f.present = percentile(s.present, 0.5);
   f.frames = static_cast<int>(s.total.size());
   return f;
@@ -71,7 +82,7 @@ plumora::rules::Grid bonusGrid() { return grid({1, kBonus, 3, 4, 5, 4, 1, kBonus
 /// One run: a fresh game and documents folder, every screen measured in turn.
 class Run {
 public:
-  explicit Run(bool antiAlias) : te(PLUMORA_TEST_RESOURCES) {
+  Run(bool antiAlias, bool profile) : te(PLUMORA_TEST_RESOURCES), profile(profile) {
     const std::string settings = te.docs.file("settings.json");
     std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
     game = std::make_unique<plumora::Game>(*te.engine, plumora::GameOptions{settings});
@@ -85,11 +96,16 @@ public:
     order(screen);
     Samples& s = samples[screen];
     eng::Display& d = te.engine->display();
+    eng::DrawProfile frame;
     // At least one frame: a transition asked for starts on the next one.
     for (int i = 0; i < limit && !(i > 0 && done && done()); ++i) {
+      frame.clear();
+      if (profile) d.setDrawProfile(&frame);
+      const double cpu0 = threadCpuMs();
       const auto t0 = Clock::now();
       te.engine->stepFrame();
       const auto t1 = Clock::now();
+      const double updateCpu = threadCpuMs() - cpu0;
       d.draw();
       const auto t2 = Clock::now();
       d.present();
@@ -100,6 +116,12 @@ public:
       s.draw.push_back(draw);
       s.present.push_back(present);
       s.total.push_back(update + draw + present);
+      d.setDrawProfile(nullptr);
+      for (const auto& [what, c] : frame) {
+        costs[screen][what].count += c.count;
+        costs[screen][what].ms += c.ms;
+      }
+      if (profile && update + draw + present > slowest[screen].ms) slowest[screen] = {update, updateCpu, draw, frame};
     }
   }
   /// Frames for about ms of game time.
@@ -241,7 +263,19 @@ public:
   }
 
   eng::testing::TestEngine te;
+  bool profile;
   std::unique_ptr<plumora::Game> game;
+  std::map<std::string, eng::DrawProfile> costs;
+  /// Per screen, its slowest frame: update, draw and the objects drawn in it.
+  struct Slowest {
+    double update = 0, updateCpu = 0, draw = 0;
+    eng::DrawProfile objects;
+    double ms = 0;
+    Slowest() = default;
+    Slowest(double u, double uc, double dr, eng::DrawProfile o)
+        : update(u), updateCpu(uc), draw(dr), objects(std::move(o)), ms(u + dr) {}
+  };
+  std::map<std::string, Slowest> slowest;
   std::vector<std::string> screens;
   std::map<std::string, Samples> samples;
   std::vector<std::string> skipped;
@@ -251,13 +285,24 @@ public:
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  // "stepped" as the second argument: anti-aliasing off, to tell its cost apart.
-  const bool antiAlias = !(argc > 2 && std::string(argv[2]) == "stepped");
+  bool antiAlias = true, profile = false;
+  for (int i = 2; i < argc; ++i) {
+    antiAlias = antiAlias && std::string(argv[i]) != "stepped";  // to tell its cost apart
+    profile = profile || std::string(argv[i]) == "objects";
+  }
+  std::map<std::string, eng::DrawProfile> costs;
+  std::map<std::string, Run::Slowest> slowest;
   std::vector<std::string> screens, skipped;
   std::map<std::string, std::vector<Figures>> per;
   for (int r = 0; r < runs; ++r) {
-    Run run(antiAlias);
+    Run run(antiAlias, profile);
     run.all();
+    slowest = run.slowest;
+    for (auto& [screen, p] : run.costs)
+      for (auto& [what, c] : p) {
+        costs[screen][what].count += c.count;
+        costs[screen][what].ms += c.ms;
+      }
     for (const auto& s : run.screens) {
       if (std::find(screens.begin(), screens.end(), s) == screens.end()) screens.push_back(s);
       per[s].push_back(figures(run.samples[s]));
@@ -271,15 +316,37 @@ int main(int argc, char** argv) {
   };
   std::printf("Frames per screen, software renderer, 1365 x 768, anti-aliasing %s, median of %d runs (ms)\n",
               antiAlias ? "on" : "off", runs);
-  std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s\n", "screen", "frames", "p50", "p95", "p99", "max", "update",
-              "draw", "present");
+  std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s %8s\n", "screen", "frames", "p50", "p95", "p99", "max", "update",
+              "draw", "present", "draw p99");
   for (const auto& s : screens) {
     const auto& v = per[s];
-    std::printf("%-22s %6d %7.2f %7.2f %7.2f %7.2f   %7.3f %7.2f %7.3f%s\n", s.c_str(), v.front().frames,
+    std::printf("%-22s %6d %7.2f %7.2f %7.2f %7.2f   %7.3f %7.2f %7.3f %8.2f%s\n", s.c_str(), v.front().frames,
                 median(v, &Figures::p50), median(v, &Figures::p95), median(v, &Figures::p99), median(v, &Figures::max),
                 median(v, &Figures::update), median(v, &Figures::draw), median(v, &Figures::present),
-                median(v, &Figures::p99) > 8 ? "   over 8 ms" : "");
+                median(v, &Figures::drawP99), median(v, &Figures::p99) > 8 ? "   over 8 ms" : "");
   }
   for (const auto& s : skipped) std::printf("skipped: %s\n", s.c_str());
+  if (profile) {
+    std::printf("\nDraw time by object, screens over 8 ms: ms per frame (draws per frame), the 12 costliest\n");
+    for (const auto& s : screens) {
+      if (median(per[s], &Figures::p99) <= 8) continue;
+      const double frames = runs * double(per[s].front().frames);
+      std::vector<std::pair<std::string, eng::DrawCost>> top(costs[s].begin(), costs[s].end());
+      std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+      double all = 0;
+      for (const auto& t : top) all += t.second.ms;
+      std::printf("%s: %.2f ms a frame in objects\n", s.c_str(), all / frames);
+      for (size_t i = 0; i < top.size() && i < 12; ++i)
+        std::printf("  %7.3f (%5.1f)  %s\n", top[i].second.ms / frames, top[i].second.count / frames,
+                    top[i].first.c_str());
+      const Run::Slowest& w = slowest[s];
+      std::vector<std::pair<std::string, eng::DrawCost>> worst(w.objects.begin(), w.objects.end());
+      std::sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+      std::printf("  slowest frame of the last run: update %.2f (on the processor %.2f), draw %.2f ms; in it:\n",
+                  w.update, w.updateCpu, w.draw);
+      for (size_t i = 0; i < worst.size() && i < 5; ++i)
+        std::printf("  %7.3f (%3d)  %s\n", worst[i].second.ms, worst[i].second.count, worst[i].first.c_str());
+    }
+  }
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/internal/assets.h"
 #include "engine/internal/draw_context.h"
+#include "engine/internal/occlusion.h"
 #include "engine/internal/sdl_context.h"
 #include "engine/screen_fit.h"
 
@@ -29,6 +30,9 @@ struct Display::Impl {
   int pixelW = 0, pixelH = 0;
   double scale = 1, offX = 0, offY = 0;
   int drawn = 0, skipped = 0;
+  DrawProfile* profile = nullptr;
+  uint64_t frames = 0;
+  detail::Occlusion occlusion;
 
   void makeSurface(int w, int h) {
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -63,6 +67,11 @@ struct Display::Impl {
     offY = f.offsetY;
   }
 
+  /// The pixels the renderer draws the frame into, when they are our own ARGB8888 surface.
+  SDL_Surface* screenPixels() const {
+    return surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface : nullptr;
+  }
+
   Affine root() const { return {scale, 0, 0, scale, offX, offY}; }
 
   void drawTree(detail::DrawContext& ctx, const GroupRef& g, const Affine& m) { g->draw(ctx, m, 1.0f); }
@@ -82,7 +91,11 @@ struct Display::Impl {
     ctx.clip = {0, 0, pixelW, pixelH};
     ctx.smooth = cfg.antiAlias;
     ctx.blank = true;
+    ctx.profile = profile;
+    ctx.surface = screenPixels();
+    ctx.frame = ++frames;
     const Affine m = root();
+    occlusion.mark({stage.get(), system.get()}, m, ctx, ctx.frame);
     drawTree(ctx, stage, m);
     drawTree(ctx, system, m);
     drawn = ctx.drawn;
@@ -352,6 +365,7 @@ bool Display::captureJpeg(const std::string& path, const ObjRef& obj, int qualit
 
 int Display::lastDrawn() const { return impl_->drawn; }
 int Display::lastSkipped() const { return impl_->skipped; }
+void Display::setDrawProfile(DrawProfile* profile) { impl_->profile = profile; }
 void Display::flushCaches() { impl_->assets->flush(); }
 void Display::preload(const std::vector<std::string>& paths, BaseDir base) { impl_->assets->preload(paths, base); }
 uint32_t Display::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }

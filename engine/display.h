@@ -1,6 +1,7 @@
 // The screen: the content area fitted to the window, the display tree (stage) and
 // the factories of display objects. Including this header gives every object kind.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "engine/text.h"
 
 namespace eng {
+
+/// Draw time of one kind of object (type, name or picture, pixel size) over the frames drawn
+/// while a profile is set.
+struct DrawCost {
+  int count = 0;
+  double ms = 0;
+};
+using DrawProfile = std::map<std::string, DrawCost>;
 
 /// How the display is set up; filled in by the engine from its configuration.
 struct DisplayConfig {
@@ -101,6 +110,8 @@ public:
   /// Counters for benchmarks: objects drawn and skipped in the last render.
   int lastDrawn() const;
   int lastSkipped() const;
+  /// Benchmarks: while set, every drawn object adds its draw time to the profile (nullptr stops).
+  void setDrawProfile(DrawProfile* profile);
   /// Forgets every cached picture and font (they reload on next use).
   void flushCaches();
   /// Decodes these pictures on a worker thread (during a splash, say), so that the frame that

@@ -1,6 +1,7 @@
 #include "engine/display_object.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/group.h"
@@ -256,8 +257,14 @@ void DisplayObject::commonDrawState(uint64_t& h, bool withBounds) const {
 
 void DisplayObject::drawState(uint64_t& h) const { commonDrawState(h, true); }
 
+bool DisplayObject::opaqueCover(const detail::DrawContext&, const Affine&, float, Bounds&) const { return false; }
+
 void DisplayObject::draw(detail::DrawContext& ctx, const Affine& pm, float pa) const {
   if (!isVisible || removed_) return;
+  if (ctx.frame && hiddenOn_ == ctx.frame) {
+    ++ctx.skipped;
+    return;
+  }
   const float a = pa * float(alpha);
   if (a <= 0.002f) {
     ++ctx.skipped;
@@ -265,7 +272,13 @@ void DisplayObject::draw(detail::DrawContext& ctx, const Affine& pm, float pa) c
   }
   const Affine m = pm * localTransform();
   if (!mask_) {
+    if (!ctx.profile || dynamic_cast<const Group*>(this)) {
+      drawUnmasked(ctx, m, a);
+      return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
     drawUnmasked(ctx, m, a);
+    ctx.note(*this, m, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     return;
   }
   // Masked: draw into a scratch texture over the mask's area, multiply by the mask's

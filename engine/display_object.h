@@ -30,6 +30,7 @@ namespace detail {
 struct DrawContext;
 struct MaskData;
 class Assets;
+class Occlusion;
 }  // namespace detail
 
 /// A colour with components from 0 to 1.
@@ -196,6 +197,9 @@ public:
   /// Folds into h everything that decides how this object (and its subtree) draws, so that
   /// an unchanged hash means an unchanged picture.
   virtual void drawState(uint64_t& h) const;
+  /// The pixel rectangle this object paints entirely opaque when drawn under m at alpha (what
+  /// was below it there cannot show); false when there is none.
+  virtual bool opaqueCover(const detail::DrawContext& ctx, const Affine& m, float alpha, Bounds& out) const;
 
 protected:
   DisplayObject();
@@ -214,6 +218,8 @@ protected:
 private:
   friend class Group;
   friend class Display;
+  friend class detail::Occlusion;
+  mutable uint64_t hiddenOn_ = 0;  ///< the frame in which something opaque drawn later hides it
   Group* parent_ = nullptr;
   bool removed_ = false;
   std::shared_ptr<detail::MaskData> mask_;

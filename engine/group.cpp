@@ -1,6 +1,7 @@
 #include "engine/group.h"
 
 #include <algorithm>
+#include <chrono>
 #include <typeinfo>
 
 #include "engine/internal/draw_context.h"
@@ -186,7 +187,10 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     sc.valid = false;
     return false;
   }
+  const auto t0 = std::chrono::steady_clock::now();
+  bool rebuilt = false;
   if (!sc.valid || sc.count != alike || sc.state != key) {
+    rebuilt = true;
     // Alike two frames running: drawn into the texture, over black as on the screen.
     if (sc.generation != ctx.assets->generation() || sc.w != ctx.viewW || sc.h != ctx.viewH) {
       ctx.assets->release(sc.tex, sc.generation);
@@ -229,6 +233,9 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
   SDL_RenderCopy(r, sc.tex, &ctx.clip, &ctx.clip);
   ctx.blank = sc.blankAfter;
   ++ctx.drawn;
+  if (ctx.profile)
+    ctx.note(rebuilt ? "still picture drawn and copied" : "still picture copied",
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   // The rest, deepest first: the changed child's own remainder, then what follows it above.
   for (size_t d = levels.size(); d-- > 0;) {
     const Level& l = levels[d];

@@ -1,5 +1,7 @@
 #include "engine/image.h"
 
+#include <cmath>
+
 #include "engine/internal/assets.h"
 #include "engine/internal/draw_context.h"
 
@@ -32,6 +34,19 @@ void Image::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha)
   if (!pic_ || pic_->file.empty() || w_ <= 0 || h_ <= 0) return;  // missing: nothing, size kept
   if (!ctx.assets->ensureTexture(*pic_)) return;
   ctx.texture(pic_->tex, m, localBounds(), fill_, alpha, blendMode, pic_->opaque, pic_.get());
+}
+
+bool Image::opaqueCover(const detail::DrawContext& ctx, const Affine& m, float alpha, Bounds& out) const {
+  // As drawUnmasked and DrawContext::texture copy it without blending.
+  if (!pic_ || pic_->file.empty() || !pic_->opaque || !pic_->tex || !ctx.assets ||
+      pic_->generation != ctx.assets->generation() || w_ <= 0 || h_ <= 0 || blendMode != BlendMode::normal ||
+      !detail::DrawContext::solid(alpha * fill_.a) || std::abs(m.b) >= 1e-9 || std::abs(m.c) >= 1e-9)
+    return false;
+  SDL_Rect d = detail::DrawContext::placed(m, localBounds());
+  if (!pic_->shape.uniform) detail::DrawContext::keepOwnSize(d, pic_->shape);
+  if (d.w <= 0 || d.h <= 0) return false;
+  out = {double(d.x), double(d.y), double(d.x + d.w), double(d.y + d.h)};
+  return true;
 }
 
 }  // namespace eng

@@ -24,6 +24,7 @@ public:
   Bounds localBounds() const override { return anchoredRect(w_, h_); }
   bool hitLocal(double lx, double ly) const override { return localBounds().contains(lx, ly); }
   void drawState(uint64_t& h) const override;
+  bool opaqueCover(const detail::DrawContext& ctx, const Affine& m, float alpha, Bounds& out) const override;
 
   /// True when the picture file was found and decoded.
   bool loaded() const;

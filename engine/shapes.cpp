@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/internal/assets.h"
 #include "engine/internal/draw_context.h"
 
 namespace eng {
@@ -24,6 +25,17 @@ void Rect::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) 
   }
   if (fill_.a > 0) ctx.rect(m, l, fill_, alpha, blendMode);
   if (sw > 0) ctx.ring(m, corners(grown(l, sw / 2)), corners(grown(l, -sw / 2)), stroke_, alpha, blendMode);
+}
+
+bool Rect::opaqueCover(const detail::DrawContext&, const Affine& m, float alpha, Bounds& out) const {
+  // A plain rectangle turned by nothing is one solid fill (a stroke, if any, goes over it).
+  if (type() != ObjectType::rect || blendMode != BlendMode::normal || !detail::DrawContext::solid(alpha * fill_.a) ||
+      std::abs(m.b) >= 1e-9 || std::abs(m.c) >= 1e-9 || w_ <= 0 || h_ <= 0)
+    return false;
+  const Bounds b = detail::DrawContext::pixelBox(m, localBounds());
+  const double x = std::floor(b.xMin + 0.5), y = std::floor(b.yMin + 0.5);
+  out = {x, y, x + double(std::lround(b.width())), y + double(std::lround(b.height()))};
+  return out.width() > 0 && out.height() > 0;
 }
 
 void RoundedRect::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
@@ -89,7 +101,12 @@ void Line::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) 
     ++ctx.skipped;
     return;
   }
-  ctx.polyline(m, points, strokeWidth, stroke_, alpha, blendMode);
+  if (!picture_) picture_ = std::make_shared<detail::ShapePicture>();
+  ctx.polyline(*picture_, m, localBounds(), points, strokeWidth, stroke_, alpha, blendMode);
+}
+
+Line::~Line() {
+  if (picture_ && assets_) assets_->release(picture_->tex, picture_->generation);
 }
 
 }  // namespace eng

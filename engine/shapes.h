@@ -1,10 +1,15 @@
 // Vector shapes: rectangles, rounded rectangles, circles and polylines.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/display_object.h"
 
 namespace eng {
+
+namespace detail {
+struct ShapePicture;
+}
 
 /// A filled rectangle with an optional outline (strokeWidth, strokeColor) drawn inside its edge.
 class Rect : public DisplayObject {
@@ -17,6 +22,7 @@ public:
   void setHeight(double h) override { h_ = h < 0 ? 0 : h; }
   Bounds localBounds() const override { return anchoredRect(w_, h_); }
   bool hitLocal(double lx, double ly) const override { return localBounds().contains(lx, ly); }
+  bool opaqueCover(const detail::DrawContext& ctx, const Affine& m, float alpha, Bounds& out) const override;
 
 protected:
   void drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const override;
@@ -57,6 +63,7 @@ protected:
 class Line : public DisplayObject {
 public:
   explicit Line(std::vector<Point> pts) : points(std::move(pts)) { strokeWidth = 1; }
+  ~Line() override;
   ObjectType type() const override { return ObjectType::line; }
   /// Adds a point at the end.
   void append(double px, double py) { points.push_back({px, py}); }
@@ -69,6 +76,9 @@ public:
 
 protected:
   void drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const override;
+
+private:
+  mutable std::shared_ptr<detail::ShapePicture> picture_;
 };
 
 }  // namespace eng

@@ -66,6 +66,8 @@ void Play::build(const eng::GroupRef& view) {
   ui = display.newGroup(view);
   ui->name = "ui";
   services_.captureGroup = view;
+  // The win overlays' pictures, decoded while the player plays, not on the frame of the win.
+  display.preload(WinOverlay::pictures(services_.theme));
 
   background = buildBG(display, slotTheme_, bg, values.directory);
   background->x = s.centerX;

@@ -12,6 +12,16 @@ namespace plumora {
 
 const char* overlayName(WinOverlayKind kind) { return kind == WinOverlayKind::freeSpins ? "freeSpins" : "bigWin"; }
 
+std::vector<std::string> WinOverlay::pictures(const Theme& theme) {
+  std::vector<std::string> paths{kBlackout};
+  for (const WinOverlayKind kind : {WinOverlayKind::bigWin, WinOverlayKind::freeSpins}) {
+    const std::string key = std::string("ui.dialogs.") + overlayName(kind);
+    paths.push_back(theme.picture(key).img);
+    paths.push_back(theme.picture(key + ".text").img);
+  }
+  return paths;
+}
+
 std::shared_ptr<WinOverlay> WinOverlay::show(const PlayServices& services, const eng::GroupRef& ui, Def def) {
   auto overlay = std::make_shared<WinOverlay>(services, std::move(def));
   overlay->build(ui);

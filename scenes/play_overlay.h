@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/group.h"
 #include "engine/image.h"
@@ -39,6 +40,9 @@ public:
     std::function<void()> onCount;  ///< when the count starts
     std::function<void()> onGone;   ///< when the overlay picture has gone
   };
+
+  /// The pictures both overlays show, to decode ahead of the first (off the frame).
+  static std::vector<std::string> pictures(const Theme& theme);
 
   /// Shows an overlay in `ui` (the play scene's top layer).
   static std::shared_ptr<WinOverlay> show(const PlayServices& services, const eng::GroupRef& ui, Def def);

@@ -211,7 +211,19 @@ bool Assets::ensureTexture(Picture& p) {
   p.ph = s->h;
   p.opaque = d.opaque;
   p.shape = d.shape;
-  p.tex = SDL_CreateTextureFromSurface(renderer_, s);
+  p.tex = nullptr;
+  SDL_RendererInfo info;
+  if (p.opaque && s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE)) {
+    // Readable (a software renderer's streaming texture is its pixels): drawn darkened in a
+    // fade without SDL's per-pixel blit (see DrawContext::texture).
+    p.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (p.tex && SDL_UpdateTexture(p.tex, nullptr, s->pixels, s->pitch) != 0) {
+      SDL_DestroyTexture(p.tex);
+      p.tex = nullptr;
+    }
+  }
+  if (!p.tex) p.tex = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   p.generation = generation_;
   p.loaded = p.tex != nullptr;

@@ -1,7 +1,12 @@
 #include "engine/internal/draw_context.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace eng::detail {
 
@@ -9,11 +14,118 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 Uint8 u8(double v) { return Uint8(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
+
+/// x / 255 for x < 65536, exactly.
+inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
+
+/// A blended fill over one row of ARGB8888 pixels, with SDL's arithmetic: each channel
+/// becomes c·a/255 + channel·(255 − a)/255, in whole numbers, alpha included.
+void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva)), m = _mm_set1_epi16(short(0x8081));
+  const __m128i plus = _mm_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
+                                      short(add[1]), short(add[2]), short(add[3]));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    lo = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, k), m), 7), plus);
+    hi = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, k), m), 7), plus);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 v = p[i];
+    Uint32 out = 0;
+    for (int c = 0; c < 4; ++c) out |= (div255(inva * ((v >> (8 * c)) & 0xFF)) + add[c]) << (8 * c);
+    p[i] = out;
+  }
+}
+/// A copy of a row of ARGB8888 pixels with each colour channel times k[c] / 255 (blue,
+/// green, red), in whole numbers, alpha kept.
+void modulateRow(const Uint32* from, Uint32* to, int n, const unsigned k[3]) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081));
+  const __m128i f =
+      _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), 255, short(k[0]), short(k[1]), short(k[2]), 255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    lo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, f), m), 7);
+    hi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, f), m), 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 v = from[i];
+    Uint32 out = v & 0xFF000000u;
+    for (int c = 0; c < 3; ++c) out |= div255(k[c] * ((v >> (8 * c)) & 0xFF)) << (8 * c);
+    to[i] = out;
+  }
+}
 }  // namespace
 
 SDL_BlendMode sdlBlend(BlendMode mode, bool opaqueAndSolid) {
   if (mode == BlendMode::add) return SDL_BLENDMODE_ADD;
   return opaqueAndSolid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+void DrawContext::fill(const SDL_Rect& dst, SDL_Color c, BlendMode mode) {
+  blank = false;
+  SDL_Rect d;
+  if (!SDL_IntersectRect(&dst, &clip, &d)) return;
+  if (!surface || mode != BlendMode::normal || c.a == 255 || SDL_MUSTLOCK(surface)) {
+    SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, c.a == 255));
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(r, &dst);
+    return;
+  }
+  SDL_RenderFlush(r);  // what is queued lands first
+  // Bytes of an ARGB8888 pixel in memory: blue, green, red, alpha.
+  const unsigned add[4] = {div255(c.b * c.a), div255(c.g * c.a), div255(c.r * c.a), c.a};
+  for (int y = d.y; y < d.y + d.h; ++y)
+    blendRow(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x, d.w,
+             add, 255u - c.a);
+}
+
+void DrawContext::note(const std::string& what, double ms) {
+  DrawCost& c = (*profile)[what];
+  ++c.count;
+  c.ms += ms;
+}
+
+void DrawContext::note(const DisplayObject& o, const Affine& m, double ms) {
+  std::string key = o.typeName();
+  if (!o.name.empty()) key += " " + o.name;
+  if (auto* i = dynamic_cast<const Image*>(&o)) key += " " + i->path().substr(i->path().find_last_of('/') + 1);
+  const Bounds b = pixelBox(m, o.localBounds());
+  // Sizes to 10 px, so that a pulsing object stays one entry.
+  key += " " + std::to_string(int(std::lround(b.width() / 10)) * 10) + "x" +
+         std::to_string(int(std::lround(b.height() / 10)) * 10);
+  note(key, ms);
+}
+
+bool DrawContext::solid(float a) { return u8(a) == 255; }
+
+SDL_Rect DrawContext::placed(const Affine& m, const Bounds& l) {
+  const Point p0 = m.apply(l.xMin, l.yMin), p1 = m.apply(l.xMax, l.yMax);
+  // Size rounded on its own: a picture keeps its exact pixel size wherever it moves.
+  return {int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
+          int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+}
+
+void DrawContext::keepOwnSize(SDL_Rect& dst, const PictureShape& shape) {
+  // Laid a pixel or two larger or smaller than itself (a full-screen background over the
+  // screen's extra rows): copied at its own size, centred, which skips the scaled path.
+  const int dw = dst.w - shape.pw, dh = dst.h - shape.ph;
+  if ((dw || dh) && std::abs(dw) <= 2 && std::abs(dh) <= 2 && std::abs(dw) * 100 <= shape.pw &&
+      std::abs(dh) * 100 <= shape.ph) {
+    dst.x += dw / 2;
+    dst.y += dh / 2;
+    dst.w = shape.pw;
+    dst.h = shape.ph;
+  }
 }
 
 Bounds DrawContext::pixelBox(const Affine& m, const Bounds& l) {
@@ -82,36 +194,25 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   ++drawn;
   if (axisAligned) {
     // Axis-aligned: whole pixels, so unscaled pictures take SDL's plain blit path.
-    const Point p0 = m.apply(l.xMin, l.yMin), p1 = m.apply(l.xMax, l.yMax);
-    // Size rounded on its own: a picture keeps its exact pixel size wherever it moves.
-    SDL_Rect dst{int(std::floor(std::min(p0.x, p1.x) + 0.5)), int(std::floor(std::min(p0.y, p1.y) + 0.5)),
-                 int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+    SDL_Rect dst = placed(m, l);
     if (dst.w <= 0 || dst.h <= 0) return;
     const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
     if (shape && shape->uniform) {
       // One colour: a fill costs a fraction of a stretched copy (full-screen dim layers).
       const float k = a * float(shape->colour >> 24) / 255.0f;
       const Uint8 ka = u8(k);
-      SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, ka == 255));
-      SDL_SetRenderDrawColor(r, u8(tint.r * float((shape->colour >> 16) & 0xFF) / 255.0f),
-                             u8(tint.g * float((shape->colour >> 8) & 0xFF) / 255.0f),
-                             u8(tint.b * float(shape->colour & 0xFF) / 255.0f), ka);
-      if (ka > 0) SDL_RenderFillRect(r, &dst);
+      if (ka > 0)
+        fill(dst,
+             {u8(tint.r * float((shape->colour >> 16) & 0xFF) / 255.0f),
+              u8(tint.g * float((shape->colour >> 8) & 0xFF) / 255.0f),
+              u8(tint.b * float(shape->colour & 0xFF) / 255.0f), ka},
+             mode);
       return;
     }
-    if (shape) {
-      // Laid a pixel or two larger or smaller than itself (a full-screen background over the
-      // screen's extra rows): copied at its own size, centred, which skips the scaled path.
-      const int dw = dst.w - shape->pw, dh = dst.h - shape->ph;
-      if ((dw || dh) && std::abs(dw) <= 2 && std::abs(dh) <= 2 && std::abs(dw) * 100 <= shape->pw &&
-          std::abs(dh) * 100 <= shape->ph) {
-        dst.x += dw / 2;
-        dst.y += dh / 2;
-        dst.w = shape->pw;
-        dst.h = shape->ph;
-      }
-    }
-    if (flip) {
+    if (shape) keepOwnSize(dst, *shape);
+    if (overBlack && !flip && shape && dst.w == shape->pw && dst.h == shape->ph && darkenedCopy(t, dst, tint, a)) {
+      return;
+    } else if (flip) {
       SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
     } else if (shape && shape->hole.w > 0 && shape->hole.h > 0) {
       // A frame: its empty middle is not blended, only the four bands around it.
@@ -148,6 +249,30 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   const double w = (l.xMax - l.xMin) * sx, h = (l.yMax - l.yMin) * sy;
   const SDL_FRect dst{float(c.x - w / 2), float(c.y - h / 2), float(w), float(h)};
   SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr, det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+bool DrawContext::darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a) {
+  SDL_Rect d;
+  if (!surface || SDL_MUSTLOCK(surface) || !SDL_IntersectRect(&dst, &clip, &d)) return false;
+  Uint32 format = 0;
+  int access = 0;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_QueryTexture(t, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  SDL_RenderFlush(r);  // what is queued lands first
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  // SDL's colour-modulated copy: each channel times the factor / 255, alpha kept.
+  const unsigned k[3] = {u8(tint.b * a), u8(tint.g * a), u8(tint.r * a)};
+  for (int y = d.y; y < d.y + d.h; ++y) {
+    const auto* from =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + size_t(y - dst.y) * pitch) + (d.x - dst.x);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x;
+    modulateRow(from, to, d.w, k);
+  }
+  SDL_UnlockTexture(t);
+  return true;
 }
 
 SDL_Texture* DrawContext::scaledCopy(SDL_Texture* t, Picture& pic, int w, int h) {
@@ -232,10 +357,7 @@ void DrawContext::rect(const Affine& m, const Bounds& l, Color c, float alpha, B
   if (std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9) {
     const SDL_Rect dst{int(std::floor(box.xMin + 0.5)), int(std::floor(box.yMin + 0.5)), int(std::lround(box.width())),
                        int(std::lround(box.height()))};
-    SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, a8 == 255));
-    SDL_SetRenderDrawColor(r, u8(c.r), u8(c.g), u8(c.b), a8);
-    SDL_RenderFillRect(r, &dst);
-    blank = false;
+    fill(dst, {u8(c.r), u8(c.g), u8(c.b), a8}, mode);
     return;
   }
   polygon(m, {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}}, c, alpha, mode);
@@ -360,6 +482,90 @@ void DrawContext::polyline(const Affine& m, const std::vector<Point>& pts, doubl
   }
   // Translucent thick lines show slightly denser joints where triangles overlap.
   geometry(verts_, idx_, mode, col.a != 255);
+}
+
+void DrawContext::polyline(ShapePicture& sp, const Affine& m, const Bounds& l, const std::vector<Point>& pts, double w,
+                           Color c, float alpha, BlendMode mode) {
+  constexpr int kMaxPixels = 1024 * 600;
+  const float a = alpha * c.a;
+  // Whole pixels of the translation only move the picture; the rest decides how it looks.
+  const double ox = std::floor(m.tx), oy = std::floor(m.ty);
+  uint64_t key = 0;
+  for (double v : {m.a, m.b, m.c, m.d, m.tx - ox, m.ty - oy, w, double(c.r), double(c.g), double(c.b), double(a)})
+    mix(key, v);
+  mix(key, uint64_t(smooth) | uint64_t(viewW) << 1 | uint64_t(viewH) << 20);
+  for (const auto& p : pts) {
+    mix(key, p.x);
+    mix(key, p.y);
+  }
+  const Bounds box = pixelBox(m, l);
+  const int x0 = int(std::floor(box.xMin)) - 2, y0 = int(std::floor(box.yMin)) - 2;
+  const int pw = int(std::ceil(box.xMax)) + 2 - x0, ph = int(std::ceil(box.yMax)) + 2 - y0;
+  const bool keep = assets && mode == BlendMode::normal && a > 0.002f && pw * ph <= kMaxPixels;
+  if (!keep || key != sp.key || (sp.tex && sp.generation != assets->generation())) {
+    // A look seen for the first time is drawn as usual; the picture is made when it repeats.
+    if (assets) assets->release(sp.tex, sp.generation);
+    sp.key = key;
+    polyline(m, pts, w, c, alpha, mode);
+    return;
+  }
+  if (!sp.tex) {
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+    if (!target) {
+      polyline(m, pts, w, c, alpha, mode);
+      return;
+    }
+    SDL_Texture* old = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, target);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    DrawContext sub;
+    sub.r = r;
+    sub.assets = assets;
+    sub.viewW = pw;
+    sub.viewH = ph;
+    sub.clip = {0, 0, pw, ph};
+    sub.smooth = smooth;
+    sub.polyline(Affine{1, 0, 0, 1, -double(x0), -double(y0)} * m, pts, w, c, alpha, mode);
+    std::vector<Uint32> px(size_t(pw) * ph);
+    const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), pw * 4) == 0;
+    SDL_SetRenderTarget(r, old);
+    popClip(clip);
+    SDL_DestroyTexture(target);
+    // Blended over clear, the colours came out multiplied by their alpha: made straight again.
+    for (Uint32& q : px) {
+      const unsigned qa = q >> 24;
+      if (qa == 0 || qa == 255) continue;
+      const unsigned qr = std::min(255u, ((q >> 16) & 0xFF) * 255 / qa);
+      const unsigned qg = std::min(255u, ((q >> 8) & 0xFF) * 255 / qa);
+      const unsigned qb = std::min(255u, (q & 0xFF) * 255 / qa);
+      q = qa << 24 | qr << 16 | qg << 8 | qb;
+    }
+    if (read) sp.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+    if (sp.tex && SDL_UpdateTexture(sp.tex, nullptr, px.data(), pw * 4) != 0) {
+      SDL_DestroyTexture(sp.tex);
+      sp.tex = nullptr;
+    }
+    if (!sp.tex) {
+      sp.key = 0;
+      polyline(m, pts, w, c, alpha, mode);
+      return;
+    }
+    sp.generation = assets->generation();
+    sp.dx = x0 - int(ox);
+    sp.dy = y0 - int(oy);
+    sp.w = pw;
+    sp.h = ph;
+  }
+  ++drawn;
+  blank = false;
+  SDL_SetTextureBlendMode(sp.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(sp.tex, 255);
+  SDL_SetTextureColorMod(sp.tex, 255, 255, 255);
+  const SDL_Rect dst{int(ox) + sp.dx, int(oy) + sp.dy, sp.w, sp.h};
+  SDL_RenderCopy(r, sp.tex, nullptr, &dst);
 }
 
 void DrawContext::softEdge(const std::vector<Point>& p, int side, double maxInset, SDL_Color col,

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/display.h"
 #include "engine/display_object.h"
 #include "engine/internal/assets.h"
 
@@ -23,7 +24,24 @@ struct DrawContext {
   bool smooth = false;
   /// Nothing drawn yet over the opaque black the target was cleared to.
   bool blank = false;
+  /// The target's pixels when it is a software surface in ARGB8888 (the screen, not a texture):
+  /// translucent fills are blended here directly, faster than SDL's per-pixel loop.
+  SDL_Surface* surface = nullptr;
+  /// The frame whose occlusion marks apply here (0: none, as in pictures drawn off the screen).
+  uint64_t frame = 0;
+  /// Benchmarks: draw times per kind of object, when set.
+  DrawProfile* profile = nullptr;
 
+  /// Adds a draw's time to the profile under the object's kind and pixel size.
+  void note(const DisplayObject& o, const Affine& m, double ms);
+  void note(const std::string& what, double ms);
+
+  /// An alpha that rounds to fully solid.
+  static bool solid(float a);
+  /// Whole pixels of an axis-aligned local rectangle under m, as pictures and fills are placed.
+  static SDL_Rect placed(const Affine& m, const Bounds& local);
+  /// A picture laid within two pixels of its own size is copied at that size, centred.
+  static void keepOwnSize(SDL_Rect& dst, const PictureShape& shape);
   /// Pixel bounding box of a local rectangle under m.
   static Bounds pixelBox(const Affine& m, const Bounds& local);
   /// True when box misses the clip (nothing to draw).
@@ -35,6 +53,8 @@ struct DrawContext {
   /// Draws a texture stretched over a local rectangle.
   void texture(SDL_Texture* t, const Affine& m, const Bounds& local, Color tint, float alpha, BlendMode mode,
                bool opaque, Picture* pic = nullptr);
+  /// Fills a pixel rectangle (within the clip) in one colour.
+  void fill(const SDL_Rect& dst, SDL_Color c, BlendMode mode);
   /// Fills a local rectangle.
   void rect(const Affine& m, const Bounds& local, Color c, float alpha, BlendMode mode);
   /// Fills a convex polygon given in local units (triangle fan from the first point).
@@ -44,6 +64,9 @@ struct DrawContext {
             BlendMode mode);
   /// A polyline of width w (local units).
   void polyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float alpha, BlendMode mode);
+  /// The same, kept in sp while it looks the same (local bounds l), when that pays.
+  void polyline(ShapePicture& sp, const Affine& m, const Bounds& l, const std::vector<Point>& pts, double w, Color c,
+                float alpha, BlendMode mode);
 
 private:
   void geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend);
@@ -56,6 +79,9 @@ private:
   /// sizes, the latest few per picture), so a steady scaled draw is a plain copy; nullptr
   /// when not kept.
   SDL_Texture* scaledCopy(SDL_Texture* t, Picture& pic, int w, int h);
+  /// An opaque picture copied at its size onto the screen's pixels with its colours scaled
+  /// by tint × a; false when its pixels cannot be read (then SDL draws it).
+  bool darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a);
   void smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a, BlendMode mode);
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
@@ -63,6 +89,15 @@ private:
   std::vector<Point> px_, px2_, in_, in2_;
   std::vector<SDL_Vertex> fringeVerts_;
   std::vector<int> fringeIdx_;
+};
+
+/// A shape's drawing kept as a picture while its look stays the same (win lines held on the
+/// screen): drawn into a clear texture once its look repeats, then copied.
+struct ShapePicture {
+  SDL_Texture* tex = nullptr;
+  uint64_t generation = 0;
+  uint64_t key = 0;                  ///< the look: geometry, colour, alpha, transform but for whole pixels
+  int dx = 0, dy = 0, w = 0, h = 0;  ///< the picture's place from the whole-pixel origin
 };
 
 /// A group's picture kept while it does not change (see Group::cacheWhenStill).

@@ -465,7 +465,7 @@ void buildScene(eng::Display& d) {
 /// Compares a captured frame with a reference picture rendered by the drawing as it was
 /// before its shortcuts: a picture may move by up to a pixel, never lose or gain a part.
 /// PLUMORA_WRITE_REFERENCE=1 writes the reference instead.
-void expectLikeReference(const std::string& png, const std::string& name) {
+void expectLikeReference(const std::string& png, const std::string& name, int worstAllowed = 24) {
   const std::string reference = std::string(PLUMORA_SOURCE_DIR) + "/tests/engine/data/" + name + ".png";
   if (std::getenv("PLUMORA_WRITE_REFERENCE")) fs::copy_file(png, reference, fs::copy_options::overwrite_existing);
   const auto want = eng::testing::readPicture(reference);
@@ -481,7 +481,7 @@ void expectLikeReference(const std::string& png, const std::string& name) {
       worst = std::max(worst, diff);
       sum += diff;
     }
-  EXPECT_LE(worst, 24) << name;
+  EXPECT_LE(worst, worstAllowed) << name;
   EXPECT_LT(sum / (3.0 * double(got->argb.size())), 0.6) << name;
 }
 
@@ -572,4 +572,194 @@ TEST_F(Render, AStillSceneAndAFadingOneLookAsWhenDrawnObjectByObject) {
   scene->alpha = 0.5;
   ASSERT_TRUE(d.capturePng(png));
   expectLikeReference(png, "fading_scene_reference");
+}
+
+TEST_F(Render, TranslucentFillsOnTheScreenBlendAsSdlDoes) {
+  same::writePictures(res);
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  // Every alpha step that matters for the arithmetic: nearly clear, half, nearly solid; tinted
+  // and plain; a dim picture and rectangles; one clipped by a container.
+  const float alphas[] = {0.01f, 0.2f, 0.5f, 0.73f, 0.99f};
+  for (int i = 0; i < 5; ++i) {
+    auto r = d.newRect(nullptr, 140 + i * 270, 200, 230, 300);
+    r->setFillColor(0.9f, 0.3f + 0.1f * float(i), 0.1f, alphas[i]);
+    auto pic = d.newImageRect(nullptr, "images/glass.png", 230, 200);
+    pic->x = 140 + i * 270;
+    pic->y = 520;
+    pic->alpha = alphas[4 - i];
+    if (i % 2) pic->setFillColor(1, 0.6f, 0.3f);
+  }
+  auto box = d.newContainer(nullptr, 301, 151);
+  box->x = 700.5;
+  box->y = 700;
+  d.newRect(box, 0, 0, 900, 400)->setFillColor(0.2f, 0.8f, 0.4f, 0.37f);
+  auto dim = d.newImageRect(nullptr, "images/dim.png", 1365, 770);
+  dim->x = 682.5;
+  dim->y = 384;
+  dim->alpha = 0.35;
+  const std::string png = t.docs.file("fills.png");
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "translucent_fills_reference", 0);
+}
+
+namespace hidden {
+
+/// An opaque picture with detail, so that a wrong copy shows.
+void writePanel(const TempDir& res) {
+  eng::testing::Pixels p;
+  p.width = 420;
+  p.height = 260;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      p.argb.push_back(0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 5) & 0xFF) << 8 | 0x40);
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/panel.png"), p));
+}
+
+struct Scene {
+  std::shared_ptr<eng::Image> panel;
+  std::shared_ptr<eng::Rect> plate;
+};
+
+/// Things under opaque pictures and fills, and the cases that must not hide them: a cover
+/// clipped by a container, a turned one, one at nearly full alpha, one only partly over.
+Scene build(eng::Display& d, const eng::GroupRef& root) {
+  auto bg = d.newImageRect(root, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  eng::TextDef def;
+  def.text = "UNDER";
+  def.font = "Test-Bold";
+  def.fontSize = 40;
+  // Under the panel: a group with a shape, a text and a translucent picture; a rect that sticks out.
+  auto under = d.newGroup(root);
+  d.newRoundedRect(under, 300, 200, 200, 120, 18)->setFillColor(0.9f, 0.1f, 0.2f);
+  auto label = d.newText(under, def);
+  label->x = 300;
+  label->y = 200;
+  auto glass = d.newImageRect(under, "images/glass.png", 120, 80);
+  glass->x = 380;
+  glass->y = 260;
+  auto sticks = d.newRect(root, 480, 300, 120, 60);
+  sticks->setFillColor(0.1f, 0.9f, 0.3f);
+  Scene s;
+  s.panel = d.newImage(root, "images/panel.png");
+  s.panel->x = 300;
+  s.panel->y = 220;
+  // A solid plate larger than the container that clips it: outside the clip it hides nothing.
+  d.newCircle(root, 900, 200, 60)->setFillColor(0.2f, 0.3f, 1);
+  d.newCircle(root, 900, 330, 40)->setFillColor(1, 1, 0.2f);
+  auto box = d.newContainer(root, 300, 200);
+  box->x = 900;
+  box->y = 180;
+  s.plate = d.newRect(box, 0, 0, 320, 400);
+  s.plate->setFillColor(0.3f, 0.25f, 0.2f);
+  // Turned and nearly solid pictures over circles: those show around or through them.
+  d.newCircle(root, 300, 560, 70)->setFillColor(1, 0.5f, 0);
+  auto turned = d.newImage(root, "images/panel.png");
+  turned->x = 300;
+  turned->y = 560;
+  turned->xScale = turned->yScale = 0.5;
+  turned->rotation = 30;
+  d.newCircle(root, 900, 600, 70)->setFillColor(0, 1, 1);
+  auto almost = d.newImage(root, "images/panel.png");
+  almost->x = 900;
+  almost->y = 600;
+  almost->alpha = 0.97;
+  auto dim = d.newRect(root, 682.5, 384, 1365, 770);
+  dim->setFillColor(0, 0, 0, 0.3f);
+  return s;
+}
+
+}  // namespace hidden
+
+TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
+  same::writePictures(res);
+  hidden::writePanel(res);
+  for (const bool inScene : {false, true}) {
+    SCOPED_TRACE(inScene ? "in a still scene" : "on the stage");
+    TestEngine t(res.path());
+    auto& d = t->display();
+    auto root = d.newGroup();
+    root->cacheWhenStill = inScene;
+    const hidden::Scene s = hidden::build(d, root);
+    const std::string png = t.docs.file("hidden.png");
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(d.capturePng(png));
+      expectLikeReference(png, "hidden_reference", 0);
+      // Nothing here is off the screen or clear: what is skipped was hidden (the group under
+      // the panel and the circle under the plate).
+      if (!inScene) EXPECT_GE(d.lastSkipped(), 2);
+    }
+    // Covers moved away: what they hid shows at once, in a kept scene too.
+    s.panel->x += 260;
+    s.plate->y += 150;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(d.capturePng(png));
+      expectLikeReference(png, "hidden_moved_reference", 0);
+    }
+  }
+}
+
+TEST_F(Render, AnOpaquePictureFadingOverBlackIsDarkenedAsSdlDoes) {
+  same::writePictures(res);
+  hidden::writePanel(res);
+  TestEngine t(res.path());
+  auto& d = t->display();
+  // A tinted background in a clip, then a picture partly off the screen's top-left corner.
+  auto box = d.newContainer(nullptr, 901, 501);
+  box->x = 650;
+  box->y = 400;
+  auto bg = d.newImageRect(box, "images/bg.png", 1365, 770);
+  bg->y = -16;
+  bg->alpha = 0.37;
+  bg->setFillColor(0.9f, 0.8f, 1);
+  const std::string png = t.docs.file("darkened.png");
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "darkened_clipped_reference", 0);
+  box->isVisible = false;
+  auto panel = d.newImage(nullptr, "images/panel.png");
+  panel->x = 100;
+  panel->y = 90;
+  panel->alpha = 0.6;
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "darkened_corner_reference", 0);
+}
+
+TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
+  same::writePictures(res);
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  // As win lines are: thick with joints, thin, a hairline, translucent; at whole and part pixels.
+  // Kept as pictures from the second frame, they may differ from the drawn ones by rounding.
+  const struct {
+    double y, width;
+    float alpha;
+  } lines[] = {{150.3, 14, 1}, {300, 5, 0.7f}, {420.5, 1, 1}, {560, 0.6, 1}, {680.25, 9, 0.35f}};
+  std::vector<std::shared_ptr<eng::Line>> made;
+  for (const auto& l : lines) {
+    auto line = d.newLine(nullptr, {{60, l.y}, {400, l.y + 90}, {700, l.y - 60}, {1000, l.y + 40}, {1300, l.y}});
+    line->strokeWidth = l.width;
+    line->setStrokeColor(1, 0.85f, 0.2f, l.alpha);
+    made.push_back(line);
+  }
+  const std::string png = t.docs.file("lines.png");
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "lines_reference", 4);
+  }
+  // Moved by whole and part pixels, and one recoloured: each frame as drawn anew.
+  made[0]->x += 3;
+  made[2]->x += 0.5;
+  made[4]->setStrokeColor(0.2f, 0.9f, 1, 0.35f);
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, "lines_moved_reference", 4);
+  }
 }
