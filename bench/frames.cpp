@@ -82,7 +82,14 @@ plumora::rules::Grid bonusGrid() { return grid({1, kBonus, 3, 4, 5, 4, 1, kBonus
 /// One run: a fresh game and documents folder, every screen measured in turn.
 class Run {
 public:
-  Run(bool antiAlias, bool profile) : te(PLUMORA_TEST_RESOURCES), profile(profile) {
+  /// Headless, but saving as the game does: records are written off the frame.
+  static eng::EngineConfig gameConfig() {
+    eng::EngineConfig c = eng::testing::headlessConfig("", PLUMORA_TEST_RESOURCES);
+    c.backgroundWrites = true;
+    return c;
+  }
+
+  Run(bool antiAlias, bool profile) : te(gameConfig()), profile(profile) {
     const std::string settings = te.docs.file("settings.json");
     std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
     game = std::make_unique<plumora::Game>(*te.engine, plumora::GameOptions{settings});
