@@ -14,12 +14,13 @@
 namespace plumora {
 namespace {
 
-constexpr double kPanelW = 860, kPanelH = 610;
-constexpr double kLabelX = -395;
-constexpr double kOptionW = 104, kOptionH = 56, kOptionGap = 12;
-constexpr double kOptionsRight = 395;  // the last option's right edge
-constexpr double kRowY[] = {-145, -65, 5, 75, 145};
-constexpr double kButtonsY = 250;
+constexpr double kPanelW = 900, kPanelH = 640;
+constexpr double kLabelX = -410;
+constexpr double kOptionW = 100, kOptionH = 54, kOptionGap = 12;
+constexpr double kOptionsRight = 410;  // the last option's right edge
+constexpr double kRowY[] = {-165, -95, -30, 50, 135};
+constexpr double kNoteBelow = 15, kNoteAbove = 12;  // a two-line label about its row
+constexpr double kButtonsY = 255;
 
 constexpr eng::Color kPanelFill{0.20f, 0.07f, 0.32f, 0.97f};
 constexpr eng::Color kGold{1.0f, 0.84f, 0.30f, 1};
@@ -48,6 +49,7 @@ public:
       : s_(services),
         parent_(parent),
         bold_(services.theme.string("mainFont.bold")),
+        regular_(services.theme.string("mainFont.regular")),
         display_(services.theme.text("ui.spinButton.text").font) {}
 
   std::shared_ptr<eng::Text> text(const std::string& value, const std::string& font, double size, eng::Color color,
@@ -65,6 +67,13 @@ public:
 
   std::shared_ptr<eng::Text> label(const std::string& value, double y) {
     auto t = text(value, bold_, 24, kCream, kLabelX, y);
+    t->anchorX = 0;
+    return t;
+  }
+  /// A label with a smaller line under it (returned).
+  std::shared_ptr<eng::Text> label(const std::string& value, const std::string& note, double y) {
+    label(value, y - kNoteAbove);
+    auto t = text(note, regular_, 18, kCream, kLabelX, y + kNoteBelow);
     t->anchorX = 0;
     return t;
   }
@@ -94,7 +103,7 @@ public:
 private:
   const DialogServices& s_;
   eng::GroupRef parent_;
-  std::string bold_, display_;
+  std::string bold_, regular_, display_;
 };
 
 std::string times(int n) { return n == 0 ? "OFF" : std::to_string(n) + "x"; }
@@ -133,7 +142,7 @@ void AutoplayChooser::fill(const HostRef& host, const DialogEntry& entry) {
   bg->addTapListener([](eng::TapEvent&) { return true; });
 
   Builder b(services_, panel);
-  b.text("AUTOPLAY", b.displayFont(), 58, kGold, 0, -245)->name = "autoplay.title";
+  b.text("AUTOPLAY", b.displayFont(), 58, kGold, 0, -262)->name = "autoplay.title";
 
   // The choices, shown by refresh(); every option's tap changes one and shows them all again.
   struct State {
@@ -150,8 +159,8 @@ void AutoplayChooser::fill(const HostRef& host, const DialogEntry& entry) {
     if (!st) return;
     st->plan.balanceBelow = AutoplayPlan::balanceLimit(balance, st->balancePercent);
     for (const auto& show : st->shows) show();
-    st->limit->setText(st->balancePercent == 0 ? ""
-                                               : "stops below " + Helpers::addThous(st->plan.balanceBelow) + " coins");
+    st->limit->setText(st->balancePercent == 0 ? "a share of the balance now"
+                                               : "that is " + Helpers::addThous(st->plan.balanceBelow) + " coins");
   };
   // The options hold the state; it lives as long as the panel.
   panel->field("autoplay.state") = state;
@@ -187,7 +196,7 @@ void AutoplayChooser::fill(const HostRef& host, const DialogEntry& entry) {
   toggle("autoplay.stopBonus", "STOP ON ANY BONUS GAME", kRowY[1], &AutoplayPlan::stopOnBonus);
   toggle("autoplay.stopFreeSpins", "STOP WHEN FREE SPINS ARE WON", kRowY[2], &AutoplayPlan::stopOnFreeSpins);
 
-  b.label("STOP ON A WIN ABOVE (x TOTAL BET)", kRowY[3]);
+  b.label("STOP ON A WIN ABOVE", "times the total bet", kRowY[3]);
   const int winCount = static_cast<int>(std::size(AutoplayPlan::kWinChoices));
   for (int i = 0; i < winCount; ++i) {
     const int n = AutoplayPlan::kWinChoices[i];
@@ -201,7 +210,8 @@ void AutoplayChooser::fill(const HostRef& host, const DialogEntry& entry) {
     });
   }
 
-  b.label("STOP IF THE BALANCE FALLS BELOW", kRowY[4]);
+  state->limit = b.label("STOP BELOW A BALANCE OF", "", kRowY[4]);
+  state->limit->name = "autoplay.limit";
   const int balanceCount = static_cast<int>(std::size(AutoplayPlan::kBalanceChoices));
   for (int i = 0; i < balanceCount; ++i) {
     const int n = AutoplayPlan::kBalanceChoices[i];
@@ -214,10 +224,6 @@ void AutoplayChooser::fill(const HostRef& host, const DialogEntry& entry) {
       if (auto st = weak.lock()) o.show(st->balancePercent == n);
     });
   }
-  state->limit = b.text("", services_.theme.string("mainFont.regular"), 20, kCream,
-                        Builder::optionX(0, 4) - kOptionW / 2, kRowY[4] + 48);
-  state->limit->name = "autoplay.limit";
-  state->limit->anchorX = 0;
   refresh();
 
   std::weak_ptr<DialogHost> weakHost = host;

@@ -115,7 +115,7 @@ TEST(Autoplay, StopsOnceTheBalanceFallsBelowTheChosenShare) {
   rig.tapOk("autoplayButton");
   rig.driver().advance(300);
   rig.tapOk("autoplay.balance.75");
-  EXPECT_EQ(rig.text("autoplay.limit"), "stops below 75,000 coins");
+  EXPECT_EQ(rig.text("autoplay.limit"), "that is 75,000 coins");
   rig.tapOk("autoplay.spins.100");
   rig.tapOk("autoplay.start");
   ASSERT_TRUE(rig.runOut());
