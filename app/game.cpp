@@ -60,6 +60,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   coinOffers.install();
   dailyWheel.install();
   socialLogin.install();
+  autoplayChooser.install();
   wireModel();
 }
 
@@ -99,10 +100,10 @@ bool Game::strictDialogs() {
 }
 
 PlayServices Game::playServices() {
-  return PlayServices{engine,   registries, screen,        theme,           sound,        buttonFeedback, helpers,
-                      model,    gameSave,   dialogs,       dialogTemplates, analytics,    publicStats,    privateStats,
-                      jackpots, selection,  machines,      levelGroup,      captureGroup, scriptedDraws,  piggyBank,
-                      payTable, shop,       playerSettings};
+  return PlayServices{engine,   registries, screen,         theme,           sound,        buttonFeedback, helpers,
+                      model,    gameSave,   dialogs,        dialogTemplates, analytics,    publicStats,    privateStats,
+                      jackpots, selection,  machines,       levelGroup,      captureGroup, scriptedDraws,  piggyBank,
+                      payTable, shop,       playerSettings, autoplayChooser};
 }
 
 JackpotsContext Game::jackpotsContext() {

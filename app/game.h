@@ -47,6 +47,7 @@
 #include "platform/push.h"
 #include "platform/social.h"
 #include "platform/store.h"
+#include "scenes/autoplay_chooser.h"
 #include "scenes/lobby.h"
 #include "scenes/lobby_services.h"
 #include "scenes/machine_download.h"
@@ -231,6 +232,8 @@ public:
   DailyWheel dailyWheel{dialogTemplates.services(), dialogs, colors};
   /// The pay table (`payTable`) with the certified figures of its footer.
   PayTable payTable{dialogTemplates.services(), dialogs, selection};
+  /// The autoplay chooser; the open machine's autoplay takes up its choice.
+  AutoplayChooser autoplayChooser{dialogTemplates.services(), dialogs};
   /// `facebookListener`, `getFbFriendList`, `inviteFbFriends`.
   SocialLogin socialLogin{SocialLoginServices{engine, registries, screen, sound, model, analytics, social, dialogs,
                                               menu, vault, addresses.socialAPIBase, settings.fbAppID,

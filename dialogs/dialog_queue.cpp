@@ -96,6 +96,12 @@ bool DialogQueue::replaceAll(DialogEntry entry) {
 }
 
 HostRef DialogQueue::createDialog() {
+  HostRef host = newHost();
+  opened.emit({});
+  return host;
+}
+
+HostRef DialogQueue::newHost() {
   auto& display = engine_.display();
   auto group = display.newGroup(nullptr);
   group->name = "dialog";
@@ -143,7 +149,7 @@ void DialogQueue::processDialogs() {
       entries_.pop_front();
       continue;
     }
-    HostRef host = createDialog();
+    HostRef host = newHost();
     host->fromQueue_ = true;
     host->entry_ = entry;
     dialog = host;
@@ -153,6 +159,7 @@ void DialogQueue::processDialogs() {
       g->x = screen_.centerX;
       g->y = screen_.centerY;
     }
+    opened.emit({entry.type()});
     return;
   }
 }

@@ -22,6 +22,7 @@
 
 #include "dialogs/dialog_types.h"
 #include "engine/display_object.h"
+#include "model/signal.h"
 
 namespace eng {
 class Engine;
@@ -85,6 +86,11 @@ private:
 };
 using HostRef = std::shared_ptr<DialogHost>;
 
+/// A dialog came on screen: from the queue (with its entry's type) or opened directly.
+struct DialogOpened {
+  std::optional<DialogType> type;  ///< empty for a host a screen opened itself
+};
+
 /// Fills a host for an entry (`dialogTemplates.levelUp`, ...).
 using DialogTemplate = std::function<void(const HostRef& host, const DialogEntry& entry)>;
 
@@ -129,6 +135,8 @@ public:
   std::weak_ptr<DialogHost> dialog;
   /// The queue-opened host on screen, if any.
   HostRef openQueueHost() const;
+  /// Sent once a host is on screen with its content (a direct one: as it is made).
+  Signal<DialogOpened, DialogQueue> opened;
 
   eng::Engine& engine() const { return engine_; }
   Registries& registries() const { return registries_; }
@@ -138,6 +146,7 @@ private:
   friend class DialogHost;
   void finishClose(DialogHost& host, bool processNext);
   void removeEntry(uint64_t id);
+  HostRef newHost();
 
   eng::Engine& engine_;
   Registries& registries_;

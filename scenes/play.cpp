@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "model/player_model.h"
 #include "platform/analytics.h"
+#include "scenes/autoplay.h"
 #include "scenes/play_background.h"
 #include "scenes/play_overlay.h"
 #include "scenes/play_selection.h"
@@ -156,6 +157,8 @@ void Play::build(const eng::GroupRef& view) {
     if (auto self = weak.lock()) self->refreshBets();
   });
 
+  buildAutoplay();
+
   // A pick game this machine still owes (won before the game was closed) opens as after a spin.
   if (const auto& owed = services_.model.pendingBonus(); owed && owed->machine == services_.selection.selectedSlots)
     slotM->resumeBonus();
@@ -170,6 +173,7 @@ void Play::refreshBets() {
 }
 
 void Play::toggleSpinButton() {
+  if (autoplay && autoplay->running()) return;  // the button counts the run's spins
   const bool free = services_.model.shownFreeSpins() > 0;
   if (spinButton.text) spinButton.text->isVisible = !free;
   if (spinButton.freeTextTitle) spinButton.freeTextTitle->isVisible = free;
@@ -204,6 +208,7 @@ void Play::changeBet(int step) {
 }
 
 void Play::spinPressed() {
+  if (spinTapTaken()) return;
   if (!enabled(spinButton.group)) return;
   toggleSpinButton();
   if (services_.model.payment(values.totalBet) == SpinPayment::shortOfCoins) {
@@ -305,6 +310,8 @@ void Play::setControlEnabled(slots::Control control, bool on) {
     case slots::Control::betMore: target = betCtrl.more; break;
   }
   if (target) slots::applyEnabled(*target, on);
+  // While autoplay runs the button stays lit: a tap on it stops the run.
+  if (target && control == slots::Control::spinButton && autoplay && autoplay->running()) target->alpha = 1;
 }
 
 void Play::freeSpinsShown(int64_t remaining) {

@@ -33,10 +33,20 @@
 
 namespace plumora {
 
+class Autoplay;
+struct AutoplayChanged;
 class WinOverlay;
 
 /// The balance cannot cover a spin: the keep-playing offer's cue.
 struct KeepPlayingWanted {};
+
+/// A spin was staked with what it decided (sent as its reels start).
+struct SpinSettled {
+  SpinOutcome outcome;
+  int64_t totalBet = 0;
+};
+/// A spin's result has been presented (its win, overlay or bonus game over): the next may start.
+struct SpinPresented {};
 
 /// A read-out of the bottom bar: the value, its spaced label and (lines, bet) the arrows.
 struct PlayReadout {
@@ -128,6 +138,19 @@ public:
 
   /// Sent when a spin or a loss finds the balance short (the keep-playing offer listens).
   Signal<KeepPlayingWanted, Play> keepPlayingWanted;
+  Signal<SpinSettled, Play> spinSettled;
+  Signal<SpinPresented, Play> spinPresented;
+
+  // Autoplay, quick stop and turbo (play_autoplay.cpp).
+  /// A spin as a tap on the spin button starts one, without an offer when the balance is short.
+  /// False when none started.
+  bool autoSpin();
+  /// Opens the autoplay chooser (from the autoplay button or a long press on the spin button).
+  void openAutoplayChooser();
+  bool turbo() const;
+  double spinTimeScale() const override;
+  std::unique_ptr<Autoplay> autoplay;
+  eng::GroupRef autoplayButton;
 
   // The reel set's view of the scene.
   int lines() const override { return values.lines; }
@@ -178,6 +201,11 @@ private:
   void startLastWinCount();
   void sendWinEvents();
   static bool enabled(const eng::ObjRef& control);
+  void buildAutoplay();
+  /// A tap on the spin button that stops autoplay or the reels (or ends a long press): true when taken.
+  bool spinTapTaken();
+  void showAutoplay(const AutoplayChanged& run);
+  void presentedSpin() { spinPresented.emit({}); }
 
   PlayServices services_;
   const rules::Setup& setup_;
@@ -188,6 +216,10 @@ private:
   std::shared_ptr<WinOverlay> overlay_;
   std::vector<eng::TimerHandle> lastWinTimers_;
   Subscription freeSpinsChanged_, levelUp_;
+  Subscription autoplayChosen_, autoplayChanged_;
+  std::shared_ptr<eng::Text> autoplayTitle_, autoplayCount_;
+  eng::TimerHandle longPress_;
+  bool longPressed_ = false;  // the touch in progress opened the chooser: its tap is spent
 };
 
 }  // namespace plumora

@@ -33,10 +33,13 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 void Play::stake(int64_t totalBet, const SpinOutcome& decided) {
   services_.model.settleSpin({services_.selection.selectedSlots, values.bet, totalBet}, decided);
+  spinSettled.emit({decided, totalBet});
 }
 
 void Play::bonusEnded() {
   if (slotM) slotM->bonusEnded();
+  // A pick game that paid nothing has no win to present after it.
+  if (values.winnings <= 0) presentedSpin();
 }
 
 void Play::payBonus() { win(rules::WinKind::coins); }
@@ -96,6 +99,7 @@ void Play::win(rules::WinKind kind) {
       if (!self) return;
       self->services_.model.revealWin();
       self->services_.dialogs.processDialogs();
+      self->presentedSpin();
     };
   } else {
     startLastWinCount();
@@ -105,6 +109,7 @@ void Play::win(rules::WinKind kind) {
       sendWinEvents();
       services_.model.revealWin();
       services_.dialogs.processDialogs();
+      presentedSpin();
       return;
     }
     services_.sound.playEffect("sfx/slot-jackpot");
@@ -121,6 +126,7 @@ void Play::win(rules::WinKind kind) {
       if (!self) return;
       self->services_.model.revealWin();
       self->services_.dialogs.processDialogs();
+      self->presentedSpin();
     };
   }
   overlay_ = WinOverlay::show(services_, ui, std::move(def));
@@ -130,9 +136,11 @@ void Play::lose() {
   setText(winCtrl.text, "0", kReadoutFit);
   if (!services_.model.covers(values.totalBet)) {
     offerCoins(kLoseOfferDelayMs);
+    presentedSpin();
     return;
   }
   services_.dialogs.processDialogs();
+  presentedSpin();
 }
 
 void Play::showBonusRound() {

@@ -16,6 +16,7 @@ class Group;
 namespace plumora {
 
 class Analytics;
+class AutoplayChooser;
 class ButtonFeedback;
 class DialogQueue;
 class DialogTemplates;
@@ -60,6 +61,7 @@ struct PlayServices {
   PayTable& payTable;                       ///< opens from the pay-table button
   Shop& shop;                               ///< opens from the coin balance's buy button
   PlayerSettingsModel& playerSettings;      ///< the player's choices; the gear opens them
+  AutoplayChooser& autoplayChooser;         ///< opens from the autoplay button
 };
 
 }  // namespace plumora

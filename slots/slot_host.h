@@ -83,6 +83,9 @@ public:
   /// The bonus game has ended, paid or not: its controls may answer again.
   virtual void bonusEnded() {}
 
+  /// The share of the usual time a spin's motion takes (turbo spins: a third), read as it starts.
+  virtual double spinTimeScale() const { return 1; }
+
   // Controls.
   /// Enables or disables one control (see applyEnabled).
   virtual void setControlEnabled(Control control, bool enabled) = 0;

@@ -201,13 +201,15 @@ void SlotMachine::spin() {
   host_.designEvent("Machines:" + machine_ + ":bet", static_cast<double>(totalBet));
 
   isSpinning = true;
+  timeScale_ = std::clamp(host_.spinTimeScale(), 0.05, 1.0);
   std::weak_ptr<SlotMachine> self = weak_from_this();
+  reelStarts_.clear();
   for (std::size_t i = 0; i < reels.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
     reels[i].isSpinning = true;
-    registries_.timer(r * theme_.reelDelay, [self, r](eng::TimerEvent&) {
+    reelStarts_.push_back(registries_.timer(scaled(r * theme_.reelDelay), [self, r](eng::TimerEvent&) {
       if (auto set = self.lock()) set->startReel(r);
-    });
+    }));
   }
   resultGrid.assign(reels.size(), {});
   host_.resetWinnings();
@@ -258,6 +260,12 @@ SpinOutcome SlotMachine::decide(const rules::Grid& grid) const {
   return outcome;
 }
 
+double SlotMachine::scaled(double ms) const {
+  // Whole milliseconds when shortened: a move of a third of 50 ms then ends within the frame it
+  // is due in rather than a rounding later, so the cycle keeps its share of the time.
+  return timeScale_ >= 1 ? ms : std::floor(ms * timeScale_);
+}
+
 void SlotMachine::startReel(int r) {
   if (group->isRemoved()) return;
   const double h = theme_.tileHeight;
@@ -274,7 +282,7 @@ void SlotMachine::startReel(int r) {
 
 void SlotMachine::step(const std::shared_ptr<Tile>& tile) {
   const double h = theme_.tileHeight;
-  const double speed = theme_.spinSpeed;
+  const double speed = scaled(theme_.spinSpeed);
   eng::Tweens& tweens = engine_.tweens();
   if (tile->view->y > (rows_ + 1) * h) {
     tile->view->y = 0;
@@ -301,7 +309,7 @@ void SlotMachine::step(const std::shared_ptr<Tile>& tile) {
     up.y = y - h / 2;
     tweens.to(tile->view, std::move(up));
     eng::TweenDef back;
-    back.delay = 4 * speed + 10;
+    back.delay = 4 * speed + scaled(10);
     back.time = speed / 5;
     back.y = y;
     back.onComplete = next;
@@ -319,7 +327,7 @@ void SlotMachine::step(const std::shared_ptr<Tile>& tile) {
 
 void SlotMachine::rest(const std::shared_ptr<Tile>& tile) {
   const double h = theme_.tileHeight;
-  const double speed = theme_.spinSpeed;
+  const double speed = scaled(theme_.spinSpeed);
   eng::Tweens& tweens = engine_.tweens();
   const double y = tile->view->y;
   eng::TweenDef drop;
@@ -327,7 +335,7 @@ void SlotMachine::rest(const std::shared_ptr<Tile>& tile) {
   drop.y = y + h / 3;
   tweens.to(tile->view, std::move(drop));
   eng::TweenDef bounce;
-  bounce.delay = speed + 10;
+  bounce.delay = speed + scaled(10);
   bounce.time = 3 * speed;
   bounce.ease = eng::easing::inOutExpo;
   bounce.y = y;
@@ -338,6 +346,34 @@ void SlotMachine::rest(const std::shared_ptr<Tile>& tile) {
   ++stoppedCount;
   sound_.playEffect("sfx/reel-stop");
   if (stoppedCount == static_cast<int>(reels.size()) * (rows_ + 2)) endSpin();
+}
+
+bool SlotMachine::quickStop() {
+  if (!isSpinning || group->isRemoved()) return false;
+  for (auto h : std::exchange(reelStarts_, {})) engine_.timers().cancel(h);
+  const double h = theme_.tileHeight;
+  for (std::size_t i = 0; i < reels.size(); ++i) {
+    Reel& reel = reels[i];
+    std::vector<std::shared_ptr<Tile>> order = reel.tiles;
+    for (const auto& tile : order) engine_.tweens().cancel(tile->view.get());
+    // Top to bottom as they stand; each takes the place and the symbol a full spin ends with
+    // there: the last id drawn rests in the hidden top row, the ones before it below.
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a->y() < b->y(); });
+    const int drawn = static_cast<int>(reel.drawn.size());
+    std::map<int, std::shared_ptr<Tile>> column;
+    for (int position = 1; position <= static_cast<int>(order.size()); ++position) {
+      const auto& tile = order[position - 1];
+      tile->view->y = (position - 1) * h;
+      tile->remainingSpins = 0;
+      if (const int index = drawn - position; index >= 0) setSymbol(*tile, setup_.tile(reel.drawn[index]));
+      column[position] = tile;
+    }
+    reel.nextDrawn = reel.drawn.size();
+    resultGrid[i] = std::move(column);
+  }
+  sound_.playEffect("sfx/reel-stop");
+  endSpin();
+  return true;
 }
 
 void SlotMachine::endSpin() {

@@ -93,6 +93,9 @@ public:
   /// Starts a spin: has the host take the stake, feeds statistics and analytics, and starts
   /// the reels. Does nothing while spinning.
   void spin();
+  /// Brings a spin in motion to rest at once on the grid it drew at its tap, then evaluates as
+  /// a full spin's end does. False when no spin is in motion.
+  bool quickStop();
   /// With hideAll: every line graphic 1..maxLines to alpha 0 at once. Otherwise stops a running
   /// win presentation and fades lines 1..amount in and amount + 1..maxLines out over 200 ms.
   void toggleLines(int amount, bool hideAll);
@@ -162,6 +165,7 @@ private:
   rules::Grid drawSpin();
   void openBonusLater();
   void startReel(int reel);
+  double scaled(double ms) const;
   void step(const std::shared_ptr<Tile>& tile);
   void rest(const std::shared_ptr<Tile>& tile);
   void endSpin();
@@ -192,6 +196,8 @@ private:
   std::vector<std::shared_ptr<eng::DisplayObject>> selectors_;
   eng::ListenerHandle watcher_;
   bool bonusShowing_ = false;  // the presentation running is the bonus one
+  double timeScale_ = 1;       // of the spin in motion (the host's, read at its start)
+  std::vector<eng::TimerHandle> reelStarts_;
   rules::Grid decidedGrid_;
 };
 

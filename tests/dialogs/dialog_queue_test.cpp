@@ -116,9 +116,19 @@ TEST(DialogQueue, MaxBetItemOnlyWhenABetOpensAtTheLevelWithAMachineOpen) {
   }
 }
 
+/// The types of the hosts that came on screen, as the queue reports them ("" for a direct one).
+struct OpenedLog {
+  explicit OpenedLog(DialogQueue& queue)
+      : sub(queue.opened.subscribe(
+            [this](const DialogOpened& e) { types.push_back(e.type ? dialogTypeName(*e.type) : ""); })) {}
+  std::vector<std::string> types;
+  Subscription sub;
+};
+
 TEST(DialogQueue, OneHostPerHeadEntryAndCloseActsOnce) {
   GameFixture f;
   Game& game = f.game();
+  OpenedLog opened(game.dialogs);
   game.dialogs.append(DialogEntry{RateDialog{}});
   game.dialogs.append(DialogEntry{RateDialog{}});
   game.dialogs.processDialogs();
@@ -140,12 +150,14 @@ TEST(DialogQueue, OneHostPerHeadEntryAndCloseActsOnce) {
   game.dialogs.processDialogs();
   EXPECT_EQ(hostsOnScreen(f.engine()), 1);
   EXPECT_EQ(game.analytics.count("Dialogs:rate:shown"), 2);
+  EXPECT_EQ(opened.types, (std::vector<std::string>{"rate", "rate"}));
 }
 
 TEST(DialogQueue, DirectlyOpenedHostLeavesTheQueueAlone) {
   GameFixture f;
   Game& game = f.game();
   game.dialogs.append(DialogEntry{RateDialog{}});
+  OpenedLog opened(game.dialogs);
   HostRef host = game.dialogs.createDialog();
   host->group()->x = game.screen.centerX;
   host->group()->y = game.screen.centerY;
@@ -156,6 +168,7 @@ TEST(DialogQueue, DirectlyOpenedHostLeavesTheQueueAlone) {
   EXPECT_FALSE(host->fromQueue());
   game.dialogs.processDialogs();  // a direct host does not hold the queue back
   EXPECT_EQ(hostsOnScreen(f.engine()), 2);
+  EXPECT_EQ(opened.types, (std::vector<std::string>{"", "rate"}));
   game.dialogs.openQueueHost()->closeDialog(false);
   f.advance(400);
   f.tap("purchase.panel");
@@ -191,7 +204,8 @@ TEST(DialogQueue, EveryTypeTheGameQueuesHasItsTemplate) {
   const std::vector<DialogType> built = {
       DialogType::levelUp,    DialogType::newGame,        DialogType::piggyIntro,         DialogType::showPiggy,
       DialogType::dailySpin,  DialogType::dailySpinOutro, DialogType::purchaseSuccessful, DialogType::facebookLogin,
-      DialogType::minimumBet, DialogType::rate,           DialogType::firstPurchase,      DialogType::keepPlaying};
+      DialogType::minimumBet, DialogType::rate,           DialogType::firstPurchase,      DialogType::keepPlaying,
+      DialogType::autoplay};
   for (DialogType type : allDialogTypes()) {
     const bool isBuilt = std::find(built.begin(), built.end(), type) != built.end();
     EXPECT_EQ(game.dialogs.hasTemplate(type), isBuilt) << dialogTypeName(type);

@@ -174,12 +174,15 @@ TEST(PlayControls, ControlsIgnoreTapsWhileTheReelsSpin) {
   ASSERT_TRUE(rig.play().slotM->isSpinning);
   const int64_t afterOne = rig.coins();
   ASSERT_TRUE(rig.driver().tap("linesCtrl.more").ok);
-  ASSERT_TRUE(rig.driver().tap("spinButton").ok);
   ASSERT_TRUE(rig.driver().tap("menuBtn").ok);
   EXPECT_EQ(rig.play().values.lines, 15);
   EXPECT_EQ(rig.coins(), afterOne);
   EXPECT_EQ(rig.engine().scenes().currentSceneName(), "play");
-  rig.runSpin();
+  // The spin button's tap stops the reels where the spin landed: no second stake.
+  ASSERT_TRUE(rig.driver().tap("spinButton").ok);
+  EXPECT_FALSE(rig.play().slotM->isSpinning);
+  EXPECT_EQ(rig.coins(), afterOne);
+  EXPECT_EQ(rig.play().slotM->visibleGrid().ids, losingGrid().ids);
 }
 
 TEST(PlayControls, AMachineWithAJackpotShowsItsBadgeAndTheMinimumBetNoticeAtOnce) {
