@@ -60,6 +60,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   coinOffers.install();
   dailyWheel.install();
   socialLogin.install();
+  playReminder.install();
   wireModel();
 }
 
@@ -180,6 +181,10 @@ SimulatedStoreConfig Game::storeConfig() const {
 // Signals up: what the model reports that other modules act on.
 void Game::wireModel() {
   levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) { queueLevelUp(up); });
+  // A break leaves the machine the way its home button does (asking first about free spins).
+  takeABreak_ = playReminder.takeABreak.subscribe([this](const TakeABreak&) {
+    if (play) play->homePressed();
+  });
 }
 
 void Game::queueLevelUp(const LevelUp& up) {
@@ -245,6 +250,8 @@ void Game::start() {
   publicStats.load();
   privateStats.load();
   playerSettings.load();
+  spinHistory.load();
+  playReminder.start();
   theme = buildTheme(ThemeContext{screen, fonts, colors});
   model.peekBase();
   machines = ::plumora::machines::catalogue(model.base());

@@ -33,6 +33,12 @@ struct MinimumBetDialog {
   int jackpotID = 0;  ///< index in the jackpot list
 };
 struct RateDialog {};
+/// The play-time reminder: how long this run has been played and its coins.
+struct PlayTimeReminderDialog {
+  int64_t minutes = 0;  ///< played since the game started
+  int64_t won = 0;      ///< coins the spins and pick games paid
+  int64_t lost = 0;     ///< coins staked
+};
 
 /// In the order of DialogPayload's alternatives.
 enum class DialogType : uint8_t {
@@ -48,15 +54,16 @@ enum class DialogType : uint8_t {
   keepPlaying,
   minimumBet,
   rate,
+  playTimeReminder,
 };
 
 using DialogPayload = std::variant<LevelUpDialog, NewGameDialog, PiggyIntroDialog, ShowPiggyDialog, FirstPurchaseDialog,
                                    PurchaseSuccessfulDialog, DailySpinDialog, DailySpinOutroDialog, FacebookLoginDialog,
-                                   KeepPlayingDialog, MinimumBetDialog, RateDialog>;
+                                   KeepPlayingDialog, MinimumBetDialog, RateDialog, PlayTimeReminderDialog>;
 
 inline constexpr size_t kDialogTypeCount = std::variant_size_v<DialogPayload>;
 // The enum and the variant list the same types in the same order.
-static_assert(static_cast<size_t>(DialogType::rate) + 1 == kDialogTypeCount);
+static_assert(static_cast<size_t>(DialogType::playTimeReminder) + 1 == kDialogTypeCount);
 static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(DialogType::minimumBet), DialogPayload>,
                              MinimumBetDialog>);
 

@@ -188,6 +188,7 @@ private:
   std::shared_ptr<WinOverlay> overlay_;
   std::vector<eng::TimerHandle> lastWinTimers_;
   Subscription freeSpinsChanged_, levelUp_;
+  Subscription lineNumbers_;
 };
 
 }  // namespace plumora

@@ -1,0 +1,80 @@
+// The spin history ("spinHistory.json"): the last spins of each machine as the player
+// saw them (the grid, the lines that paid, free spins, the pick game's total and the
+// balance after), for the pay table's history list and its CSV export. A record of its
+// own, written atomically after each settled spin, bounded per machine and range-checked
+// on read; nothing in it is read back by the economy.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/record_store.h"
+#include "model/signal.h"
+#include "model/spin_outcome.h"
+
+namespace plumora {
+
+class PlayerModel;
+
+struct SpinRecord {
+  int64_t time = 0;  ///< wall clock, whole seconds
+  int lines = 0;
+  int64_t lineBet = 0, totalBet = 0;
+  int reels = 0, rows = 0;
+  std::vector<int> grid;  ///< reel by reel, rows top to bottom
+  std::vector<PaidLine> paidLines;
+  int64_t win = 0;        ///< coins the lines paid
+  int64_t freeSpins = 0;  ///< awarded
+  bool bonusGame = false;
+  std::optional<int64_t> bonusTotal;  ///< the pick game's total once it was played
+  int64_t balanceAfter = 0;
+  bool operator==(const SpinRecord&) const = default;
+
+  /// Nothing when a field is missing or out of range.
+  static std::optional<SpinRecord> fromJson(const nlohmann::json& j);
+  nlohmann::json toJson() const;
+};
+
+struct SpinHistoryRecord {
+  static constexpr size_t kPerMachine = 200;
+  static constexpr size_t kMaxMachines = 64;
+  std::map<std::string, std::vector<SpinRecord>> machines;  ///< oldest first
+
+  /// Entries that do not read are dropped; each machine keeps its newest kPerMachine.
+  static SpinHistoryRecord fromJson(const nlohmann::json& j);
+  nlohmann::json toJson() const;
+  /// Adds at the end, dropping the oldest beyond kPerMachine.
+  void add(const std::string& machine, SpinRecord spin);
+};
+
+/// One row per spin after a header row, oldest first; fields quoted where they need it.
+std::string spinHistoryCsv(const std::string& machine, const std::vector<SpinRecord>& spins);
+/// A CSV field: as it is, or in double quotes with its quotes doubled when it holds a comma,
+/// a quote or a line break.
+std::string csvField(const std::string& field);
+
+/// The record's one owner: it takes each settled spin and pick game from the model's events.
+class SpinHistory {
+public:
+  static constexpr const char* kFile = "spinHistory.json";
+
+  SpinHistory(const RecordStore& store, PlayerModel& model);
+  SpinHistory(const SpinHistory&) = delete;
+  SpinHistory& operator=(const SpinHistory&) = delete;
+
+  void load();
+  const std::vector<SpinRecord>& of(const std::string& machine) const;
+  const SpinHistoryRecord& record() const { return record_; }
+
+private:
+  const RecordStore& store_;
+  SpinHistoryRecord record_;
+  Subscription spins_, bonuses_;
+};
+
+}  // namespace plumora
