@@ -1,22 +1,33 @@
 #include "slots/line_marks.h"
 
+#include <cmath>
+
 #include "engine/shapes.h"
 #include "engine/text.h"
 
 namespace plumora::lineMarks {
 
-void badges(eng::Display& display, const eng::GroupRef& parent, const std::vector<eng::Point>& points, int line,
+double stackShift(int k, double step, double room) {
+  const int slots = std::max(1, 2 * static_cast<int>(std::floor(room / step)) + 1);
+  const int i = k % slots;
+  const double magnitude = step * ((i + 1) / 2);
+  return i % 2 == 1 ? magnitude : -magnitude;
+}
+
+void badges(eng::Display& display, const eng::GroupRef& parent, int line, const End& start, const End& end,
             const Style& style) {
-  if (points.empty()) return;
-  for (const auto& [end, at] : {std::pair{"start", points.front()}, std::pair{"end", points.back()}}) {
+  for (const auto& [name, at] : {std::pair{"start", start}, std::pair{"end", end}}) {
+    auto tie = display.newLine(parent, {at.from, at.badge});
+    tie->strokeWidth = std::max(1.0, style.stroke * 0.6);
+    tie->setStrokeColor(style.color);
     auto badge = display.newGroup(parent);
-    badge->name = parent->name + ".mark." + end;
-    badge->x = at.x;
-    badge->y = at.y;
+    badge->name = parent->name + ".mark." + name;
+    badge->x = at.badge.x;
+    badge->y = at.badge.y;
     auto disc = display.newCircle(badge, 0, 0, style.badge);
-    disc->setFillColor(style.color);
-    disc->strokeWidth = std::max(1.0, style.badge / 6);
-    disc->setStrokeColor(0, 0, 0, 0.8f);
+    disc->setFillColor(1, 1, 1, 1);
+    disc->strokeWidth = std::max(2.0, style.badge / 5);
+    disc->setStrokeColor(style.color);
     eng::TextDef def;
     def.font = style.font;
     def.fontSize = style.fontSize;
@@ -29,11 +40,11 @@ void badges(eng::Display& display, const eng::GroupRef& parent, const std::vecto
 }
 
 void draw(eng::Display& display, const eng::GroupRef& parent, const std::vector<eng::Point>& points, int line,
-          const Style& style) {
+          const End& start, const End& end, const Style& style) {
   auto stroke = display.newLine(parent, points);
   stroke->strokeWidth = style.stroke;
   stroke->setStrokeColor(style.color);
-  badges(display, parent, points, line, style);
+  badges(display, parent, line, start, end, style);
 }
 
 }  // namespace plumora::lineMarks

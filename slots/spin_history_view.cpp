@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <memory>
 
 #include "app/helpers.h"
@@ -90,12 +91,19 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
   const ThemeText body = s.theme.text(std::string(kKeys) + ".footer");
   const ThemeText heading = s.theme.text(std::string(kKeys) + ".special.title");
 
+  // The table's own pages and buttons step aside while the list is up (its close button stays).
+  std::vector<std::weak_ptr<eng::DisplayObject>> hidden;
+  for (const auto& child : table->children())
+    if (child->isVisible && child->name != "payTable.close" && child->name != "payTable.bg") {
+      child->isVisible = false;
+      hidden.push_back(child);
+    }
   auto page = display.newGroup(table);
   page->name = "history";
   // Covers the table's pages and takes the taps meant for them.
   auto cover = display.newRoundedRect(page, 0, 0, 1140, 640, 30);
   cover->name = "history.bg";
-  cover->setFillColor(0.2f, 0.07f, 0.3f, 0.97f);
+  cover->setFillColor(0.2f, 0.07f, 0.3f, 1);
   cover->isHitTestable = true;
   cover->addTapListener([](eng::TapEvent&) { return true; });
   auto title = label(s, page, heading.font, 40, "HISTORY", eng::TextAlign::center, 0, -280);
@@ -121,7 +129,7 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
     // The grid, small, with the lines that paid over it.
     auto grid = display.newGroup(row);
     grid->name = row->name + ".grid";
-    grid->x = -kWidth / 2 + 20 + kCell * spin.reels / 2.0;
+    grid->x = -kWidth / 2 + 14 + 2 * kBadge + kCell * spin.reels / 2.0;
     const double gx = -kCell * (spin.reels + 1) / 2.0, gy = -kCell * (spin.rows + 1) / 2.0;
     for (int r = 1; r <= spin.reels; ++r)
       for (int t = 1; t <= spin.rows; ++t) {
@@ -134,17 +142,27 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
         img->x = gx + kCell * r;
         img->y = gy + kCell * t;
       }
+    std::map<int, int> starts, ends;  // badges stacked where paid lines share a row
     for (const auto& paid : spin.paidLines) {
       if (paid.line < 1 || static_cast<size_t>(paid.line) > lines.size()) continue;
       std::vector<eng::Point> points;
       for (const auto& cell : lines[static_cast<size_t>(paid.line - 1)])
         if (cell.r <= spin.reels && cell.t <= spin.rows) points.push_back({gx + kCell * cell.r, gy + kCell * cell.t});
       if (points.size() < 2) continue;
-      lineMarks::draw(display, grid, points, paid.line,
-                      {.stroke = 3, .badge = 10, .fontSize = 14, .font = body.font, .color = kGold});
+      const auto& cells = lines[static_cast<size_t>(paid.line - 1)];
+      const int firstRow = cells.front().t, lastRow = cells.back().t;
+      const double step = 2 * kBadge + 1;
+      const lineMarks::End start{points.front(),
+                                 {points.front().x - kCell / 2 - kBadge,
+                                  points.front().y + lineMarks::stackShift(starts[firstRow]++, step, kCell)}};
+      const lineMarks::End end{points.back(),
+                               {points.back().x + kCell / 2 + kBadge,
+                                points.back().y + lineMarks::stackShift(ends[lastRow]++, step, kCell)}};
+      lineMarks::draw(display, grid, points, paid.line, start, end,
+                      {.stroke = 3, .badge = kBadge, .fontSize = 14, .font = body.font, .color = kGold});
     }
 
-    const double textX = grid->x + kCell * spin.reels / 2.0 + 24;
+    const double textX = grid->x + kCell * spin.reels / 2.0 + 2 * kBadge + 16;
     auto head = label(s, row, body.font, 18,
                       when(spin.time) + "    " + std::to_string(spin.lines) + " lines x " +
                           Helpers::addThous(spin.lineBet) + " = " + Helpers::addThous(spin.totalBet),
@@ -153,7 +171,7 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
     head->setFillColor(kCream);
     auto paid = label(s, row, body.font, 18, paidText(spin), eng::TextAlign::left, textX, 4);
     paid->name = row->name + ".lines";
-    Helpers::checkWidth(*paid, kWidth / 2 + 40 - textX + 240, 0, true);
+    Helpers::checkWidth(*paid, kWidth / 2 - 230 - textX, 0, true);
     if (spin.freeSpins > 0) {
       auto fs = label(s, row, body.font, 18, std::to_string(spin.freeSpins) + " free spins won", eng::TextAlign::left,
                       textX, 32);
@@ -184,7 +202,7 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
   const ThemePicture arrow = s.theme.picture(std::string(kKeys) + ".dir");
   auto up = display.newImage(page, arrow.img);
   up->name = "history.up";
-  up->x = 545;
+  up->x = kWidth / 2 + 50;
   up->y = -150;
   up->rotation = -90;
   dialogParts::button(s, up, [weakList, scrollTo] {
@@ -192,7 +210,7 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
   });
   auto down = display.newImage(page, arrow.img);
   down->name = "history.down";
-  down->x = 545;
+  down->x = kWidth / 2 + 50;
   down->y = 130;
   down->rotation = 90;
   dialogParts::button(s, down, [weakList, scrollTo] {
@@ -207,22 +225,29 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
     return true;
   });
 
-  auto where = label(s, page, body.font, 18, "", eng::TextAlign::center, 0, 280);
+  eng::TextDef whereDef;
+  whereDef.font = body.font;
+  whereDef.fontSize = 16;
+  whereDef.align = eng::TextAlign::center;
+  whereDef.width = 480;  // a long path wraps rather than shrinks
+  auto where = display.newText(page, whereDef);
   where->name = "history.exported";
+  where->y = 280;
   where->setFillColor(kCream);
   std::weak_ptr<eng::Text> weakWhere = where;
-  auto exportButton = textButton(s, page, "history.export", "EXPORT CSV", -420, 280, 200);
+  auto exportButton = textButton(s, page, "history.export", "EXPORT CSV", -380, 280, 200);
   dialogParts::button(s, exportButton, [this, weakWhere] {
     const std::string path = exportCsv();
     if (auto w = weakWhere.lock()) {
       w->setText(path.empty() ? "The file could not be written." : "Saved to " + path);
-      Helpers::checkWidth(*w, 560, 0, true);
     }
   });
   std::weak_ptr<eng::Group> weakPage = page;
-  auto back = textButton(s, page, "history.back", "BACK", 440, 280, 160);
-  dialogParts::button(s, back, [weakPage] {
+  auto back = textButton(s, page, "history.back", "BACK", 400, 280, 160);
+  dialogParts::button(s, back, [weakPage, hidden] {
     if (auto p = weakPage.lock()) p->removeSelf();
+    for (const auto& h : hidden)
+      if (auto obj = h.lock()) obj->isVisible = true;
   });
   return page;
 }

@@ -21,9 +21,10 @@ class SpinHistory;
 
 class SpinHistoryView {
 public:
-  static constexpr double kWidth = 1040, kHeight = 440;  ///< the list's window
+  static constexpr double kWidth = 960, kHeight = 440;  ///< the list's window
   static constexpr double kRowHeight = 116;
-  static constexpr double kCell = 34;  ///< a symbol's edge in the small grid
+  static constexpr double kCell = 34;   ///< a symbol's edge in the small grid
+  static constexpr double kBadge = 10;  ///< a line number's radius beside it
   static constexpr double kScrollStep = 3 * kRowHeight;
 
   SpinHistoryView(const DialogServices& services, const Selection& selection, const SpinHistory& history)
