@@ -94,7 +94,7 @@ void Play::build(const eng::GroupRef& view) {
   slotM = slots::SlotMachine::create(binding, holder, setup_.reelAmount, setup_.tileAmount, setup_, slotTheme_);
   holder->insert(slotM->group);
   // The lines' numbers follow the player's setting, also when it changes with the machine open.
-  const std::string markFont = services_.theme.text("ui.payTable.tiles.text").font;
+  const std::string markFont = services_.theme.text("ui.payTable.special.title").font;
   slotM->showLineNumbers(services_.playerSettings.get().colourFreeMarks, markFont);
   std::weak_ptr<slots::SlotMachine> weakSet = slotM;
   lineNumbers_ = services_.playerSettings.changed.subscribe([weakSet, markFont](const SettingsChanged& c) {

@@ -33,7 +33,7 @@ void SlotMachine::showLineNumbers(bool on, const std::string& font) {
       auto marks = display.newGroup(line[i]);
       marks->name = line[i]->name;
       lineMarks::badges(display, marks, static_cast<int>(i) + 1, start, end,
-                        {.badge = kBadge, .fontSize = 24, .font = font, .color = color});
+                        {.badge = kBadge, .fontSize = 28, .font = font, .color = color});
       lineNumbers_.push_back(marks);
     }
   }
