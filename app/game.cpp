@@ -250,12 +250,12 @@ void Game::start() {
   publicStats.load();
   privateStats.load();
   playerSettings.load();
-  spinHistory.load();
   playReminder.start();
   theme = buildTheme(ThemeContext{screen, fonts, colors});
   model.peekBase();
   machines = ::plumora::machines::catalogue(model.base());
   model.setCatalogue(machines);
+  spinHistory.load(machines);
   payTable.load(engine.files());
   engine.physics().setGravity(0, kWheelGravityY);
   setIdentity();

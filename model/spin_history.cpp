@@ -92,33 +92,25 @@ nlohmann::json SpinRecord::toJson() const {
   return j;
 }
 
-SpinHistoryRecord SpinHistoryRecord::fromJson(const nlohmann::json& j) {
-  SpinHistoryRecord r;
-  const auto machines = j.is_object() ? j.find("machines") : j.end();
-  if (machines == j.end() || !machines->is_object()) return r;
-  for (auto it = machines->begin(); it != machines->end() && r.machines.size() < kMaxMachines; ++it) {
-    if (!it->is_array() || it.key().empty()) continue;
-    std::vector<SpinRecord> spins;
-    for (const auto& e : *it)
-      if (auto s = SpinRecord::fromJson(e)) spins.push_back(std::move(*s));
-    if (spins.size() > kPerMachine) spins.erase(spins.begin(), spins.end() - kPerMachine);
-    if (!spins.empty()) r.machines[it.key()] = std::move(spins);
-  }
-  return r;
+std::vector<SpinRecord> SpinHistoryRecord::readList(const nlohmann::json& j) {
+  std::vector<SpinRecord> spins;
+  const auto list = j.is_object() ? j.find("spins") : j.end();
+  if (list == j.end() || !list->is_array()) return spins;
+  // Only the newest are read: a longer list was not written by this game.
+  const size_t skip = list->size() > 2 * kPerMachine ? list->size() - 2 * kPerMachine : 0;
+  for (size_t i = skip; i < list->size(); ++i)
+    if (auto s = SpinRecord::fromJson((*list)[i])) spins.push_back(std::move(*s));
+  if (spins.size() > kPerMachine) spins.erase(spins.begin(), spins.end() - kPerMachine);
+  return spins;
 }
 
-nlohmann::json SpinHistoryRecord::toJson() const {
-  nlohmann::json m = nlohmann::json::object();
-  for (const auto& [name, spins] : machines) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& s : spins) list.push_back(s.toJson());
-    m[name] = std::move(list);
-  }
-  return {{"machines", std::move(m)}};
+nlohmann::json SpinHistoryRecord::writeList(const std::vector<SpinRecord>& spins) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& s : spins) list.push_back(s.toJson());
+  return {{"spins", std::move(list)}};
 }
 
 void SpinHistoryRecord::add(const std::string& machine, SpinRecord spin) {
-  if (!machines.contains(machine) && machines.size() >= kMaxMachines) return;
   auto& spins = machines[machine];
   spins.push_back(std::move(spin));
   if (spins.size() > kPerMachine) spins.erase(spins.begin(), spins.end() - kPerMachine);
@@ -183,8 +175,9 @@ SpinHistory::SpinHistory(const RecordStore& store, PlayerModel& model) : store_(
     s.freeSpins = e.outcome.freeSpins;
     s.bonusGame = e.outcome.bonusGame;
     s.balanceAfter = e.coinsAfter;
+    if (fileOf(e.stake.machine).empty()) return;
     record_.add(e.stake.machine, std::move(s));
-    store_.write(kFile, record_.toJson());
+    write(e.stake.machine);
   });
   bonuses_ = model.bonusSettled.subscribe([this](const BonusSettled& e) {
     const auto it = record_.machines.find(e.machine);
@@ -194,15 +187,33 @@ SpinHistory::SpinHistory(const RecordStore& store, PlayerModel& model) : store_(
       if (s->bonusGame && !s->bonusTotal) {
         s->bonusTotal = e.total;
         s->balanceAfter = e.coinsAfter;
-        store_.write(kFile, record_.toJson());
+        write(e.machine);
         return;
       }
   });
 }
 
-void SpinHistory::load() {
-  const auto j = store_.read(kFile);
-  record_ = j ? SpinHistoryRecord::fromJson(*j) : SpinHistoryRecord{};
+std::string SpinHistory::fileOf(const std::string& machine) {
+  constexpr size_t kMaxName = 64;
+  const bool plain = !machine.empty() && machine.size() <= kMaxName && std::ranges::all_of(machine, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+  return plain ? "spinHistory." + machine + ".json" : std::string();
+}
+
+void SpinHistory::write(const std::string& machine) {
+  store_.write(fileOf(machine), SpinHistoryRecord::writeList(record_.machines[machine]));
+}
+
+void SpinHistory::load(const std::vector<machines::CatalogueEntry>& catalogue) {
+  record_ = {};
+  for (const auto& entry : catalogue) {
+    const std::string& machine = entry.name;
+    const std::string file = fileOf(machine);
+    if (file.empty()) continue;
+    if (const auto j = store_.read(file))
+      if (auto spins = SpinHistoryRecord::readList(*j); !spins.empty()) record_.machines[machine] = std::move(spins);
+  }
 }
 
 const std::vector<SpinRecord>& SpinHistory::of(const std::string& machine) const {

@@ -1,8 +1,8 @@
-// The spin history ("spinHistory.json"): the last spins of each machine as the player
-// saw them (the grid, the lines that paid, free spins, the pick game's total and the
-// balance after), for the pay table's history list and its CSV export. A record of its
-// own, written atomically after each settled spin, bounded per machine and range-checked
-// on read; nothing in it is read back by the economy.
+// The spin history ("spinHistory.<machine>.json"): the last spins of each machine as the
+// player saw them (the grid, the lines that paid, free spins, the pick game's total and
+// the balance after), for the pay table's history list and its CSV export. Records of
+// their own, one per machine, written atomically after each settled spin, bounded and
+// range-checked on read; nothing in them is read back by the economy.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "machines/catalogue.h"
 #include "model/record_store.h"
 #include "model/signal.h"
 #include "model/spin_outcome.h"
@@ -42,12 +43,12 @@ struct SpinRecord {
 
 struct SpinHistoryRecord {
   static constexpr size_t kPerMachine = 200;
-  static constexpr size_t kMaxMachines = 64;
   std::map<std::string, std::vector<SpinRecord>> machines;  ///< oldest first
 
-  /// Entries that do not read are dropped; each machine keeps its newest kPerMachine.
-  static SpinHistoryRecord fromJson(const nlohmann::json& j);
-  nlohmann::json toJson() const;
+  /// One machine's record ({"spins": [...]}): entries that do not read are dropped, and only
+  /// the newest kPerMachine are kept.
+  static std::vector<SpinRecord> readList(const nlohmann::json& j);
+  static nlohmann::json writeList(const std::vector<SpinRecord>& spins);
   /// Adds at the end, dropping the oldest beyond kPerMachine.
   void add(const std::string& machine, SpinRecord spin);
 };
@@ -59,19 +60,24 @@ std::string spinHistoryCsv(const std::string& machine, const std::vector<SpinRec
 std::string csvField(const std::string& field);
 
 /// The record's one owner: it takes each settled spin and pick game from the model's events.
+/// Each machine's spins are a file of their own, so a spin writes only its machine's.
 class SpinHistory {
 public:
-  static constexpr const char* kFile = "spinHistory.json";
+  /// "spinHistory.<machine>.json"; empty for a name that cannot name a file.
+  static std::string fileOf(const std::string& machine);
 
   SpinHistory(const RecordStore& store, PlayerModel& model);
   SpinHistory(const SpinHistory&) = delete;
   SpinHistory& operator=(const SpinHistory&) = delete;
 
-  void load();
+  /// Reads the records of the catalogue's machines.
+  void load(const std::vector<machines::CatalogueEntry>& catalogue);
   const std::vector<SpinRecord>& of(const std::string& machine) const;
   const SpinHistoryRecord& record() const { return record_; }
 
 private:
+  void write(const std::string& machine);
+
   const RecordStore& store_;
   SpinHistoryRecord record_;
   Subscription spins_, bonuses_;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "machines/catalogue.h"
 #include "model/player_model.h"
 #include "model/spin_history.h"
 #include "support/memory_store.h"
@@ -18,7 +19,7 @@ struct Rig {
       s.coins = 1000000;
       return s;
     });
-    history.load();
+    history.load(machines::catalogue(1000000));
   }
   SpinOutcome outcome(int64_t coins, std::vector<PaidLine> paid = {}) {
     SpinOutcome o;
@@ -54,8 +55,11 @@ TEST(SpinHistory, KeepsTheLastSpinsOfEachMachineWithTheirPickGameAcrossARelaunch
   EXPECT_EQ(horror[0].balanceAfter, rig.model.coins() + 300);
 
   SpinHistory again{rig.store, rig.model};
-  again.load();
+  again.load(machines::catalogue(1000000));
   EXPECT_EQ(again.record().machines, rig.history.record().machines);
+  EXPECT_TRUE(rig.store.files.contains("spinHistory.theHorror.json"));
+  // A name that cannot name a file has no record.
+  for (const char* bad : {"", "../gameSave", "a/b", "a.b"}) EXPECT_EQ(SpinHistory::fileOf(bad), "") << bad;
 }
 
 TEST(SpinHistory, AReadDropsWhatIsOutOfRangeAndTrimsToTheBound) {
@@ -90,10 +94,9 @@ TEST(SpinHistory, AReadDropsWhatIsOutOfRangeAndTrimsToTheBound) {
 
   nlohmann::json list = nlohmann::json::array({"junk", nlohmann::json::object()});
   for (int i = 0; i < 250; ++i) list.push_back(good.toJson());
-  const auto read = SpinHistoryRecord::fromJson({{"machines", {{"a", list}, {"b", 7}, {"", list}}}});
-  ASSERT_EQ(read.machines.size(), 1u);
-  EXPECT_EQ(read.machines.at("a").size(), SpinHistoryRecord::kPerMachine);
-  EXPECT_TRUE(SpinHistoryRecord::fromJson(nlohmann::json::array()).machines.empty());
+  EXPECT_EQ(SpinHistoryRecord::readList({{"spins", list}}).size(), SpinHistoryRecord::kPerMachine);
+  EXPECT_TRUE(SpinHistoryRecord::readList({{"spins", 7}}).empty());
+  EXPECT_TRUE(SpinHistoryRecord::readList(nlohmann::json::array()).empty());
 }
 
 TEST(SpinHistory, CsvQuotesOnlyWhatNeedsIt) {
