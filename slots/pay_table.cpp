@@ -213,6 +213,7 @@ eng::GroupRef PayTable::createPayTable(int lines, eng::BaseDir directory) {
     bg->setStrokeColor(1.0f, 0.8f, 0.25f, 1);
     bg->isHitTestable = true;
     auto caption = display.newText(historyButton, theme.text(t + ".footer").textDef(eng::TextAlign::center));
+    caption->name = "payTable.history.text";
     caption->setText("HISTORY");
   }
   std::weak_ptr<eng::Group> weakTable = table;
