@@ -50,6 +50,7 @@ struct SpinSettled {
   int64_t time = 0;            ///< wall clock, whole seconds
   int64_t coinsAfter = 0;      ///< the balance with the spin's win
   int64_t freeSpinsAfter = 0;  ///< free spins left with those it awarded
+  bool freeSpin = false;       ///< staked with a free spin, not coins
 };
 
 /// The owed pick game was paid and saved.

@@ -179,7 +179,7 @@ void PlayerModel::settleSpin(const SpinStake& spin, const SpinOutcome& outcome) 
   if (spinsStaked != spinsBefore) freeSpinsChanged.emit({spinsBefore, spinsStaked, Reason::stake});
   if (staked != coinsBefore) coinsChanged.emit({coinsBefore, staked, Reason::stake});
   if (save_.piggyBank != piggyBefore) piggyChanged.emit({piggyBefore, *save_.piggyBank, Reason::stake});
-  spinSettled.emit({spin, outcome, now_(), coins(), save_.freeSpins});
+  spinSettled.emit({spin, outcome, now_(), coins(), save_.freeSpins, spinsStaked != spinsBefore});
 }
 
 void PlayerModel::settleBonus(int64_t total) {

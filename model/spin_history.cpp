@@ -69,6 +69,7 @@ std::optional<SpinRecord> SpinRecord::fromJson(const nlohmann::json& j) {
     }
   }
   if (const auto b = j.find("bonusGame"); b != j.end() && b->is_boolean()) s.bonusGame = b->get<bool>();
+  if (const auto f = j.find("freeSpin"); f != j.end() && f->is_boolean()) s.freeSpin = f->get<bool>();
   if (j.contains("bonusTotal")) {
     const auto total = inRange(j, "bonusTotal", 0, coins);
     if (!total) return std::nullopt;
@@ -89,6 +90,7 @@ nlohmann::json SpinRecord::toJson() const {
                       {"grid", grid},           {"paidLines", paid},      {"win", win},
                       {"freeSpins", freeSpins}, {"bonusGame", bonusGame}, {"balanceAfter", balanceAfter}};
   if (bonusTotal) j["bonusTotal"] = *bonusTotal;
+  if (freeSpin) j["freeSpin"] = true;
   return j;
 }
 
@@ -128,7 +130,8 @@ std::string csvField(const std::string& field) {
 
 std::string spinHistoryCsv(const std::string& machine, const std::vector<SpinRecord>& spins) {
   std::string out =
-      "machine,time,lines,line bet,total bet,grid,paying lines,win,free spins,bonus game,bonus total,balance after\r\n";
+      "machine,time,lines,line bet,total bet,paid with,grid,paying lines,win,free spins,bonus game,bonus total,balance "
+      "after\r\n";
   for (const auto& s : spins) {
     std::string grid, paid;
     for (int r = 0; r < s.reels; ++r) {
@@ -144,6 +147,7 @@ std::string spinHistoryCsv(const std::string& machine, const std::vector<SpinRec
                                              std::to_string(s.lines),
                                              std::to_string(s.lineBet),
                                              std::to_string(s.totalBet),
+                                             s.freeSpin ? "free spin" : "coins",
                                              grid,
                                              paid,
                                              std::to_string(s.win),
@@ -167,6 +171,7 @@ SpinHistory::SpinHistory(const RecordStore& store, PlayerModel& model) : store_(
     s.lines = shown.lines;
     s.lineBet = e.stake.lineBet;
     s.totalBet = e.stake.totalBet;
+    s.freeSpin = e.freeSpin;
     s.reels = shown.reels;
     s.rows = shown.rows;
     s.grid = shown.grid;

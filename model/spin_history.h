@@ -26,6 +26,7 @@ struct SpinRecord {
   int64_t time = 0;  ///< wall clock, whole seconds
   int lines = 0;
   int64_t lineBet = 0, totalBet = 0;
+  bool freeSpin = false;  ///< staked with a free spin
   int reels = 0, rows = 0;
   std::vector<int> grid;  ///< reel by reel, rows top to bottom
   std::vector<PaidLine> paidLines;

@@ -163,11 +163,13 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
     }
 
     const double textX = grid->x + kCell * spin.reels / 2.0 + 2 * kBadge + 16;
-    auto head = label(s, row, body.font, 18,
-                      when(spin.time) + "    " + std::to_string(spin.lines) + " lines x " +
-                          Helpers::addThous(spin.lineBet) + " = " + Helpers::addThous(spin.totalBet),
-                      eng::TextAlign::left, textX, -26);
+    auto head =
+        label(s, row, body.font, 18,
+              when(spin.time) + "    " + std::to_string(spin.lines) + " lines x " + Helpers::addThous(spin.lineBet) +
+                  " = " + Helpers::addThous(spin.totalBet) + (spin.freeSpin ? " (free spin)" : ""),
+              eng::TextAlign::left, textX, -26);
     head->name = row->name + ".bet";
+    Helpers::checkWidth(*head, kWidth / 2 - 200 - textX, 0, true);
     head->setFillColor(kCream);
     auto paid = label(s, row, body.font, 18, paidText(spin), eng::TextAlign::left, textX, 4);
     paid->name = row->name + ".lines";

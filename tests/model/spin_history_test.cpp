@@ -52,6 +52,7 @@ TEST(SpinHistory, KeepsTheLastSpinsOfEachMachineWithTheirPickGameAcrossARelaunch
   const auto& horror = rig.history.of("theHorror");
   ASSERT_EQ(horror.size(), 1u);
   EXPECT_EQ(horror[0].bonusTotal, 4900);
+  EXPECT_FALSE(horror[0].freeSpin);
   EXPECT_EQ(horror[0].balanceAfter, rig.model.coins() + 300);
 
   SpinHistory again{rig.store, rig.model};
@@ -120,10 +121,16 @@ TEST(SpinHistory, CsvQuotesOnlyWhatNeedsIt) {
   s.win = 30;
   s.freeSpins = 5;
   s.balanceAfter = 1000;
-  EXPECT_EQ(spinHistoryCsv("my,machine", {s}),
-            "machine,time,lines,line bet,total bet,grid,paying lines,win,free spins,bonus game,bonus total,balance "
-            "after\r\n"
-            "\"my,machine\",7,2,10,20,\"1,2 3,4\",1:30; 2:5 free spins,30,5,no,,1000\r\n");
+  SpinRecord free = s;
+  free.freeSpin = true;
+  free.bonusGame = true;
+  free.bonusTotal = 490;
+  free.paidLines.clear();
+  EXPECT_EQ(spinHistoryCsv("my,machine", {s, free}),
+            "machine,time,lines,line bet,total bet,paid with,grid,paying lines,win,free spins,bonus game,bonus "
+            "total,balance after\r\n"
+            "\"my,machine\",7,2,10,20,coins,\"1,2 3,4\",1:30; 2:5 free spins,30,5,no,,1000\r\n"
+            "\"my,machine\",7,2,10,20,free spin,\"1,2 3,4\",,30,5,yes,490,1000\r\n");
 }
 
 }  // namespace

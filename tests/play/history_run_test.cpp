@@ -67,7 +67,7 @@ TEST(HistoryRun, ThreeHundredSpinsKeepTheLastTwoHundredAsTheRulesPaidThem) {
     ASSERT_FALSE(path.empty());
     const auto rows = csvRows(path);
     ASSERT_EQ(rows.size(), 201u);
-    EXPECT_EQ(rows[0].rfind("machine,time,lines,", 0), 0u);
+    EXPECT_EQ(rows[0].rfind("machine,time,lines,line bet,total bet,paid with,", 0), 0u);
     std::istringstream last(rows.back());
     std::string machine, time;
     std::getline(last, machine, ',');
