@@ -61,6 +61,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   dailyWheel.install();
   socialLogin.install();
   autoplayChooser.install();
+  playReminder.install();
   wireModel();
 }
 
@@ -181,6 +182,10 @@ SimulatedStoreConfig Game::storeConfig() const {
 // Signals up: what the model reports that other modules act on.
 void Game::wireModel() {
   levelUps_ = model.levelUp.subscribe([this](const LevelUp& up) { queueLevelUp(up); });
+  // A break leaves the machine the way its home button does (asking first about free spins).
+  takeABreak_ = playReminder.takeABreak.subscribe([this](const TakeABreak&) {
+    if (play) play->homePressed();
+  });
 }
 
 void Game::queueLevelUp(const LevelUp& up) {
@@ -246,10 +251,12 @@ void Game::start() {
   publicStats.load();
   privateStats.load();
   playerSettings.load();
+  playReminder.start();
   theme = buildTheme(ThemeContext{screen, fonts, colors});
   model.peekBase();
   machines = ::plumora::machines::catalogue(model.base());
   model.setCatalogue(machines);
+  spinHistory.load(machines);
   payTable.load(engine.files());
   engine.physics().setGravity(0, kWheelGravityY);
   setIdentity();

@@ -31,6 +31,7 @@
 #include "dialogs/coin_offers.h"
 #include "dialogs/daily_wheel.h"
 #include "dialogs/dialog_queue.h"
+#include "dialogs/play_reminder.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/templates.h"
 #include "engine/alert.h"
@@ -41,6 +42,7 @@
 #include "model/game_save.h"
 #include "model/player_model.h"
 #include "model/player_settings.h"
+#include "model/spin_history.h"
 #include "platform/analytics.h"
 #include "platform/emulated_store.h"
 #include "platform/game_network.h"
@@ -142,6 +144,8 @@ public:
   const TimerData& timerData;
   /// The player's own choices (sound, speed, motion, layout, reminders), in their own record.
   PlayerSettingsModel playerSettings{recordStore};
+  /// The last spins of each machine, taken from the model's settled spins.
+  SpinHistory spinHistory{recordStore, model};
   Stats publicStats;
   Stats privateStats;
 
@@ -228,10 +232,12 @@ public:
                                       shop, piggyBank, timerData, [this] { return coinPacks(); }}};
   /// The coin packs (`products.coins`) in use.
   std::vector<CoinPack> coinPacks() const { return ::plumora::coinPacks(model.base(), products); }
+  /// The play-time reminder of the player's settings.
+  PlayReminder playReminder{dialogTemplates.services(), dialogs};
   /// The daily bonus wheel's dialogs.
   DailyWheel dailyWheel{dialogTemplates.services(), dialogs, colors};
   /// The pay table (`payTable`) with the certified figures of its footer.
-  PayTable payTable{dialogTemplates.services(), dialogs, selection};
+  PayTable payTable{dialogTemplates.services(), dialogs, selection, spinHistory};
   /// The autoplay chooser; the open machine's autoplay takes up its choice.
   AutoplayChooser autoplayChooser{dialogTemplates.services(), dialogs};
   /// `facebookListener`, `getFbFriendList`, `inviteFbFriends`.
@@ -296,6 +302,7 @@ private:
   eng::ListenerHandle systemListener_, keyListener_;
   Subscription levelUps_;
   Subscription keepPlaying_;
+  Subscription takeABreak_;
   LobbyServices lobbyServices_{
       engine,    registries,       screen,        theme,    colors,
       sound,     buttonFeedback,   helpers,       dialog2,  model,

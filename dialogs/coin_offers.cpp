@@ -9,6 +9,7 @@
 #include "dialogs/coin_shower.h"
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
+#include "model/player_settings.h"
 #include "model/timer_data.h"
 #include "platform/analytics.h"
 #include "scenes/piggy_bank.h"
@@ -53,9 +54,17 @@ void CoinOffers::install() {
                    [this](const HostRef& host, const DialogEntry& entry) { keepPlaying(host, entry); });
 }
 
+bool CoinOffers::offerDue() const {
+  const int spacing = s_.dialog.playerSettings.get().offerSpacingMinutes;
+  return spacing <= 0 || !lastOfferMs_ || s_.dialog.engine.gameMs() - *lastOfferMs_ >= spacing * 60000.0;
+}
+
+void CoinOffers::offerOpened() { lastOfferMs_ = s_.dialog.engine.gameMs(); }
+
 void CoinOffers::firstPurchase(const HostRef& host, const DialogEntry&) {
   auto g = host->group();
   if (!g) return;
+  offerOpened();
   const DialogServices& d = s_.dialog;
   const std::string t = kFirst;
   eng::Display& display = d.engine.display();
@@ -182,6 +191,7 @@ void CoinOffers::buyFirstPurchase(const HostRef& host) {
 void CoinOffers::keepPlaying(const HostRef& host, const DialogEntry&) {
   auto g = host->group();
   if (!g) return;
+  offerOpened();
   const DialogServices& d = s_.dialog;
   const std::string t = kKeep;
   eng::Display& display = d.engine.display();
@@ -263,6 +273,7 @@ void CoinOffers::keepPlaying(const HostRef& host, const DialogEntry&) {
 }
 
 HostRef CoinOffers::keepPlaying() {
+  if (!offerDue()) return nullptr;
   HostRef host = s_.queue.createDialog();
   if (auto g = host->group()) {
     g->x = s_.queue.screen().centerX;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "dialogs/dialog_queue.h"
@@ -49,16 +50,22 @@ public:
   void install();
   void firstPurchase(const HostRef& host, const DialogEntry& entry);
   void keepPlaying(const HostRef& host, const DialogEntry& entry);
-  /// The global `keepPlaying()`: the offer in a host of its own, outside the queue.
+  /// The global `keepPlaying()`: the offer in a host of its own, outside the queue; nothing
+  /// while the last offer opened less than the player's offer spacing ago.
   HostRef keepPlaying();
+  /// An offer may open: none has within the player's offer spacing (game time).
+  bool offerDue() const;
   /// The pack slot `slot` (1 to 3) offers.
   static int slotPack(int slot) { return 5 - slot; }
 
 private:
   void buyFirstPurchase(const HostRef& host);
 
+  void offerOpened();
+
   OfferServices s_;
   Lifetime lifetime_;
+  std::optional<double> lastOfferMs_;
 };
 
 }  // namespace plumora

@@ -17,6 +17,7 @@ const char* dialogTypeName(DialogType type) {
     case DialogType::minimumBet: return "minimum bet";
     case DialogType::rate: return "rate";
     case DialogType::autoplay: return "autoplay";
+    case DialogType::playTimeReminder: return "play time reminder";
   }
   return "unknown";
 }

@@ -39,6 +39,13 @@ struct AutoplayDialog {
   int64_t totalBet = 0;  ///< the spin's cost when it opened
 };
 
+/// The play-time reminder: how long this run has been played and its coins.
+struct PlayTimeReminderDialog {
+  int64_t minutes = 0;  ///< played since the game started
+  int64_t won = 0;      ///< coins the spins and pick games paid
+  int64_t lost = 0;     ///< coins staked
+};
+
 /// In the order of DialogPayload's alternatives.
 enum class DialogType : uint8_t {
   levelUp,
@@ -54,15 +61,17 @@ enum class DialogType : uint8_t {
   minimumBet,
   rate,
   autoplay,
+  playTimeReminder,
 };
 
-using DialogPayload = std::variant<LevelUpDialog, NewGameDialog, PiggyIntroDialog, ShowPiggyDialog, FirstPurchaseDialog,
-                                   PurchaseSuccessfulDialog, DailySpinDialog, DailySpinOutroDialog, FacebookLoginDialog,
-                                   KeepPlayingDialog, MinimumBetDialog, RateDialog, AutoplayDialog>;
+using DialogPayload =
+    std::variant<LevelUpDialog, NewGameDialog, PiggyIntroDialog, ShowPiggyDialog, FirstPurchaseDialog,
+                 PurchaseSuccessfulDialog, DailySpinDialog, DailySpinOutroDialog, FacebookLoginDialog,
+                 KeepPlayingDialog, MinimumBetDialog, RateDialog, AutoplayDialog, PlayTimeReminderDialog>;
 
 inline constexpr size_t kDialogTypeCount = std::variant_size_v<DialogPayload>;
 // The enum and the variant list the same types in the same order.
-static_assert(static_cast<size_t>(DialogType::autoplay) + 1 == kDialogTypeCount);
+static_assert(static_cast<size_t>(DialogType::playTimeReminder) + 1 == kDialogTypeCount);
 static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(DialogType::minimumBet), DialogPayload>,
                              MinimumBetDialog>);
 

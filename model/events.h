@@ -9,6 +9,7 @@
 
 #include "machines/catalogue.h"
 #include "model/reason.h"
+#include "model/spin_outcome.h"
 
 namespace plumora {
 
@@ -40,6 +41,23 @@ struct PiggyChanged {
   std::optional<int64_t> before;
   int64_t after = 0;
   Reason reason = Reason::stake;
+};
+
+/// A spin was settled and saved: its stake, its whole outcome and the balance it left.
+struct SpinSettled {
+  const SpinStake& stake;
+  const SpinOutcome& outcome;
+  int64_t time = 0;            ///< wall clock, whole seconds
+  int64_t coinsAfter = 0;      ///< the balance with the spin's win
+  int64_t freeSpinsAfter = 0;  ///< free spins left with those it awarded
+  bool freeSpin = false;       ///< staked with a free spin, not coins
+};
+
+/// The owed pick game was paid and saved.
+struct BonusSettled {
+  std::string machine;  ///< where it was owed (empty: no record of one)
+  int64_t total = 0;
+  int64_t coinsAfter = 0;
 };
 
 /// The daily wheel's time has passed: the wheel is due (once per due time).

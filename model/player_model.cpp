@@ -179,11 +179,13 @@ void PlayerModel::settleSpin(const SpinStake& spin, const SpinOutcome& outcome) 
   if (spinsStaked != spinsBefore) freeSpinsChanged.emit({spinsBefore, spinsStaked, Reason::stake});
   if (staked != coinsBefore) coinsChanged.emit({coinsBefore, staked, Reason::stake});
   if (save_.piggyBank != piggyBefore) piggyChanged.emit({piggyBefore, *save_.piggyBank, Reason::stake});
+  spinSettled.emit({spin, outcome, now_(), coins(), save_.freeSpins, spinsStaked != spinsBefore});
 }
 
 void PlayerModel::settleBonus(int64_t total) {
   revealWin();
   if (!save_.pendingBonus && total <= 0) return;
+  const std::string machine = save_.pendingBonus ? save_.pendingBonus->machine : std::string();
   save_.pendingBonus.reset();
   const int64_t before = coins();
   if (total > 0) {
@@ -193,6 +195,7 @@ void PlayerModel::settleBonus(int64_t total) {
     ledger_.record(Reason::bonusGame, heldCoins_);
   }
   saveRecord();
+  bonusSettled.emit({machine, total, coins()});
 }
 
 void PlayerModel::revealWin() {

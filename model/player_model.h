@@ -199,6 +199,8 @@ public:
   Signal<LevelUp, PlayerModel> levelUp;
   Signal<PiggyChanged, PlayerModel> piggyChanged;
   Signal<DailyBonusDue, PlayerModel> dailyBonusDue;
+  Signal<SpinSettled, PlayerModel> spinSettled;
+  Signal<BonusSettled, PlayerModel> bonusSettled;
 
 private:
   friend struct PlayerModelTestAccess;

@@ -66,6 +66,7 @@ PlayerSettings PlayerSettings::fromJson(const nlohmann::json& j) {
   r.flag("reducedMotion", s.reducedMotion);
   r.flag("leftHanded", s.leftHanded);
   r.flag("notifications", s.notifications);
+  r.flag("colourFreeMarks", s.colourFreeMarks);
   int reminder = s.reminderMinutes;
   r.minutes("reminderMinutes", reminder, 24 * 60);
   if (std::ranges::find(kReminderChoices, reminder) != std::end(kReminderChoices)) s.reminderMinutes = reminder;
@@ -99,6 +100,7 @@ nlohmann::json PlayerSettings::toJson() const {
                       {"reducedMotion", reducedMotion},
                       {"leftHanded", leftHanded},
                       {"notifications", notifications},
+                      {"colourFreeMarks", colourFreeMarks},
                       {"reminderMinutes", reminderMinutes},
                       {"offerSpacingMinutes", offerSpacingMinutes}};
   if (window.known)
@@ -110,8 +112,8 @@ nlohmann::json PlayerSettings::toJson() const {
 bool PlayerSettings::same(const PlayerSettings& o) const {
   return soundEffects == o.soundEffects && effectsVolume == o.effectsVolume && music == o.music &&
          musicVolume == o.musicVolume && turboSpins == o.turboSpins && reducedMotion == o.reducedMotion &&
-         leftHanded == o.leftHanded && notifications == o.notifications && reminderMinutes == o.reminderMinutes &&
-         offerSpacingMinutes == o.offerSpacingMinutes && window == o.window;
+         leftHanded == o.leftHanded && notifications == o.notifications && colourFreeMarks == o.colourFreeMarks &&
+         reminderMinutes == o.reminderMinutes && offerSpacingMinutes == o.offerSpacingMinutes && window == o.window;
 }
 
 void PlayerSettingsModel::load() {

@@ -26,6 +26,8 @@ struct PlayerSettings {
   bool reducedMotion = false;  ///< fades instead of shakes, pulses, showers and elastic scales
   bool leftHanded = false;     ///< the spin button on the left
   bool notifications = true;
+  /// Marks that do not rest on colour alone: each drawn payline numbered at both ends.
+  bool colourFreeMarks = false;
   int reminderMinutes = 0;  ///< one of kReminderChoices
   /// Least minutes between two coin offers (keep playing, first purchase); 0: as often as the
   /// game would open them.

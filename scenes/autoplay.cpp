@@ -35,7 +35,7 @@ const char* autoplayStopName(AutoplayStop stop) {
 
 Autoplay::Autoplay(Play& play, PlayerModel& model, DialogQueue& dialogs, Registries& registries)
     : play_(play), model_(model), registries_(registries) {
-  settled_ = play.spinSettled.subscribe([this](const SpinSettled& s) { settled(s.outcome, s.totalBet); });
+  settled_ = model.spinSettled.subscribe([this](const SpinSettled& s) { settled(s.outcome, s.stake.totalBet); });
   presented_ = play.spinPresented.subscribe([this](const SpinPresented&) { presented(); });
   // Whatever asks the player something (a level reward, an offer, a notice) ends the run.
   dialogOpened_ = dialogs.opened.subscribe([this](const DialogOpened&) { stop(AutoplayStop::dialog); });

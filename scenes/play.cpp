@@ -16,6 +16,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "model/player_model.h"
+#include "model/player_settings.h"
 #include "platform/analytics.h"
 #include "scenes/autoplay.h"
 #include "scenes/play_background.h"
@@ -95,6 +96,13 @@ void Play::build(const eng::GroupRef& view) {
   holder->name = "slotM";
   slotM = slots::SlotMachine::create(binding, holder, setup_.reelAmount, setup_.tileAmount, setup_, slotTheme_);
   holder->insert(slotM->group);
+  // The lines' numbers follow the player's setting, also when it changes with the machine open.
+  const std::string markFont = services_.theme.text("ui.payTable.special.title").font;
+  slotM->showLineNumbers(services_.playerSettings.get().colourFreeMarks, markFont);
+  std::weak_ptr<slots::SlotMachine> weakSet = slotM;
+  lineNumbers_ = services_.playerSettings.changed.subscribe([weakSet, markFont](const SettingsChanged& c) {
+    if (auto set = weakSet.lock()) set->showLineNumbers(c.now.colourFreeMarks, markFont);
+  });
   if (slotM->bg) {
     slotM->group->x = -slotM->bg->x;
     slotM->group->y = -slotM->bg->y;

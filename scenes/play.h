@@ -40,11 +40,6 @@ class WinOverlay;
 /// The balance cannot cover a spin: the keep-playing offer's cue.
 struct KeepPlayingWanted {};
 
-/// A spin was staked with what it decided (sent as its reels start).
-struct SpinSettled {
-  SpinOutcome outcome;
-  int64_t totalBet = 0;
-};
 /// A spin's result has been presented (its win, overlay or bonus game over): the next may start.
 struct SpinPresented {};
 
@@ -138,7 +133,7 @@ public:
 
   /// Sent when a spin or a loss finds the balance short (the keep-playing offer listens).
   Signal<KeepPlayingWanted, Play> keepPlayingWanted;
-  Signal<SpinSettled, Play> spinSettled;
+  /// Sent when a spin's result has been presented (the model reports it settled at the stake).
   Signal<SpinPresented, Play> spinPresented;
 
   // Autoplay, quick stop and turbo (play_autoplay.cpp).
@@ -220,6 +215,7 @@ private:
   std::shared_ptr<eng::Text> autoplayTitle_, autoplayCount_;
   eng::TimerHandle longPress_;
   bool longPressed_ = false;  // the touch in progress opened the chooser: its tap is spent
+  Subscription lineNumbers_;
 };
 
 }  // namespace plumora

@@ -33,7 +33,6 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 void Play::stake(int64_t totalBet, const SpinOutcome& decided) {
   services_.model.settleSpin({services_.selection.selectedSlots, values.bet, totalBet}, decided);
-  spinSettled.emit({decided, totalBet});
 }
 
 void Play::bonusEnded() {

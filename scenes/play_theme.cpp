@@ -63,7 +63,7 @@ json playKeys(const ThemeContext& c) {
   // The panel's four read-out windows; values sit in the lower part of each window and
   // their labels 25 units above them.
   auto readout = [&](double x, std::optional<double> btnX) {
-    json r = {{"x", x}, {"y", 12}, {"textFont", sub}, {"textSize", 34}, {"labelFont", bold}, {"labelSize", 13}};
+    json r = {{"x", x}, {"y", 12}, {"textFont", sub}, {"textSize", 34}, {"labelFont", bold}, {"labelSize", 14}};
     if (btnX) r["btnX"] = *btnX;
     return r;
   };

@@ -25,6 +25,11 @@ DATA=$(mktemp -d "${TMPDIR:-/tmp}/plumora-demo-XXXXXX")
 trap 'rm -rf "$DATA"' EXIT
 # DEMO_SETTINGS: more settings keys for the run, e.g. '"storePriceReloads": 1'.
 printf '{"gameURL": "http://127.0.0.1:9/plumoraslots/"%s}\n' "${DEMO_SETTINGS:+, $DEMO_SETTINGS}" >"$DATA/settings.json"
+# DEMO_PLAYER_SETTINGS: the player's settings record the run starts with, e.g. '{"reminderMinutes": 30}'.
+if [ -n "${DEMO_PLAYER_SETTINGS:-}" ]; then
+  mkdir -p "$DATA/documents"
+  printf '%s\n' "$DEMO_PLAYER_SETTINGS" >"$DATA/documents/playerSettings.json"
+fi
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png
 

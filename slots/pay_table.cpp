@@ -11,6 +11,8 @@
 #include "app/theme.h"
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
+#include "engine/shapes.h"
+#include "engine/text.h"
 #include "platform/analytics.h"
 #include "scenes/play_selection.h"
 #include "slots/jackpots.h"
@@ -198,6 +200,26 @@ eng::GroupRef PayTable::createPayTable(int lines, eng::BaseDir directory) {
   previous->y = dir.y;
   previous->rotation = 180;
   dialogParts::button(s, previous, [turn] { turn(-1); });
+
+  // The machine's last spins, on a page over the others.
+  auto historyButton = display.newGroup(table);
+  historyButton->name = "payTable.history";
+  historyButton->x = theme.number(t + ".history.x", -470);
+  historyButton->y = theme.number(t + ".history.y", -300);
+  {
+    auto bg = display.newRoundedRect(historyButton, 0, 0, 190, 52, 16);
+    bg->setFillColor(0.45f, 0.12f, 0.55f, 1);
+    bg->strokeWidth = 3;
+    bg->setStrokeColor(1.0f, 0.8f, 0.25f, 1);
+    bg->isHitTestable = true;
+    auto caption = display.newText(historyButton, theme.text(t + ".footer").textDef(eng::TextAlign::center));
+    caption->name = "payTable.history.text";
+    caption->setText("HISTORY");
+  }
+  std::weak_ptr<eng::Group> weakTable = table;
+  dialogParts::button(s, historyButton, [this, weakTable, directory] {
+    if (auto g = weakTable.lock()) history_.show(g, directory);
+  });
 
   // The close button fades the whole table out, then removes it.
   auto close = dialogParts::picture(s, table, t + ".button");

@@ -10,6 +10,7 @@
 #include "dialogs/templates.h"
 #include "engine/files.h"
 #include "slots/certification.h"
+#include "slots/spin_history_view.h"
 
 namespace plumora {
 
@@ -21,8 +22,8 @@ public:
   static constexpr double kFirstPayGap = 20;  ///< between a description and its first pay line
   static constexpr const char* kJackpotMark = "< WIN!";
 
-  PayTable(const DialogServices& services, DialogQueue& queue, const Selection& selection)
-      : services_(services), queue_(queue), selection_(selection) {}
+  PayTable(const DialogServices& services, DialogQueue& queue, const Selection& selection, const SpinHistory& history)
+      : services_(services), queue_(queue), selection_(selection), history_(services, selection, history) {}
 
   /// Reads the certification figures from the resources (at start).
   void load(const eng::Files& files) { certification_ = Certification::load(files); }
@@ -36,12 +37,15 @@ public:
 
   /// "{count} = {amount}" with thousands separators.
   static std::string payLine(int count, int64_t amount);
+  /// The history page and its export.
+  const SpinHistoryView& history() const { return history_; }
 
 private:
   const DialogServices& services_;
   DialogQueue& queue_;
   const Selection& selection_;
   Certification certification_;
+  SpinHistoryView history_;
 };
 
 }  // namespace plumora

@@ -248,6 +248,12 @@ rules::Grid SlotMachine::drawSpin() {
 
 SpinOutcome SlotMachine::decide(const rules::Grid& grid) const {
   SpinOutcome outcome;
+  SpinShown& shown = outcome.shown;
+  shown.lines = host_.lines();
+  shown.reels = grid.reels;
+  shown.rows = grid.rows;
+  for (int r = 1; r <= grid.reels; ++r)
+    for (int row = 1; row <= grid.rows; ++row) shown.grid.push_back(grid.at(r, row));
   if (static_cast<int>(rules::findBonusSymbols(payRules_, grid).size()) >= rules::kBonusTrigger) {
     outcome.bonusGame = true;
     return outcome;
@@ -257,6 +263,8 @@ SpinOutcome SlotMachine::decide(const rules::Grid& grid) const {
     outcome.freeSpins = result.freespins;
   else
     outcome.coins = result.winnings;
+  for (const auto& win : result.lineWins)
+    shown.paidLines.push_back({win.line, win.amount, win.type == rules::WinKind::freeSpins});
   return outcome;
 }
 

@@ -99,6 +99,8 @@ public:
   /// With hideAll: every line graphic 1..maxLines to alpha 0 at once. Otherwise stops a running
   /// win presentation and fades lines 1..amount in and amount + 1..maxLines out over 200 ms.
   void toggleLines(int amount, bool hideAll);
+  /// Each line graphic numbered at both ends (drawn at the first call that turns them on).
+  void showLineNumbers(bool on, const std::string& font);
   /// `amount` of the last bet row whose level equals the host's level; nothing when none has.
   std::optional<std::int64_t> getMaxBet() const;
   /// The bets a player of the host's level may choose, in ladder order, amounts below 1
@@ -192,6 +194,7 @@ private:
   rules::PayRules payRules_;
   int rows_ = kRows;
   std::vector<TileLineWin> lineWins_;
+  std::vector<std::weak_ptr<eng::Group>> lineNumbers_;
   std::vector<std::shared_ptr<eng::Image>> wiggled_;
   std::vector<std::shared_ptr<eng::DisplayObject>> selectors_;
   eng::ListenerHandle watcher_;

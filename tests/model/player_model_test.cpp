@@ -238,7 +238,7 @@ TEST(PlayerModel, ASpinsStakeAndWholeOutcomeAreOneWriteAndShownOnlyWhenRevealed)
 
 TEST(PlayerModel, AnOwedPickGameIsPaidAndClearedInOneWrite) {
   Rig rig;
-  rig.model.settleSpin({"theHorror", 200, 3000}, {.bonusGame = true});
+  rig.model.settleSpin({"theHorror", 200, 3000}, {.bonusGame = true, .shown = {}});
   const int writes = rig.store.writes;
   rig.model.settleBonus(49100);
   EXPECT_EQ(rig.store.writes, writes + 1);

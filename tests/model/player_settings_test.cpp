@@ -17,6 +17,7 @@ TEST(PlayerSettings, ReadsWhatItCanAndKeepsTheRestAsFound) {
   const Case cases[] = {
       {R"({"music": false})", "music", false},
       {R"({"music": "no"})", "music", true},  // not a flag: the default, the text kept
+      {R"({"colourFreeMarks": true})", "colourFreeMarks", true},
       {R"({"musicVolume": 0.25})", "musicVolume", 0.25},
       {R"({"musicVolume": "0.5"})", "musicVolume", 0.5},
       {R"({"musicVolume": 7})", "musicVolume", 1.0},

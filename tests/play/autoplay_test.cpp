@@ -22,7 +22,7 @@ namespace {
 class AutoplayRig : public PlayRig {
 public:
   explicit AutoplayRig(PlayOptions o = {}, std::vector<rules::Grid> list = {}) : PlayRig(o), grids(std::move(list)) {
-    settledSub = play().spinSettled.subscribe([this](const SpinSettled& s) { outcomes.push_back(s.outcome); });
+    settledSub = game->model.spinSettled.subscribe([this](const SpinSettled& s) { outcomes.push_back(s.outcome); });
     // Heard after the autoplay's own listener: the reels are at rest and its pause has begun.
     presentedSub = play().spinPresented.subscribe([this](const SpinPresented&) { scriptNext(); });
     scriptNext();
