@@ -50,15 +50,17 @@ Game::Game(eng::Engine& eng, GameOptions opts)
                          [this](const std::string& type, double version) { model.setDataVersion(type, version); },
                          [] { return std::optional<nlohmann::json>(); },
                          [&eng]() -> std::optional<nlohmann::json> { return remoteSaleSample(eng.now()); }}),
-      sound(eng.audio(), eng.files(), eng.runtime()),
+      sound(eng.audio(), eng.files(), eng.runtime(), playerSettings),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   // Saves never hold a frame up on the disk: a writer thread makes them, newest first.
   engine.files().writeInBackground(engine.config().backgroundWrites);
+  registries.motion = MotionPolicy([this] { return playerSettings.get().reducedMotion; });
   registerScenes();
   dialogTemplates.install();
   piggyBank.install();
   coinOffers.install();
   dailyWheel.install();
+  settingsScreen.install();
   socialLogin.install();
   wireModel();
 }

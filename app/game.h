@@ -32,6 +32,7 @@
 #include "dialogs/daily_wheel.h"
 #include "dialogs/dialog_queue.h"
 #include "dialogs/popup_menu.h"
+#include "dialogs/settings_screen.h"
 #include "dialogs/templates.h"
 #include "engine/alert.h"
 #include "engine/handle.h"
@@ -227,6 +228,8 @@ public:
                                       shop, piggyBank, timerData, [this] { return coinPacks(); }}};
   /// The coin packs (`products.coins`) in use.
   std::vector<CoinPack> coinPacks() const { return ::plumora::coinPacks(model.base(), products); }
+  /// The settings screen with its how-to-play page.
+  SettingsScreen settingsScreen{dialogTemplates.services(), dialogs};
   /// The daily bonus wheel's dialogs.
   DailyWheel dailyWheel{dialogTemplates.services(), dialogs, colors};
   /// The pay table (`payTable`) with the certified figures of its footer.
@@ -236,8 +239,8 @@ public:
                                               menu, vault, addresses.socialAPIBase, settings.fbAppID,
                                               settings.gameName}};
   /// `DidReceiveRemoteNotification`, the notification listener and the push tags.
-  PushNotifications pushNotifications{
-      PushNotificationsServices{engine, model, analytics, push, settings.text("pushAppID"), gamePlatform}};
+  PushNotifications pushNotifications{PushNotificationsServices{
+      engine, model, analytics, push, settings.text("pushAppID"), gamePlatform, playerSettings}};
 
   /// The game network: Game Center, initialised on Apple devices only.
   EmulatedGameCenter gameNetwork{storeTimers()};

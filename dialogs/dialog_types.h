@@ -33,6 +33,11 @@ struct MinimumBetDialog {
   int jackpotID = 0;  ///< index in the jackpot list
 };
 struct RateDialog {};
+/// The settings screen's two pages.
+enum class SettingsPage : uint8_t { settings, howToPlay };
+struct SettingsDialog {
+  SettingsPage page = SettingsPage::settings;
+};
 
 /// In the order of DialogPayload's alternatives.
 enum class DialogType : uint8_t {
@@ -48,15 +53,16 @@ enum class DialogType : uint8_t {
   keepPlaying,
   minimumBet,
   rate,
+  settings,
 };
 
 using DialogPayload = std::variant<LevelUpDialog, NewGameDialog, PiggyIntroDialog, ShowPiggyDialog, FirstPurchaseDialog,
                                    PurchaseSuccessfulDialog, DailySpinDialog, DailySpinOutroDialog, FacebookLoginDialog,
-                                   KeepPlayingDialog, MinimumBetDialog, RateDialog>;
+                                   KeepPlayingDialog, MinimumBetDialog, RateDialog, SettingsDialog>;
 
 inline constexpr size_t kDialogTypeCount = std::variant_size_v<DialogPayload>;
 // The enum and the variant list the same types in the same order.
-static_assert(static_cast<size_t>(DialogType::rate) + 1 == kDialogTypeCount);
+static_assert(static_cast<size_t>(DialogType::settings) + 1 == kDialogTypeCount);
 static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(DialogType::minimumBet), DialogPayload>,
                              MinimumBetDialog>);
 

@@ -191,7 +191,8 @@ TEST(DialogQueue, EveryTypeTheGameQueuesHasItsTemplate) {
   const std::vector<DialogType> built = {
       DialogType::levelUp,    DialogType::newGame,        DialogType::piggyIntro,         DialogType::showPiggy,
       DialogType::dailySpin,  DialogType::dailySpinOutro, DialogType::purchaseSuccessful, DialogType::facebookLogin,
-      DialogType::minimumBet, DialogType::rate,           DialogType::firstPurchase,      DialogType::keepPlaying};
+      DialogType::minimumBet, DialogType::rate,           DialogType::firstPurchase,      DialogType::keepPlaying,
+      DialogType::settings};
   for (DialogType type : allDialogTypes()) {
     const bool isBuilt = std::find(built.begin(), built.end(), type) != built.end();
     EXPECT_EQ(game.dialogs.hasTemplate(type), isBuilt) << dialogTypeName(type);
