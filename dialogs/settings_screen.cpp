@@ -30,7 +30,7 @@ constexpr double kToggleW = 96, kToggleH = 46, kKnobR = 19;
 constexpr double kTrackH = 12, kStepR = 22;
 constexpr double kRowBandH = 58, kRowBandW = 940;
 constexpr double kButtonH = 58;
-constexpr double kSectionGap = 18, kHeadingGap = 6, kPagePad = 20;
+constexpr double kSectionGap = 18, kHeadingGap = 6, kPagePad = 20, kRailW = 8;
 
 double snap(double v, double grain) { return std::clamp(std::round(v / grain) * grain, 0.0, 1.0); }
 
@@ -323,6 +323,26 @@ void SettingsScreen::showHowToPlay(const eng::GroupRef& page) {
   drag->isHitTestable = true;
   drag->toBack();
   scrollBoxV(services_.engine.runtime(), services_.engine.input(), box, content);
+  if (y > h) {
+    // A thin bar at the right edge shows there is more and where the reader is.
+    auto rail = display.newRoundedRect(page, w / 2 - kRailW, box->y, kRailW, h - 2 * kPagePad, kRailW / 2);
+    rail->setFillColor(kRowBand);
+    const double thumbH = (h - 2 * kPagePad) * h / y;
+    auto thumb = display.newRoundedRect(page, w / 2 - kRailW, 0, kRailW, thumbH, kRailW / 2);
+    thumb->name = "howToPlay.thumb";
+    thumb->setFillColor(kEdge);
+    const double top = box->y - h / 2 + kPagePad + thumbH / 2, travel = h - 2 * kPagePad - thumbH;
+    const double rest = -h / 2, length = y - h;
+    eng::WeakObj weakThumb = thumb, weakContent = content;
+    auto place = [weakThumb, weakContent, top, travel, rest, length] {
+      auto t = weakThumb.lock();
+      auto c = weakContent.lock();
+      if (!t || !c) return;
+      t->y = top + travel * std::clamp((rest - c->y) / length, 0.0, 1.0);
+    };
+    place();
+    services_.engine.runtime().addEnterFrame(place, thumb);
+  }
 
   textButton(page, "howToPlay.back", "BACK", 0, box->y + h / 2 + kButtonH / 2 + 12, 240,
              [this] { turnTo(SettingsPage::settings); });

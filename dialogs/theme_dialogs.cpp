@@ -84,7 +84,7 @@ json dialogKeys(const ThemeContext& c) {
   d["settings"] = {{"width", 1000}, {"height", 660}, {"radius", 28}, {"edge", 6}};
   d["settings"]["title"] = text(sub, 64, kGold, 0, -272);
   d["settings"]["label"] = text(bold, 26, kCream);
-  d["settings"]["rows"] = {{"y", -190}, {"step", 66}, {"labelX", -440}, {"toggleX", 40}, {"sliderX", 290}};
+  d["settings"]["rows"] = {{"y", -190}, {"step", 66}, {"labelX", -440}, {"toggleX", -10}, {"sliderX", 305}};
   d["settings"]["button"] = text(sub, 36, white);
   d["settings"]["close"] = picture("images/buttons/close.png", 70, 70, 470, -300);
   d["settings"]["howToPlay"] = {{"width", 900}, {"height", 470}, {"y", 10}};

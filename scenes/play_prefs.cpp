@@ -14,7 +14,7 @@ namespace {
 constexpr eng::Color kDisc{0.95f, 0.62f, 0.12f, 1};
 constexpr eng::Color kRing{0.55f, 0.27f, 0.05f, 1};
 constexpr eng::Color kGear{1, 1, 1, 1};
-constexpr int kTeeth = 8;
+constexpr int kBars = 4;  // each bar makes two opposite teeth
 constexpr const char* kBuiltX = "rightHandedX";
 
 }  // namespace
@@ -33,12 +33,12 @@ void Play::buildSettingsButton() {
   disc->setStrokeColor(kRing);
   disc->strokeWidth = 3;
   // Teeth round a wheel with a hole in its middle.
-  for (int i = 0; i < kTeeth; ++i) {
-    auto tooth = display.newRoundedRect(gear, 0, 0, size * 0.16, size * 0.62, 2);
-    tooth->rotation = 180.0 * i / kTeeth;
+  for (int i = 0; i < kBars; ++i) {
+    auto tooth = display.newRoundedRect(gear, 0, 0, size * 0.17, size * 0.64, 3);
+    tooth->rotation = 180.0 * i / kBars;
     tooth->setFillColor(kGear);
   }
-  display.newCircle(gear, 0, 0, size * 0.24)->setFillColor(kGear);
+  display.newCircle(gear, 0, 0, size * 0.23)->setFillColor(kGear);
   display.newCircle(gear, 0, 0, size * 0.1)->setFillColor(kDisc);
   services_.buttonFeedback.attach(gear);
   onTap(gear, [this] {
