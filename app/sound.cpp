@@ -51,10 +51,10 @@ void Sound::playSFX(const std::string& name, const std::optional<eng::PlayOption
     played = audio_.play(sound, {*channel, 0});
   }
   if (played == 0) return;
-  const bool wasScaled = kinds_.count(played) && share(kinds_[played]) != 1;
+  const bool known = kinds_.count(played) != 0;
   kinds_[played] = kind;
-  // At full volumes the channel keeps the volume it has, as it always did.
-  if (wasScaled || share(kind) != 1) {
+  // A channel never scaled keeps the volume it has, as it always did.
+  if (known || share(kind) != 1) {
     const auto recorded = audioChannels.find(played);
     apply(played, recorded != audioChannels.end() ? recorded->second : 1.0);
   }
@@ -78,14 +78,9 @@ void Sound::setVolume(int channel, double volume) {
 }
 
 void Sound::onSettings(const PlayerSettings& before, const PlayerSettings& now) {
-  // What was switched off stops; what plays takes its new volume.
-  for (int c = 1; c <= eng::Audio::kChannels; ++c) {
-    const auto kind = kinds_.find(c);
-    if (kind == kinds_.end() || !audio_.isChannelActive(c)) continue;
-    if (share(kind->second) <= 0) {
-      audio_.stop(c);
-      continue;
-    }
+  // What was switched off stops; every channel used takes its new volume.
+  for (const auto& [c, kind] : kinds_) {
+    if (share(kind) <= 0 && audio_.isChannelActive(c)) audio_.stop(c);
     const auto recorded = audioChannels.find(c);
     apply(c, recorded != audioChannels.end() ? recorded->second : 1.0);
   }

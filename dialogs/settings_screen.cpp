@@ -40,12 +40,12 @@ std::vector<SettingsScreen::Section> SettingsScreen::howToPlay() {
   return {
       {"LINES",
        "Every spin plays the lines you choose, up to all the lines of the machine; pick them with the arrows "
-       "beside LINES, or MAX LINES for all. A line pays when the same symbol runs along it from the leftmost reel: "
-       "three, four or five in a row pay more and more. The pay table (the i button) shows what each symbol pays, "
-       "as a multiple of your bet per line."},
+       "beside LINES, or MAX LINES for all. A line pays when the same symbol runs along it from the leftmost reel, "
+       "and the longer the run, the more it pays. The pay table (the i button) shows what each symbol pays, as a "
+       "multiple of your bet per line."},
       {"BETS",
        "Your total bet is the lines played times the bet per line, and it is taken from your coins when you spin. "
-       "Higher levels open higher bets. Part of every total bet goes into your piggy bank."},
+       "Higher levels open higher bets. Part of what you bet goes into your piggy bank."},
       {"WILDS", "The wild stands in for the other symbols on a line, so it can complete or lengthen a run."},
       {"SCATTERS AND FREE SPINS",
        "A run of scatters on a line you play wins free spins instead of coins. Free spins cost nothing and are "
@@ -55,7 +55,8 @@ std::vector<SettingsScreen::Section> SettingsScreen::howToPlay() {
        "coin prizes add up, an \"all\" gives every prize still hidden, and an \"ends\" closes the game. What you "
        "collected is paid, based on your bet per line."},
       {"LEVELS",
-       "Every spin adds its total bet to your level bar. Each new level pays a coin reward that grows from level "
+       "Every spin, paid or free, adds its total bet to your level bar. Each new level pays a coin reward that grows "
+       "from level "
        "to level, and some levels open new machines in the lobby."},
   };
 }

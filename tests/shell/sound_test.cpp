@@ -200,6 +200,16 @@ TEST_F(SoundFixture, SettingsApplyAtOnceToWhatPlays) {
   EXPECT_TRUE(audio.isChannelActive(3));
   settings.change([](PlayerSettings& s) { s.soundEffects = false; });
   EXPECT_FALSE(audio.isChannelActive(3));
+
+  // Back at full volume, a channel that played at a share plays the next effect at full.
+  settings.change([](PlayerSettings& s) {
+    s.soundEffects = true;
+    s.effectsVolume = 1;
+  });
+  audio.recordPlays(true);
+  sound.playEffect("sfx/long");
+  ASSERT_EQ(audio.plays().size(), 1u);
+  EXPECT_FLOAT_EQ(audio.getVolume(audio.plays()[0].channel), 1);
 }
 
 }  // namespace
