@@ -193,6 +193,8 @@ Game::~Game() {
   // Lifecycle listeners and scene callbacks refer to this game: run the exit report and
   // tear the scenes down while it is still whole, and leave nothing behind that could fire.
   engine.exit();
+  // The settings go before the registries: what moves while the rest is torn down moves fully.
+  registries.motion = MotionPolicy();
   engine.http().cancel(noticeRequest_);
   engine.alerts().cancelAlert(noticeAlert_);
   engine.runtime().remove(systemListener_);
