@@ -50,15 +50,17 @@ Game::Game(eng::Engine& eng, GameOptions opts)
                          [this](const std::string& type, double version) { model.setDataVersion(type, version); },
                          [] { return std::optional<nlohmann::json>(); },
                          [&eng]() -> std::optional<nlohmann::json> { return remoteSaleSample(eng.now()); }}),
-      sound(eng.audio(), eng.files(), eng.runtime()),
+      sound(eng.audio(), eng.files(), eng.runtime(), playerSettings),
       buttonFeedback(registries, eng.tweens(), eng.input(), sound) {
   // Saves never hold a frame up on the disk: a writer thread makes them, newest first.
   engine.files().writeInBackground(engine.config().backgroundWrites);
+  registries.motion = MotionPolicy([this] { return playerSettings.get().reducedMotion; });
   registerScenes();
   dialogTemplates.install();
   piggyBank.install();
   coinOffers.install();
   dailyWheel.install();
+  settingsScreen.install();
   socialLogin.install();
   autoplayChooser.install();
   playReminder.install();
@@ -197,6 +199,8 @@ Game::~Game() {
   // Lifecycle listeners and scene callbacks refer to this game: run the exit report and
   // tear the scenes down while it is still whole, and leave nothing behind that could fire.
   engine.exit();
+  // The settings go before the registries: what moves while the rest is torn down moves fully.
+  registries.motion = MotionPolicy();
   engine.http().cancel(noticeRequest_);
   engine.alerts().cancelAlert(noticeAlert_);
   engine.runtime().remove(systemListener_);

@@ -33,6 +33,7 @@
 #include "dialogs/dialog_queue.h"
 #include "dialogs/play_reminder.h"
 #include "dialogs/popup_menu.h"
+#include "dialogs/settings_screen.h"
 #include "dialogs/templates.h"
 #include "engine/alert.h"
 #include "engine/handle.h"
@@ -234,6 +235,8 @@ public:
   std::vector<CoinPack> coinPacks() const { return ::plumora::coinPacks(model.base(), products); }
   /// The play-time reminder of the player's settings.
   PlayReminder playReminder{dialogTemplates.services(), dialogs};
+  /// The settings screen with its how-to-play page.
+  SettingsScreen settingsScreen{dialogTemplates.services(), dialogs};
   /// The daily bonus wheel's dialogs.
   DailyWheel dailyWheel{dialogTemplates.services(), dialogs, colors};
   /// The pay table (`payTable`) with the certified figures of its footer.
@@ -245,8 +248,8 @@ public:
                                               menu, vault, addresses.socialAPIBase, settings.fbAppID,
                                               settings.gameName}};
   /// `DidReceiveRemoteNotification`, the notification listener and the push tags.
-  PushNotifications pushNotifications{
-      PushNotificationsServices{engine, model, analytics, push, settings.text("pushAppID"), gamePlatform}};
+  PushNotifications pushNotifications{PushNotificationsServices{
+      engine, model, analytics, push, settings.text("pushAppID"), gamePlatform, playerSettings}};
 
   /// The game network: Game Center, initialised on Apple devices only.
   EmulatedGameCenter gameNetwork{storeTimers()};

@@ -6,6 +6,7 @@
 #include "engine/alert.h"
 #include "engine/engine.h"
 #include "model/player_model.h"
+#include "model/player_settings.h"
 #include "platform/analytics.h"
 
 namespace plumora {
@@ -37,9 +38,23 @@ std::optional<int64_t> PushNotifications::giftCoins(const nlohmann::json& value)
   return coins;
 }
 
+bool PushNotifications::enabled() const { return s_.settings.get().notifications; }
+
 void PushNotifications::start() {
   s_.push.init(s_.pushAppID,
                [this](const PushNotification& n, bool active) { DidReceiveRemoteNotification(n, active); });
+  settingsChanged_ = s_.settings.changed.subscribe([this](const SettingsChanged& e) {
+    if (e.now.notifications == e.before.notifications) return;
+    if (e.now.notifications)
+      registerDevice();
+    else
+      s_.push.stopPolling();
+  });
+  registerDevice();
+}
+
+void PushNotifications::registerDevice() {
+  if (!enabled()) return;
   const GameSave& save = s_.model.record();
   s_.push.sendTags(save.deviceID, {{"Group", save.group}, {"Platform", s_.platform}});
   s_.push.registerForNotifications(
@@ -47,6 +62,7 @@ void PushNotifications::start() {
 }
 
 void PushNotifications::reportBalance() {
+  if (!enabled()) return;
   const GameSave& save = s_.model.record();
   s_.push.sendTags(save.deviceID, {{"Coins", s_.model.coins()}, {"Level", save.level}});
 }
@@ -58,6 +74,7 @@ void PushNotifications::notificationListener(const std::string& type, const std:
 }
 
 void PushNotifications::DidReceiveRemoteNotification(const PushNotification& n, bool) {
+  if (!enabled()) return;
   s_.analytics.designEvent("Push:Opened");
   const nlohmann::json& data = n.data;
   if (!data.is_object()) return;

@@ -1,7 +1,9 @@
 // The game's side of push notifications: the tags it reports, the device token it
 // keeps, and `DidReceiveRemoteNotification`, which opens the alert of a coin gift,
 // a discount or an action button. A coin gift is paid when its alert is closed, and
-// only an amount that is a whole number of coins within reason.
+// only an amount that is a whole number of coins within reason. With the player's
+// notifications off, no tags or registration are sent and none is shown; turning them
+// on registers again.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/signal.h"
 #include "platform/push.h"
 
 namespace eng {
@@ -20,6 +23,7 @@ namespace plumora {
 
 class Analytics;
 class PlayerModel;
+class PlayerSettingsModel;
 
 struct PushNotificationsServices {
   eng::Engine& engine;
@@ -28,6 +32,7 @@ struct PushNotificationsServices {
   PushService& push;
   std::string pushAppID;
   const std::string& platform;  ///< `gamePlatform`, set by the start sequence
+  PlayerSettingsModel& settings;
 };
 
 class PushNotifications {
@@ -43,6 +48,7 @@ public:
 
   /// Start: the service with its handler, the tags "Group" and "Platform", the registration.
   void start();
+  bool enabled() const;
   /// Suspend and exit: the tags "Coins" and "Level".
   void reportBalance();
   void DidReceiveRemoteNotification(const PushNotification& notification, bool active);
@@ -50,7 +56,10 @@ public:
   void notificationListener(const std::string& type, const std::string& token);
 
 private:
+  void registerDevice();
+
   PushNotificationsServices s_;
+  Subscription settingsChanged_;
 };
 
 }  // namespace plumora

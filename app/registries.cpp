@@ -10,7 +10,7 @@ Registries::Registries(eng::Tweens& tweens, eng::Timers& timers, eng::Runtime& r
     : tweens_(tweens), timers_(timers), runtime_(runtime) {}
 
 eng::TweenHandle Registries::transition(const eng::ObjRef& obj, eng::TweenDef def) {
-  auto h = tweens_.to(obj, std::move(def));
+  auto h = tweens_.to(obj, obj ? motion.calm(*obj, std::move(def)) : std::move(def));
   tS.push_back(h);
   return h;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/motion.h"
 #include "engine/display_object.h"
 #include "engine/handle.h"
 #include "engine/timer.h"
@@ -27,8 +28,10 @@ public:
   std::vector<eng::ObjRef> dS;           ///< display objects
   std::vector<eng::ListenerHandle> rtS;  ///< per-frame listeners
   std::vector<std::string> nS;           ///< scheduled local notifications
+  /// How much tweens and showers move; full motion until the game gives it the player's choice.
+  MotionPolicy motion;
 
-  /// Starts a tween and registers its handle in tS.
+  /// Starts a tween, as calm as `motion` wants it, and registers its handle in tS.
   eng::TweenHandle transition(const eng::ObjRef& obj, eng::TweenDef def);
   /// Starts a timer and registers its handle in tiS.
   eng::TimerHandle timer(double ms, eng::TimerFn fn, int iterations = 1);

@@ -23,43 +23,54 @@ constexpr double kGlideDivisor = 20.0;
 
 }  // namespace
 
-void scrollBoxH(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container, const eng::ObjRef& content,
-                double extraMargin) {
+namespace {
+
+// One axis of a display object: its position, its size and a touch's coordinate.
+struct Axis {
+  double eng::DisplayObject::*pos;
+  double (eng::DisplayObject::*size)() const;
+  double eng::TouchEvent::*at;
+  double eng::TouchEvent::*start;
+};
+
+void scrollBox(const Axis& a, eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container,
+               const eng::ObjRef& content, double extraMargin) {
   if (!container || !content) return;
   auto state = std::make_shared<ScrollState>();
-  state->min = content->x;
+  state->min = (*content).*a.pos;
   eng::WeakObj weakContent = content;
   eng::WeakObj weakContainer = container;
 
-  auto scrollData = [state, weakContent, weakContainer, extraMargin]() {
+  auto scrollData = [a, state, weakContent, weakContainer, extraMargin]() {
     auto c = weakContent.lock();
     auto box = weakContainer.lock();
     if (!c || !box) return;
-    state->max = state->min - c->width() + box->width() - extraMargin;
-    state->zero = c->x;
+    state->max = state->min - ((*c).*a.size)() + ((*box).*a.size)() - extraMargin;
+    state->zero = (*c).*a.pos;
     state->targetX = state->zero;
   };
   scrollData();
 
   runtime.addEnterFrame(
-      [state, weakContent]() {
-        if (auto c = weakContent.lock(); c && !c->isRemoved()) c->x += (state->targetX - c->x) / kGlideDivisor;
+      [a, state, weakContent]() {
+        if (auto c = weakContent.lock(); c && !c->isRemoved())
+          (*c).*a.pos += (state->targetX - (*c).*a.pos) / kGlideDivisor;
       },
       weakContent);
 
-  content->addTouchListener([state, weakContent, weakContainer, scrollData, &input](eng::TouchEvent& e) {
+  content->addTouchListener([a, state, weakContent, weakContainer, scrollData, &input](eng::TouchEvent& e) {
     auto c = weakContent.lock();
     auto box = weakContainer.lock();
-    if (!c || !box || c->width() <= box->width()) return true;
+    if (!c || !box || ((*c).*a.size)() <= ((*box).*a.size)()) return true;
     switch (e.phase) {
       case eng::TouchPhase::began:
         scrollData();
         input.setFocus(c, e.id);
         state->focused = true;
-        state->zero = c->x;
+        state->zero = (*c).*a.pos;
         break;
       case eng::TouchPhase::moved:
-        if (state->focused) state->targetX = state->zero + kDragGain * (e.x - e.xStart);
+        if (state->focused) state->targetX = state->zero + kDragGain * (e.*a.at - e.*a.start);
         break;
       case eng::TouchPhase::ended:
       case eng::TouchPhase::cancelled:
@@ -74,6 +85,20 @@ void scrollBoxH(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& con
     }
     return true;
   });
+}
+
+}  // namespace
+
+void scrollBoxH(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container, const eng::ObjRef& content,
+                double extraMargin) {
+  scrollBox({&eng::DisplayObject::x, &eng::DisplayObject::width, &eng::TouchEvent::x, &eng::TouchEvent::xStart},
+            runtime, input, container, content, extraMargin);
+}
+
+void scrollBoxV(eng::Runtime& runtime, eng::Input& input, const eng::ObjRef& container, const eng::ObjRef& content,
+                double extraMargin) {
+  scrollBox({&eng::DisplayObject::y, &eng::DisplayObject::height, &eng::TouchEvent::y, &eng::TouchEvent::yStart},
+            runtime, input, container, content, extraMargin);
 }
 
 }  // namespace plumora

@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "engine/events.h"
 #include "engine/files.h"
+#include "model/player_settings.h"
 
 namespace plumora {
 namespace {
@@ -13,8 +14,10 @@ constexpr double kReached = 1e-9;
 
 }  // namespace
 
-Sound::Sound(eng::Audio& audio, const eng::Files& files, eng::Runtime& runtime)
-    : audio_(audio), files_(files), runtime_(runtime) {}
+Sound::Sound(eng::Audio& audio, const eng::Files& files, eng::Runtime& runtime, PlayerSettingsModel& settings)
+    : audio_(audio), files_(files), runtime_(runtime), settings_(settings) {
+  settingsChanged_ = settings.changed.subscribe([this](const SettingsChanged& e) { onSettings(e.before, e.now); });
+}
 
 Sound::~Sound() { stopFade(); }
 
@@ -33,15 +36,55 @@ void Sound::playSFX(const std::string& name, const std::optional<eng::PlayOption
     cached = sfxTable.emplace(name, std::move(sound)).first;
   }
   const eng::SoundHandle& sound = cached->second;
+  // The spin music's channel and the ambience are music; everything else is an effect.
+  const int wanted = freeChannel ? 0 : options ? options->channel : channel.value_or(0);
+  const Kind kind = wanted == kMusicChannel || name == kAmbience ? Kind::music : Kind::effect;
+  if (share(kind) <= 0) return;
+  int played = 0;
   if (freeChannel) {
     // All channels busy gives 0, which the mixer reads as "any free one": there is none.
     const int free = audio_.findFreeChannel(channel.value_or(1));
-    if (free != 0) audio_.play(sound, {free, 0});
+    if (free != 0) played = audio_.play(sound, {free, 0});
   } else if (options) {
-    audio_.play(sound, *options);
+    played = audio_.play(sound, *options);
   } else if (channel) {
-    audio_.play(sound, {*channel, 0});
+    played = audio_.play(sound, {*channel, 0});
   }
+  if (played == 0) return;
+  const bool known = kinds_.count(played) != 0;
+  kinds_[played] = kind;
+  // A channel never scaled keeps the volume it has, as it always did.
+  if (known || share(kind) != 1) {
+    const auto recorded = audioChannels.find(played);
+    apply(played, recorded != audioChannels.end() ? recorded->second : 1.0);
+  }
+}
+
+double Sound::share(Kind kind) const {
+  const PlayerSettings& s = settings_.get();
+  if (kind == Kind::music) return s.music ? s.musicVolume : 0;
+  return s.soundEffects ? s.effectsVolume : 0;
+}
+
+void Sound::apply(int channel, double volume) {
+  const auto kind = kinds_.find(channel);
+  const double by = share(kind != kinds_.end() ? kind->second : channel == kMusicChannel ? Kind::music : Kind::effect);
+  audio_.setVolume(channel, static_cast<float>(volume * by));
+}
+
+void Sound::setVolume(int channel, double volume) {
+  audioChannels[channel] = volume;
+  apply(channel, volume);
+}
+
+void Sound::onSettings(const PlayerSettings& before, const PlayerSettings& now) {
+  // What was switched off stops; every channel used takes its new volume.
+  for (const auto& [c, kind] : kinds_) {
+    if (share(kind) <= 0 && audio_.isChannelActive(c)) audio_.stop(c);
+    const auto recorded = audioChannels.find(c);
+    apply(c, recorded != audioChannels.end() ? recorded->second : 1.0);
+  }
+  if (now.music && !before.music) startAmbience();
 }
 
 void Sound::startAmbience() { playSFX(kAmbience, eng::PlayOptions{kAmbienceChannel, -1}, "mp3"); }
@@ -49,7 +92,7 @@ void Sound::startAmbience() { playSFX(kAmbience, eng::PlayOptions{kAmbienceChann
 void Sound::fade(int channel, double target, double seconds) {
   stopFade();
   fadingInProgress = true;
-  if (!audioChannels.count(channel)) audioChannels[channel] = audio_.getVolume(channel);
+  if (!audioChannels.count(channel)) audioChannels[channel] = 1;
   const double start = audioChannels[channel];
   // Less than one frame (or no time at all) is a jump on the next frame.
   const double frames = seconds * eng::kFramesPerSecond;
@@ -70,12 +113,11 @@ void Sound::stepFade() {
   const double running = f.start + static_cast<double>(f.frames) * f.step;
   const bool reached = (f.step > 0 && running >= f.target - kReached) || (f.step < 0 && running <= f.target + kReached);
   if (reached) {
-    audio_.setVolume(f.channel, static_cast<float>(f.target));
-    audioChannels[f.channel] = f.target;
+    setVolume(f.channel, f.target);
     stopFade();
     return;
   }
-  audio_.setVolume(f.channel, static_cast<float>(running));
+  apply(f.channel, running);
 }
 
 }  // namespace plumora

@@ -21,6 +21,16 @@ struct Coin {
 eng::GroupRef coinShower(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen, CoinShowerDef def) {
   auto& display = engine.display();
   auto& random = engine.random();
+  if (!registries.motion.showers()) {
+    // The same draws as a shower, so that what is drawn after it does not depend on the setting.
+    for (int k = 1; k <= def.coins; ++k) {
+      random.random(CoinShowerDef::kMinSize, CoinShowerDef::kMaxSize);
+      random.random(1, static_cast<int>(screen.w));
+      random.random(1, 360);
+      random.random(CoinShowerDef::kFallStepMinMs, CoinShowerDef::kFallStepMaxMs);
+    }
+    return nullptr;
+  }
   auto group = display.newGroup(def.parent);
   group->name = "coinShower";
   const double start = engine.gameMs();

@@ -29,7 +29,8 @@ struct CoinShowerDef {
   eng::GroupRef parent;
 };
 
-/// Starts a shower and returns the group holding its coins (removed once the last has fallen).
+/// Starts a shower and returns the group holding its coins (removed once the last has fallen);
+/// nullptr when the motion policy shows no showers.
 eng::GroupRef coinShower(eng::Engine& engine, Registries& registries, const ScreenMetrics& screen,
                          CoinShowerDef def = {});
 

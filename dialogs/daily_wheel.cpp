@@ -109,14 +109,16 @@ void DailyWheel::dailySpin(const HostRef& host, const DialogEntry&) {
   burst->name = "dailySpin.burst";
   const ScreenMetrics& screen = queue_.screen();
   for (int k = 0; k < kBurstCoins; ++k) {
+    // Drawn in the same order whether the coins show or not.
     const int size = random.random(kMinCoin, kMaxCoin);
-    auto coin = display.newImageRect(burst, kCoin, size, size);
-    coin->name = "dailySpin.burstCoin";
-    coin->isVisible = false;
     const float ix = static_cast<float>(random.random(-kBurstImpulse, kBurstImpulse));
     const float iy = static_cast<float>(random.random(-kBurstImpulse, kBurstImpulse));
     const float ox = static_cast<float>(random.random(-kBurstOffCentre, kBurstOffCentre));
     const float oy = static_cast<float>(random.random(-kBurstOffCentre, kBurstOffCentre));
+    if (!s.registries.motion.showers()) continue;
+    auto coin = display.newImageRect(burst, kCoin, size, size);
+    coin->name = "dailySpin.burstCoin";
+    coin->isVisible = false;
     eng::WeakObj weak = coin;
     eng::Engine& engine = s.engine;
     Registries& registries = s.registries;
@@ -457,14 +459,19 @@ void DailyWheel::coinFountain(const eng::ObjRef& from) {
   const double startX = (b.xMin + b.xMax) / 2;
   const double spread = b.width() / 4;
   for (int k = 1; k <= kFountainCoins; ++k) {
+    // Drawn in the same order whether the coins show or not.
     const int size = random.random(kMinCoin, kMaxCoin);
+    const double x = startX + (random.random() * 2 - 1) * spread;
+    const int turn = random.random(0, 359);
+    const int d = random.random(-250, 250);
+    const double t = random.random(5, 15) * static_cast<double>(k);
+    if (!s.registries.motion.showers()) continue;
     auto coin = display.newImageRect(nullptr, kCoin, size, size);
     coin->name = "dailySpin.fountainCoin";
-    const double x = startX + (random.random() * 2 - 1) * spread;
     coin->x = x;
     coin->y = screen.bottom + 100;
     coin->xScale = coin->yScale = 0.2;
-    coin->rotation = random.random(0, 359);
+    coin->rotation = turn;
     eng::WeakObj weak = coin;
     // Flipping as in the shower: the horizontal scale runs 1 -> -1 and snaps back.
     const double flipFrom = s.engine.gameMs() + k * 5.0;
@@ -480,8 +487,6 @@ void DailyWheel::coinFountain(const eng::ObjRef& from) {
           c->xScale = size * (1 - 2 * phase);
         },
         coin);
-    const int d = random.random(-250, 250);
-    const double t = random.random(5, 15) * static_cast<double>(k);
     eng::TweenDef out;
     out.delay = t;
     out.time = 300;

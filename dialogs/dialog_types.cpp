@@ -18,6 +18,7 @@ const char* dialogTypeName(DialogType type) {
     case DialogType::rate: return "rate";
     case DialogType::autoplay: return "autoplay";
     case DialogType::playTimeReminder: return "play time reminder";
+    case DialogType::settings: return "settings";
   }
   return "unknown";
 }

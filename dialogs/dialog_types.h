@@ -46,6 +46,12 @@ struct PlayTimeReminderDialog {
   int64_t lost = 0;     ///< coins staked
 };
 
+/// The settings screen's two pages.
+enum class SettingsPage : uint8_t { settings, howToPlay };
+struct SettingsDialog {
+  SettingsPage page = SettingsPage::settings;
+};
+
 /// In the order of DialogPayload's alternatives.
 enum class DialogType : uint8_t {
   levelUp,
@@ -62,16 +68,17 @@ enum class DialogType : uint8_t {
   rate,
   autoplay,
   playTimeReminder,
+  settings,
 };
 
-using DialogPayload =
-    std::variant<LevelUpDialog, NewGameDialog, PiggyIntroDialog, ShowPiggyDialog, FirstPurchaseDialog,
-                 PurchaseSuccessfulDialog, DailySpinDialog, DailySpinOutroDialog, FacebookLoginDialog,
-                 KeepPlayingDialog, MinimumBetDialog, RateDialog, AutoplayDialog, PlayTimeReminderDialog>;
+using DialogPayload = std::variant<LevelUpDialog, NewGameDialog, PiggyIntroDialog, ShowPiggyDialog, FirstPurchaseDialog,
+                                   PurchaseSuccessfulDialog, DailySpinDialog, DailySpinOutroDialog, FacebookLoginDialog,
+                                   KeepPlayingDialog, MinimumBetDialog, RateDialog, AutoplayDialog,
+                                   PlayTimeReminderDialog, SettingsDialog>;
 
 inline constexpr size_t kDialogTypeCount = std::variant_size_v<DialogPayload>;
 // The enum and the variant list the same types in the same order.
-static_assert(static_cast<size_t>(DialogType::playTimeReminder) + 1 == kDialogTypeCount);
+static_assert(static_cast<size_t>(DialogType::settings) + 1 == kDialogTypeCount);
 static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(DialogType::minimumBet), DialogPayload>,
                              MinimumBetDialog>);
 

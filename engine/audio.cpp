@@ -14,7 +14,8 @@ namespace eng {
 
 class Sound {
 public:
-  Sound(Mix_Chunk* chunk, double durationMs) : chunk_(chunk), durationMs_(durationMs) {}
+  Sound(Mix_Chunk* chunk, double durationMs, std::string file)
+      : chunk_(chunk), durationMs_(durationMs), file_(std::move(file)) {}
   ~Sound() {
     // Mix_FreeChunk halts any channel still playing this chunk first.
     if (chunk_) Mix_FreeChunk(chunk_);
@@ -24,10 +25,12 @@ public:
 
   Mix_Chunk* chunk() const { return chunk_; }
   double durationMs() const { return durationMs_; }
+  const std::string& file() const { return file_; }
 
 private:
   Mix_Chunk* chunk_;
   double durationMs_;
+  std::string file_;
 };
 
 namespace {
@@ -82,7 +85,7 @@ SoundHandle Audio::loadSound(std::string_view name, BaseDir base) {
     SDL_RWclose(rw);
     if (!chunk) return nullptr;
     double bytesPerMs = frequency_ * outChannels_ * bytesPerSample_ / 1000.0;
-    return std::make_shared<Sound>(chunk, bytesPerMs > 0 ? chunk->alen / bytesPerMs : 0.0);
+    return std::make_shared<Sound>(chunk, bytesPerMs > 0 ? chunk->alen / bytesPerMs : 0.0, std::string(name));
   }
   // Bookkeeping only: a WAV header still gives the length.
   SDL_AudioSpec wav{};
@@ -91,7 +94,7 @@ SoundHandle Audio::loadSound(std::string_view name, BaseDir base) {
   if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, &wav, &buf, &len)) return nullptr;
   SDL_FreeWAV(buf);
   double bytesPerMs = wav.freq * wav.channels * (SDL_AUDIO_BITSIZE(wav.format) / 8) / 1000.0;
-  return std::make_shared<Sound>(nullptr, bytesPerMs > 0 ? len / bytesPerMs : 0.0);
+  return std::make_shared<Sound>(nullptr, bytesPerMs > 0 ? len / bytesPerMs : 0.0, std::string(name));
 }
 
 double Audio::durationMs(const SoundHandle& sound) { return sound ? sound->durationMs() : 0.0; }
@@ -105,6 +108,7 @@ int Audio::play(const SoundHandle& sound, PlayOptions options) {
   ch.sound = sound;
   ch.endMs = loops < 0 ? kForever : nowMs_ + sound->durationMs() * (loops + 1);
   if (device_ && sound->chunk()) Mix_PlayChannel(channel - 1, sound->chunk(), loops);
+  if (recording_) plays_.push_back({channel, sound->file()});
   return channel;
 }
 

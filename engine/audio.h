@@ -6,7 +6,9 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base_dir.h"
 
@@ -60,6 +62,14 @@ public:
   /// The volume last set on the channel (1 until set); exact, not the mixer's rounded value.
   float getVolume(int channel) const;
 
+  /// What was started, in order, while recording (tests): the channel and the file.
+  struct Played {
+    int channel = 0;
+    std::string file;
+  };
+  void recordPlays(bool on) { recording_ = on; }
+  const std::vector<Played>& plays() const { return plays_; }
+
   /// Game time in ms, told once per frame by the engine; sounds end when it passes their end.
   void tick(double nowMs) { nowMs_ = nowMs; }
   double now() const { return nowMs_; }
@@ -79,6 +89,8 @@ private:
   int bytesPerSample_ = 0;
   double nowMs_ = 0;
   std::array<Channel, kChannels + 1> channels_{};  ///< index 0 unused
+  bool recording_ = false;
+  std::vector<Played> plays_;
 };
 
 }  // namespace eng

@@ -66,6 +66,14 @@ void PushService::registerForNotifications(const std::string& deviceID, TokenLis
       kPollMs, [this](eng::TimerEvent&) { poll(); }, 0);
 }
 
+void PushService::stopPolling() {
+  engine_.timers().cancel(pollTimer_);
+  pollTimer_ = {};
+  engine_.http().cancel(pollId_);
+  pollId_ = {};
+  token_.clear();
+}
+
 void PushService::poll() {
   if (token_.empty() || pollId_) return;
   const std::string body = nlohmann::json{{"deviceID", deviceID_}, {"token", token_}}.dump();

@@ -54,6 +54,8 @@ public:
   void registerForNotifications(const std::string& deviceID, TokenListener onToken);
   /// Asks the server for what is queued for this device now.
   void poll();
+  /// Stops looking for queued notifications until the next registration.
+  void stopPolling();
   /// A notification the player opened; held until init() when it comes first.
   void deliver(const PushNotification& notification, bool active);
 

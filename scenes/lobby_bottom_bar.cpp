@@ -162,23 +162,27 @@ void coinFountain(LobbyServices& services, const eng::GroupRef& bar, const eng::
   const double topBarY = services.screen.top + topBar.height * services.screen.w / topBar.width / 2;
   const double endY = (topBarY - FountainDef::kAboveTopBar - bar->y) / bar->yScale;
   for (int i = 1; i <= FountainDef::kCoins; ++i) {
+    // Drawn in the same order whether the coins show or not.
     const int side = random.random(FountainDef::kMinSize, FountainDef::kMaxSize);
+    const double spread = tileWidth / 4;
+    const double x = tile->x + (random.random() * 2 - 1) * spread;
+    const int turn = random.random(0, 359);
+    const int sway = random.random(-FountainDef::kSway, FountainDef::kSway);
+    const double k = i * random.random(FountainDef::kMinStepMs, FountainDef::kMaxStepMs);
+    if (!services.registries.motion.showers()) continue;
     auto coin = d.newGroup(nullptr);
     bar->insert(0, coin);  // behind the bar's other contents
     coin->name = "fountainCoin";
-    const double spread = tileWidth / 4;
-    coin->x = tile->x + (random.random() * 2 - 1) * spread;
+    coin->x = x;
     coin->y = tile->y;
     coin->xScale = coin->yScale = FountainDef::kStartScale;
-    coin->rotation = random.random(0, 359);
+    coin->rotation = turn;
     auto face = d.newImageRect(coin, "images/icons/coin.png", side, side);
 
     eng::WeakObj weakFace = face;
     services.registries.timer(i * FountainDef::kFlipStepMs,
                               [&services, weakFace](eng::TimerEvent&) { flip(services, weakFace, true); });
 
-    const int sway = random.random(-FountainDef::kSway, FountainDef::kSway);
-    const double k = i * random.random(FountainDef::kMinStepMs, FountainDef::kMaxStepMs);
     const double startX = coin->x;
     eng::TweenDef out;
     out.time = FountainDef::kSwayMs;

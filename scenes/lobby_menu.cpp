@@ -1,5 +1,6 @@
 // The lobby's menu button: a pop-up menu under the button with the maker's other
-// games, the store rating, the feedback mail and the restore of earlier purchases.
+// games, the store rating, the feedback mail, the restore of earlier purchases and the
+// settings screen.
 #include "app/button_feedback.h"
 #include "app/colors.h"
 #include "app/device.h"
@@ -12,6 +13,7 @@
 #include "app/theme.h"
 #include "dialogs/dialog_queue.h"
 #include "dialogs/popup_menu.h"
+#include "dialogs/settings_screen.h"
 #include "engine/display.h"
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -72,6 +74,7 @@ void openMenu(LobbyServices& services, const eng::ObjRef& menuBtn) {
                      }});
   entries.push_back({"Send feedback", std::nullopt, [&services] { sendFeedback(services); }});
   entries.push_back({"Restore purchases", std::nullopt, [&services] { services.purchases.restore(); }});
+  entries.push_back({"Settings", std::nullopt, [&services] { openSettings(services.dialogs); }});
 
   const double height = static_cast<double>(entries.size()) * kRowHeight;
   auto menu = services.dialog2.newPopupMenu(ui, kMenuWidth, height, ArrowSide::top, kArrowOffset, {1, 1, 1, 1},

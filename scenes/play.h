@@ -175,6 +175,11 @@ public:
 private:
   void buildTopBar(const machines::MachineTheme& slotTheme);
   void buildBottomBar(const machines::MachineTheme& slotTheme);
+  /// The gear in the top bar that opens the settings screen.
+  void buildSettingsButton();
+  /// Puts the bottom bar's controls where the player's hand wants them: as built, or each
+  /// mirrored across the bar's middle (the spin button on the left). Follows the setting.
+  void layoutControls();
   /// A bar across the screen on `ui`, at the top (side +1) or the bottom (side -1).
   eng::GroupRef buildBar(const std::string& name, const machines::Picture& picture, double side);
   /// Each jackpot of this machine: its badge above the bottom bar and its minimum-bet notice.
@@ -216,6 +221,7 @@ private:
   eng::TimerHandle longPress_;
   bool longPressed_ = false;  // the touch in progress opened the chooser: its tap is spent
   Subscription lineNumbers_;
+  Subscription handChanged_;
 };
 
 }  // namespace plumora

@@ -59,6 +59,8 @@ json playKeys(const ThemeContext& c) {
   const std::string sub = c.fonts.sub;
   json ui;
   ui["payTableButton"] = at(picture("images/buttons/paytable.png", 76, 76), -535, 0);
+  // Drawn, beside the pay table's button: a gear on a disc of the same size.
+  ui["settingsButton"] = {{"x", -445}, {"y", 0}, {"size", 76}};
 
   // The panel's four read-out windows; values sit in the lower part of each window and
   // their labels 25 units above them.

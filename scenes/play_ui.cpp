@@ -30,6 +30,7 @@ void Play::buildUI(const rules::Setup& setup, const machines::MachineTheme& slot
   (void)setup;
   buildTopBar(slotTheme);
   buildBottomBar(slotTheme);
+  layoutControls();
 }
 
 void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
@@ -76,6 +77,7 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
     playPress();
     services_.payTable.createPayTable(values.lines, values.directory);
   });
+  buildSettingsButton();
 }
 
 void Play::buildBottomBar(const machines::MachineTheme& slotTheme) {

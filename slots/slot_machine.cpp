@@ -174,20 +174,17 @@ void SlotMachine::setControls(bool enabled, bool withSpinButton) {
 
 void SlotMachine::spin() {
   if (isSpinning) return;
-  eng::Audio& audio = engine_.audio();
   const std::string music = "machines/" + machine_ + "/music/spin";
   if (theme_.musicLooped.value_or(false)) {
     if (spinCount == 0) {
       sound_.playSFX(music, eng::PlayOptions{kMusicChannel, -1}, "wav");
-      audio.setVolume(kMusicChannel, kMusicFullVolume);
-      // The fades start from the recorded volume; keep it in step with the one just set.
-      sound_.audioChannels[kMusicChannel] = kMusicFullVolume;
+      // The fades start from the recorded volume, which this sets with the channel's.
+      sound_.setVolume(kMusicChannel, kMusicFullVolume);
     } else {
       sound_.fade(kMusicChannel, kMusicFullVolume, kMusicBackFadeSeconds);
     }
   } else {
-    audio.setVolume(kMusicChannel, kMusicFullVolume);
-    sound_.audioChannels[kMusicChannel] = kMusicFullVolume;
+    sound_.setVolume(kMusicChannel, kMusicFullVolume);
     sound_.playSFX(music, std::nullopt, "wav", kMusicChannel);
   }
   ++spinCount;

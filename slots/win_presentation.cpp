@@ -82,7 +82,7 @@ void SlotMachine::checkLines() {
 }
 
 eng::TweenHandle SlotMachine::presentationTween(const eng::ObjRef& obj, eng::TweenDef def) {
-  auto h = engine_.tweens().to(obj, std::move(def));
+  auto h = engine_.tweens().to(obj, obj ? registries_.motion.calm(*obj, std::move(def)) : std::move(def));
   presentationTweens.push_back(h);
   return h;
 }

@@ -214,7 +214,8 @@ TEST(DialogQueue, EveryTypeTheGameQueuesHasItsTemplate) {
                                          DialogType::firstPurchase,
                                          DialogType::keepPlaying,
                                          DialogType::autoplay,
-                                         DialogType::playTimeReminder};
+                                         DialogType::playTimeReminder,
+                                         DialogType::settings};
   for (DialogType type : allDialogTypes()) {
     const bool isBuilt = std::find(built.begin(), built.end(), type) != built.end();
     EXPECT_EQ(game.dialogs.hasTemplate(type), isBuilt) << dialogTypeName(type);

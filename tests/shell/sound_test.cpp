@@ -1,10 +1,13 @@
-// playSFX's cache and channel rules, the ambience on channel 2 and the one global fade.
+// playSFX's cache and channel rules, the ambience on channel 2, the one global fade, and
+// what the player's sound settings let play.
 #include <gtest/gtest.h>
 
 #include "app/sound.h"
 #include "engine/events.h"
 #include "engine/files.h"
+#include "model/player_settings.h"
 #include "tests/shell/shell_support.h"
+#include "tests/support/memory_store.h"
 
 namespace plumora {
 namespace {
@@ -25,7 +28,9 @@ struct SoundFixture : ::testing::Test {
   eng::Files files{res.path(), docs.path()};
   eng::Audio audio{files, eng::AudioConfig{.dummyDriver = true}};
   eng::Runtime runtime;
-  Sound sound{audio, files, runtime};
+  MemoryStore store;
+  PlayerSettingsModel settings{store};
+  Sound sound{audio, files, runtime, settings};
 };
 
 TEST_F(SoundFixture, EffectsTakeChannelsAboveTheAmbience) {
@@ -142,6 +147,69 @@ TEST_F(SoundFixture, FadeUpFromAFinishedFade) {
   frames(1);
   EXPECT_EQ(audio.getVolume(1), 1.0f);
   EXPECT_FALSE(sound.fadingInProgress);
+}
+
+TEST_F(SoundFixture, WithSoundOffNothingPlays) {
+  audio.recordPlays(true);
+  settings.change([](PlayerSettings& s) {
+    s.soundEffects = false;
+    s.music = false;
+  });
+  sound.startAmbience();
+  sound.playEffect("sfx/slot-press");
+  sound.playSFX("sfx/long", eng::PlayOptions{Sound::kMusicChannel, -1});
+  sound.playSFX("sfx/long", std::nullopt, "wav", Sound::kMusicChannel);
+  EXPECT_TRUE(audio.plays().empty());
+  for (int c = 1; c <= eng::Audio::kChannels; ++c) EXPECT_FALSE(audio.isChannelActive(c)) << c;
+
+  // Each kind on its own: music on lets the ambience and the spin music play, not effects.
+  settings.change([](PlayerSettings& s) { s.music = true; });
+  ASSERT_EQ(audio.plays().size(), 1u) << "music on starts the ambience again";
+  EXPECT_EQ(audio.plays()[0].channel, Sound::kAmbienceChannel);
+  sound.playEffect("sfx/slot-press");
+  sound.playSFX("sfx/long", eng::PlayOptions{Sound::kMusicChannel, -1});
+  ASSERT_EQ(audio.plays().size(), 2u);
+  EXPECT_EQ(audio.plays()[1].channel, Sound::kMusicChannel);
+}
+
+TEST_F(SoundFixture, SettingsApplyAtOnceToWhatPlays) {
+  sound.startAmbience();
+  sound.playSFX("sfx/long", eng::PlayOptions{Sound::kMusicChannel, -1});
+  sound.playEffect("sfx/long");
+  ASSERT_TRUE(audio.isChannelActive(3));
+  EXPECT_FLOAT_EQ(audio.getVolume(1), 1) << "full volumes leave the channels as they are";
+
+  settings.change([](PlayerSettings& s) {
+    s.musicVolume = 0.5;
+    s.effectsVolume = 0.25;
+  });
+  EXPECT_FLOAT_EQ(audio.getVolume(Sound::kMusicChannel), 0.5f);
+  EXPECT_FLOAT_EQ(audio.getVolume(Sound::kAmbienceChannel), 0.5f);
+  EXPECT_FLOAT_EQ(audio.getVolume(3), 0.25f);
+
+  // A fade of the music runs in the player's share of it: from 0.5 × 1 to 0.5 × 0.2.
+  sound.fade(Sound::kMusicChannel, 0.2, 0.5);
+  frames(40);
+  EXPECT_FLOAT_EQ(audio.getVolume(Sound::kMusicChannel), 0.1f);
+  EXPECT_DOUBLE_EQ(sound.audioChannels[Sound::kMusicChannel], 0.2) << "the record keeps the game's own volume";
+
+  // Music off stops the spin music and the ambience; effects off stops what still sounds.
+  settings.change([](PlayerSettings& s) { s.music = false; });
+  EXPECT_FALSE(audio.isChannelActive(Sound::kMusicChannel));
+  EXPECT_FALSE(audio.isChannelActive(Sound::kAmbienceChannel));
+  EXPECT_TRUE(audio.isChannelActive(3));
+  settings.change([](PlayerSettings& s) { s.soundEffects = false; });
+  EXPECT_FALSE(audio.isChannelActive(3));
+
+  // Back at full volume, a channel that played at a share plays the next effect at full.
+  settings.change([](PlayerSettings& s) {
+    s.soundEffects = true;
+    s.effectsVolume = 1;
+  });
+  audio.recordPlays(true);
+  sound.playEffect("sfx/long");
+  ASSERT_EQ(audio.plays().size(), 1u);
+  EXPECT_FLOAT_EQ(audio.getVolume(audio.plays()[0].channel), 1);
 }
 
 }  // namespace
