@@ -26,9 +26,10 @@ constexpr eng::Color kOn{0.45f, 0.78f, 0.17f, 1};
 constexpr eng::Color kOff{0.42f, 0.36f, 0.5f, 1};
 constexpr eng::Color kKnob{1, 1, 1, 1};
 constexpr eng::Color kButton{0.15f, 0.55f, 0.85f, 1};
-constexpr double kToggleW = 96, kToggleH = 46, kKnobR = 19;
+constexpr double kToggleW = 96, kToggleH = 42, kKnobR = 17;
 constexpr double kTrackH = 12, kStepR = 22;
-constexpr double kRowBandH = 58, kRowBandW = 940;
+constexpr double kRowBandH = 48, kRowBandW = 940;
+constexpr double kChoiceW = 170;
 constexpr double kButtonH = 58;
 constexpr double kSectionGap = 18, kHeadingGap = 6, kPagePad = 20, kRailW = 8;
 
@@ -142,12 +143,19 @@ void SettingsScreen::showSettings(const eng::GroupRef& page) {
       {"reducedMotion", "Reduced motion", &PlayerSettings::reducedMotion, nullptr},
       {"leftHanded", "Left-handed layout", &PlayerSettings::leftHanded, nullptr},
       {"notifications", "Notifications", &PlayerSettings::notifications, nullptr},
+      {"lineNumbers", "Numbered paylines", &PlayerSettings::colourFreeMarks, nullptr},
   };
   double y = y0;
   for (const Row& r : rows) {
     toggleRow(page, r.key, r.label, y, r.field, r.volume);
     y += step;
   }
+  std::vector<int> reminders(std::begin(PlayerSettings::kReminderChoices), std::end(PlayerSettings::kReminderChoices));
+  choiceRow(page, "reminder", "Play-time reminder", y, &PlayerSettings::reminderMinutes, reminders, "OFF");
+  y += step;
+  choiceRow(page, "offerSpacing", "Coin offers at most every", y, &PlayerSettings::offerSpacingMinutes, {0, 10, 30, 60},
+            "ANY TIME");
+  y += step;
   textButton(page, "settings.howToPlay", "HOW TO PLAY", 0, y + step / 4, 360,
              [this] { turnTo(SettingsPage::howToPlay); });
 }
@@ -199,6 +207,50 @@ void SettingsScreen::toggleRow(const eng::GroupRef& page, const std::string& key
     if (auto st = weakState.lock()) st->setText(on ? "ON" : "OFF");
   });
   if (volume) slider(row, row->name, theme.number(t + ".rows.sliderX"), volume);
+}
+
+void SettingsScreen::choiceRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y,
+                               int PlayerSettings::*field, std::vector<int> choices, const std::string& zero) {
+  auto& display = services_.engine.display();
+  const Theme& theme = services_.theme;
+  const std::string t = kKeys;
+  auto row = display.newGroup(page);
+  row->name = "settings." + key;
+  row->y = y;
+  auto band = display.newRoundedRect(row, 0, 0, kRowBandW, kRowBandH, kRowBandH / 2);
+  band->setFillColor(kRowBand);
+  auto text = display.newText(row, theme.text(t + ".label").textDef(eng::TextAlign::left));
+  text->name = row->name + ".label";
+  text->setText(label);
+  text->anchorX = 0;
+  text->x = theme.number(t + ".rows.labelX");
+
+  // A pill that shows the choice and, tapped, moves on to the next one.
+  auto pill = display.newGroup(row);
+  pill->name = row->name + ".choice";
+  pill->x = theme.number(t + ".rows.toggleX") + (kChoiceW - kToggleW) / 2;
+  auto bg = display.newRoundedRect(pill, 0, 0, kChoiceW, kToggleH, kToggleH / 2);
+  bg->name = pill->name + ".bg";
+  auto value = display.newText(pill, theme.text(t + ".label").textDef());
+  value->name = pill->name + ".value";
+  services_.buttonFeedback.attach(pill);
+  PlayerSettingsModel& model = services_.playerSettings;
+  Sound& sound = services_.sound;
+  pill->addTapListener([&model, &sound, field, choices](eng::TapEvent&) {
+    sound.playEffect("sfx/slot-press");
+    model.change([field, &choices](PlayerSettings& s) {
+      const auto at = std::find(choices.begin(), choices.end(), s.*field);
+      s.*field = at == choices.end() || at + 1 == choices.end() ? choices.front() : *(at + 1);
+    });
+    return true;
+  });
+  std::weak_ptr<eng::RoundedRect> weakBg = bg;
+  std::weak_ptr<eng::Text> weakValue = value;
+  views_.push_back([weakBg, weakValue, field, zero](const PlayerSettings& s) {
+    const int v = s.*field;
+    if (auto b = weakBg.lock()) b->setFillColor(v ? kOn : kOff);
+    if (auto txt = weakValue.lock()) txt->setText(v ? std::to_string(v) + " MIN" : zero);
+  });
 }
 
 void SettingsScreen::slider(const eng::GroupRef& row, const std::string& key, double x,

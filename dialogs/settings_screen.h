@@ -47,6 +47,9 @@ private:
   void turnTo(SettingsPage page);
   void toggleRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y,
                  bool PlayerSettings::*field, double PlayerSettings::*volume);
+  /// A row whose value steps through `choices` (minutes; 0 shows `zero`) at each tap.
+  void choiceRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y,
+                 int PlayerSettings::*field, std::vector<int> choices, const std::string& zero);
   void slider(const eng::GroupRef& row, const std::string& key, double x, double PlayerSettings::*volume);
   void textButton(const eng::GroupRef& parent, const std::string& name, const std::string& label, double x, double y,
                   double width, std::function<void()> onTap);

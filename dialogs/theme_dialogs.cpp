@@ -81,12 +81,12 @@ json dialogKeys(const ThemeContext& c) {
 
   // The settings screen is drawn, not pictured: a panel in the pay table's purple with a gold
   // edge, a row per setting from `rows.y` every `rows.step`, labels from `rows.labelX`.
-  d["settings"] = {{"width", 1000}, {"height", 660}, {"radius", 28}, {"edge", 6}};
-  d["settings"]["title"] = text(sub, 64, kGold, 0, -272);
+  d["settings"] = {{"width", 1000}, {"height", 720}, {"radius", 28}, {"edge", 6}};
+  d["settings"]["title"] = text(sub, 64, kGold, 0, -300);
   d["settings"]["label"] = text(bold, 26, kCream);
-  d["settings"]["rows"] = {{"y", -190}, {"step", 66}, {"labelX", -440}, {"toggleX", -10}, {"sliderX", 305}};
+  d["settings"]["rows"] = {{"y", -226}, {"step", 54}, {"labelX", -440}, {"toggleX", -10}, {"sliderX", 305}};
   d["settings"]["button"] = text(sub, 36, white);
-  d["settings"]["close"] = picture("images/buttons/close.png", 70, 70, 470, -300);
+  d["settings"]["close"] = picture("images/buttons/close.png", 70, 70, 470, -330);
   d["settings"]["howToPlay"] = {{"width", 900}, {"height", 470}, {"y", 10}};
   d["settings"]["howToPlay"]["heading"] = text(sub, 38, kGold);
   d["settings"]["howToPlay"]["body"] = text(c.fonts.main.regular, 22, white);

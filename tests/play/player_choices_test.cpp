@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "dialogs/settings_screen.h"
 #include "engine/alert.h"
@@ -35,9 +36,11 @@ TEST(PlayerChoices, TheScreenChangesEverySettingAndARelaunchKeepsThem) {
     const char* key;
     bool PlayerSettings::*field;
   };
-  const Row rows[] = {{"effects", &PlayerSettings::soundEffects},  {"music", &PlayerSettings::music},
-                      {"turbo", &PlayerSettings::turboSpins},      {"reducedMotion", &PlayerSettings::reducedMotion},
-                      {"leftHanded", &PlayerSettings::leftHanded}, {"notifications", &PlayerSettings::notifications}};
+  const Row rows[] = {
+      {"effects", &PlayerSettings::soundEffects},       {"music", &PlayerSettings::music},
+      {"turbo", &PlayerSettings::turboSpins},           {"reducedMotion", &PlayerSettings::reducedMotion},
+      {"leftHanded", &PlayerSettings::leftHanded},      {"notifications", &PlayerSettings::notifications},
+      {"lineNumbers", &PlayerSettings::colourFreeMarks}};
   const PlayerSettings defaults;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.key);
@@ -46,6 +49,20 @@ TEST(PlayerChoices, TheScreenChangesEverySettingAndARelaunchKeepsThem) {
     tapOrFail(rig, toggle);
     EXPECT_EQ(rig.game->playerSettings.get().*row.field, !(defaults.*row.field));
     EXPECT_EQ(rig.text(toggle + ".state"), defaults.*row.field ? "OFF" : "ON") << "the switch shows the change";
+  }
+  // The minutes rows step through their choices and come round again.
+  for (const auto& [key, field, shown] :
+       {std::tuple{"reminder", &PlayerSettings::reminderMinutes,
+                   std::vector<std::string>{"30 MIN", "60 MIN", "120 MIN", "OFF", "30 MIN"}},
+        std::tuple{"offerSpacing", &PlayerSettings::offerSpacingMinutes,
+                   std::vector<std::string>{"10 MIN", "30 MIN", "60 MIN", "ANY TIME", "10 MIN"}}}) {
+    SCOPED_TRACE(key);
+    const std::string choice = std::string("settings.") + key + ".choice";
+    for (const std::string& next : shown) {
+      tapOrFail(rig, choice);
+      EXPECT_EQ(rig.text(choice + ".value"), next);
+    }
+    EXPECT_EQ(rig.game->playerSettings.get().*field, std::stoi(shown.back()));
   }
   // Volumes: two steps down, and a drag to the far left of the track.
   tapOrFail(rig, "settings.music.volume.less");
