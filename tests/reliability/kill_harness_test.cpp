@@ -139,10 +139,10 @@ std::vector<int> owedLevels(const std::string& bytes) {
   });
   {
     PlayedRun run(docs.string(), seed);
-    journal.line("L " + std::to_string(run.game->model.ledger().start));
     int still = 0;
     for (const auto& name : leftBefore) still += fs::exists(docs / name) ? 1 : 0;
-    journal.line("T " + std::to_string(still));
+    // One write, so that a kill finds both lines or neither.
+    journal.put("L " + std::to_string(run.game->model.ledger().start) + "\nT " + std::to_string(still) + "\n");
     run.play(1 << 30, 40 + static_cast<int>(seed % 60));
     // A bot left without coins stops playing; the game runs on until the kill.
     for (;;) run.driver.advance(1000);
