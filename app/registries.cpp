@@ -1,5 +1,6 @@
 #include "app/registries.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/events.h"
@@ -9,14 +10,27 @@ namespace plumora {
 Registries::Registries(eng::Tweens& tweens, eng::Timers& timers, eng::Runtime& runtime)
     : tweens_(tweens), timers_(timers), runtime_(runtime) {}
 
+namespace {
+
+template <class H, class Running>
+void pruneWhenGrown(std::vector<H>& list, size_t& kept, size_t floor, Running running) {
+  if (list.size() < std::max(floor, 2 * kept)) return;
+  std::erase_if(list, [&](H h) { return !running(h); });
+  kept = list.size();
+}
+
+}  // namespace
+
 eng::TweenHandle Registries::transition(const eng::ObjRef& obj, eng::TweenDef def) {
   auto h = tweens_.to(obj, obj ? motion.calm(*obj, std::move(def)) : std::move(def));
+  pruneWhenGrown(tS, tSKept_, kPruneFloor, [this](eng::TweenHandle t) { return tweens_.isRunning(t); });
   tS.push_back(h);
   return h;
 }
 
 eng::TimerHandle Registries::timer(double ms, eng::TimerFn fn, int iterations) {
   auto h = timers_.performWithDelay(ms, std::move(fn), iterations);
+  pruneWhenGrown(tiS, tiSKept_, kPruneFloor, [this](eng::TimerHandle t) { return timers_.isRunning(t); });
   tiS.push_back(h);
   return h;
 }
@@ -25,11 +39,13 @@ eng::TimerHandle Registries::timer(double ms, eng::TimerFn fn, int iterations) {
 // and those new handles belong to the fresh list.
 void Registries::cancelAllTransitions() {
   auto old = std::exchange(tS, {});
+  tSKept_ = 0;
   for (auto h : old) tweens_.cancel(h);
 }
 
 void Registries::cancelAllTimers() {
   auto old = std::exchange(tiS, {});
+  tiSKept_ = 0;
   for (auto h : old) timers_.cancel(h);
 }
 

@@ -31,9 +31,10 @@ public:
   /// How much tweens and showers move; full motion until the game gives it the player's choice.
   MotionPolicy motion;
 
-  /// Starts a tween, as calm as `motion` wants it, and registers its handle in tS.
+  /// Starts a tween, as calm as `motion` wants it, and registers its handle in tS. Handles of
+  /// tweens that have finished leave the list as it grows, so it holds about what runs.
   eng::TweenHandle transition(const eng::ObjRef& obj, eng::TweenDef def);
-  /// Starts a timer and registers its handle in tiS.
+  /// Starts a timer and registers its handle in tiS, which is pruned in the same way.
   eng::TimerHandle timer(double ms, eng::TimerFn fn, int iterations = 1);
 
   /// Cancels every handle in tS, then starts a new empty list.
@@ -48,6 +49,11 @@ public:
   void removeNotificationObjects();
 
 private:
+  /// A list is pruned when it has grown to twice what the last pruning left (and past a
+  /// floor): each handle is looked at a bounded number of times on average.
+  static constexpr size_t kPruneFloor = 64;
+  size_t tSKept_ = 0, tiSKept_ = 0;
+
   eng::Tweens& tweens_;
   eng::Timers& timers_;
   eng::Runtime& runtime_;

@@ -1,6 +1,7 @@
 // checkWidth, file and folder checks, entrance tweens and the game's own shuffle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -110,6 +111,38 @@ TEST_F(HelpersTest, RegistryClearsStopWhatTheyHold) {
   game.registries.removeDisplayObjects();
   EXPECT_TRUE(r->isRemoved());
   EXPECT_TRUE(game.registries.dS.empty());
+}
+
+// A long run starts tweens and timers without end: the lists keep what still runs (a paused
+// timer too, so that a clear still stops it), not every handle ever made.
+TEST_F(HelpersTest, RegistryListsHoldWhatRunsNotAllThatRan) {
+  auto r = display().newRect(nullptr, 0, 0, 10, 10);
+  eng::TweenDef slow;
+  slow.time = 1e9;
+  slow.y = 100;
+  const eng::TweenHandle slowTween = game.registries.transition(r, slow);
+  int fired = 0;
+  const eng::TimerHandle paused = game.registries.timer(10, [&](eng::TimerEvent&) { ++fired; });
+  te->timers().pause(paused);
+  constexpr int kStarted = 3000;
+  for (int i = 0; i < kStarted; ++i) {
+    eng::TweenDef quick;
+    quick.time = 10;
+    quick.x = i;
+    game.registries.transition(r, quick);
+    game.registries.timer(10, [](eng::TimerEvent&) {});
+    te.driver.advance(20);
+  }
+  EXPECT_LT(game.registries.tS.size(), 200u);
+  EXPECT_LT(game.registries.tiS.size(), 200u);
+  EXPECT_NE(std::find(game.registries.tS.begin(), game.registries.tS.end(), slowTween), game.registries.tS.end());
+  EXPECT_NE(std::find(game.registries.tiS.begin(), game.registries.tiS.end(), paused), game.registries.tiS.end());
+
+  game.registries.cancelAllTransitions();
+  game.registries.cancelAllTimers();
+  EXPECT_FALSE(te->tweens().isRunning(slowTween));
+  EXPECT_FALSE(te->timers().isRunning(paused));
+  EXPECT_EQ(fired, 0);
 }
 
 TEST_F(HelpersTest, GameShuffleDrawsFromTheEngineRandom) {

@@ -3,7 +3,9 @@
 // journalled (its bytes before the rename, and that it was made), so after each kill the
 // check knows which versions were acknowledged: the record on disk is the last of them or
 // the one being renamed, never a mix, an older one or a half-written one.
-// PLUMORA_KILL_CYCLES sets the number of kills (the default suits CI).
+// PLUMORA_KILL_CYCLES sets the number of kills (the default suits CI); PLUMORA_KILL_SHARD
+// picks another series of kill moments and bot seeds, so that several processes, each on its
+// own folder, share a long run.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,6 +33,11 @@ namespace fs = std::filesystem;
 int cyclesFromEnv(int fallback) {
   const char* env = std::getenv("PLUMORA_KILL_CYCLES");
   return env ? std::max(1, std::atoi(env)) : fallback;
+}
+
+uint64_t shardFromEnv() {
+  const char* env = std::getenv("PLUMORA_KILL_SHARD");
+  return env ? std::strtoull(env, nullptr, 10) : 0;
 }
 
 bool isLeftover(const std::string& name) {
@@ -132,10 +139,10 @@ std::vector<int> owedLevels(const std::string& bytes) {
   });
   {
     PlayedRun run(docs.string(), seed);
-    journal.line("L " + std::to_string(run.game->model.ledger().start));
     int still = 0;
     for (const auto& name : leftBefore) still += fs::exists(docs / name) ? 1 : 0;
-    journal.line("T " + std::to_string(still));
+    // One write, so that a kill finds both lines or neither.
+    journal.put("L " + std::to_string(run.game->model.ledger().start) + "\nT " + std::to_string(still) + "\n");
     run.play(1 << 30, 40 + static_cast<int>(seed % 60));
     // A bot left without coins stops playing; the game runs on until the kill.
     for (;;) run.driver.advance(1000);
@@ -153,7 +160,8 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
 #else
   const int cycles = cyclesFromEnv(200);
 #endif
-  std::mt19937_64 rng(0x6b696c6c);
+  const uint64_t shard = shardFromEnv();
+  std::mt19937_64 rng(0x6b696c6c + shard);
   // Kills fall from the middle of the launch to well into play: the range follows how long
   // the first launch took on this machine, so a slow or busy one still gets kills in play.
   int launchMs = -1;
@@ -161,14 +169,16 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
   std::map<std::string, std::optional<std::string>> disk;  // the records as the last kill left them
   std::set<int> collected;                                 // level rewards a whole record no longer owed
   std::vector<int> owedBefore;
-  int launched = 0, renamesMade = 0, lastRenameHit = 0;
+  int launched = 0, renamesMade = 0, killsMidRename = 0, lastRenameHit = 0, recordsLost = 0, owedAgain = 0;
+  int64_t coinsAmiss = 0;  // by how much relaunches took up other balances than the records held
   int64_t lastCoins = -1;
   for (int cycle = 0; cycle < cycles; ++cycle) {
     SCOPED_TRACE("kill " + std::to_string(cycle));
     const std::set<std::string> leftBefore = leftovers(docs);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) playUntilKilled(docs, journalPath, 1000 + static_cast<uint64_t>(cycle), leftBefore);
+    if (child == 0)
+      playUntilKilled(docs, journalPath, shard * 1000003 + 1000 + static_cast<uint64_t>(cycle), leftBefore);
     if (launchMs < 0) {
       const auto forked = std::chrono::steady_clock::now();
       while (!Journal::read(journalPath).startCoins &&
@@ -188,6 +198,7 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
     if (journal.startCoins) {
       ++launched;
       if (lastCoins >= 0) {
+        coinsAmiss += std::abs(*journal.startCoins - lastCoins);
         EXPECT_EQ(*journal.startCoins, lastCoins) << "the relaunch took up the record on disk";
       }
       ASSERT_TRUE(journal.leftoversAfterLaunch);
@@ -210,8 +221,10 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
       allowed.push_back(acked >= 0 ? std::optional(renames[static_cast<size_t>(acked)].bytes) : disk[name]);
       if (acked + 1 < static_cast<int>(renames.size()))
         allowed.push_back(renames[static_cast<size_t>(acked + 1)].bytes);
-      ASSERT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end())
-          << "the record is neither the last acknowledged version nor the next one";
+      const bool whole = std::find(allowed.begin(), allowed.end(), now) != allowed.end();
+      recordsLost += whole ? 0 : 1;
+      EXPECT_TRUE(whole) << "the record is neither the last acknowledged version nor the next one";
+      if (allowed.size() > 1) ++killsMidRename;
       if (allowed.size() > 1 && now == allowed.back()) ++lastRenameHit;
       if (now && fs::path(name).extension() == ".json") {
         const auto parsed = nlohmann::json::parse(*now, nullptr, false);
@@ -222,7 +235,10 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
     // A level's reward, once a whole record no longer owes it, is never owed (and paid) again.
     if (const auto& save = disk["gameSave.json"]) {
       const std::vector<int> owed = owedLevels(*save);
-      for (const int level : owed) EXPECT_FALSE(collected.count(level)) << "level " << level << " owed again";
+      for (const int level : owed) {
+        owedAgain += collected.count(level) ? 1 : 0;
+        EXPECT_FALSE(collected.count(level)) << "level " << level << " owed again";
+      }
       for (const int level : owedBefore)
         if (std::find(owed.begin(), owed.end(), level) == owed.end()) collected.insert(level);
       owedBefore = owed;
@@ -233,10 +249,12 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
   EXPECT_GT(launched, cycles / 4);
   EXPECT_GT(renamesMade, cycles);
   std::printf(
-      "first launch %d ms; kills %d, launches that reached play %d, renames acknowledged %d, kills between a rename "
-      "and its "
-      "acknowledgement that found the new record %d, level rewards collected %zu\n",
-      launchMs, cycles, launched, renamesMade, lastRenameHit, collected.size());
+      "first launch %d ms; kills %d, launches that reached play %d, renames acknowledged %d, records a kill caught "
+      "between a rename and its acknowledgement %d (of which found the new record %d), records lost %d, level rewards "
+      "collected %zu, "
+      "owed again %d, coins created or lost at a relaunch %lld\n",
+      launchMs, cycles, launched, renamesMade, killsMidRename, lastRenameHit, recordsLost, collected.size(), owedAgain,
+      static_cast<long long>(coinsAmiss));
 
   // A last launch, not killed: it starts from the last record, leaves no temporary and balances.
   // (It does not play on: the kills may have left the player without coins.)
@@ -250,6 +268,7 @@ TEST(KillHarness, EveryKillLeavesAWholeAcknowledgedRecordAndNothingCreditedTwice
   last.driver.advance(3000);
   const Ledger& ledger = last.game->model.ledger();
   EXPECT_TRUE(ledger.balances()) << ledger.toJson().dump();
+  std::printf("last launch: ledger %s\n", ledger.toJson().dump().c_str());
   last.engine.files().flush();
   EXPECT_EQ(last.engine.files().readJson("gameSave.json")->at("coins").get<int64_t>(), ledger.balance);
 }

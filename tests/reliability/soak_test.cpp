@@ -1,10 +1,12 @@
 // A long headless run across the machines: at the end the ledger balances, and back in
-// the lobby the game holds as many display objects, frame listeners, timers, tweens and
-// model listeners as it did there after the warm-up, or fewer (what the lobby shows varies a
-// little with the level and the bonus due; nothing may pile up spin after spin). The
-// resident memory at the warm-up and at the end is printed, not checked.
+// the lobby, and on the first machine, the game holds as many display objects, frame
+// listeners, timers, tweens and model listeners as it did there after the warm-up, or fewer
+// (what a screen shows varies a little with the level and the bonus due; nothing may pile up
+// spin after spin). The resident memory and the heap in use at the warm-up and at the end are
+// printed, not checked.
 //   PLUMORA_SOAK_SPINS=100000 build/tests/test_reliability --gtest_filter=Soak.*
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <string>
@@ -54,6 +56,20 @@ long residentKb() {
   return -1;
 }
 
+/// Bytes the allocator has handed out and not had back (what the run holds, apart from
+/// what the allocator keeps for reuse).
+size_t heapInUse() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+/// On the first machine, settled, with nothing spinning.
+void settleInPlay(PlayedRun& run) {
+  run.visitLobby();
+  run.open(kMachines[0]);
+  run.driver.advance(3000);
+}
+
 /// In the lobby with its transitions and dialogs done.
 void settleInLobby(PlayedRun& run) {
   run.visitLobby();
@@ -65,18 +81,34 @@ TEST(Soak, ALongRunBalancesAndNothingPilesUpInTheLobby) {
   const int spins = env ? std::max(400, std::atoi(env)) : 400;
   const int warmUp = std::max(200, spins / 20);
   eng::testing::TempDir docs;
-  Held atWarmUp, atEnd;
+  Held atWarmUp, atEnd, inPlayAtWarmUp, inPlayAtEnd;
   long kbAtWarmUp = 0, kbAtEnd = 0;
+  size_t heapAtWarmUp = 0, heapAtEnd = 0;
   {
     PlayedRun run(docs.path(), 31337);
     run.play(warmUp, 100);
+    settleInPlay(run);
+    inPlayAtWarmUp = held(run);
+    run.goHome();
     settleInLobby(run);
     atWarmUp = held(run);
     kbAtWarmUp = residentKb();
-    run.play(spins, 100);
+    heapAtWarmUp = heapInUse();
+    // In stages, each with a line of figures, so that a long run shows how it goes.
+    for (int stage = warmUp; stage < spins;) {
+      stage = std::min(spins, stage + 10000);
+      run.play(stage, 100);
+      std::printf("soak: %d spins, resident %ld kB, heap in use %zu kB, ledger %s\n", run.seen.spins, residentKb(),
+                  heapInUse() / 1024, run.game->model.ledger().balances() ? "balances" : "does not balance");
+      std::fflush(stdout);
+    }
+    settleInPlay(run);
+    inPlayAtEnd = held(run);
+    run.goHome();
     settleInLobby(run);
     atEnd = held(run);
     kbAtEnd = residentKb();
+    heapAtEnd = heapInUse();
     const Ledger& ledger = run.game->model.ledger();
     EXPECT_TRUE(ledger.balances()) << ledger.toJson().dump();
     run.engine.files().flush();
@@ -84,10 +116,15 @@ TEST(Soak, ALongRunBalancesAndNothingPilesUpInTheLobby) {
     std::ostringstream figures;
     figures << "soak: " << run.seen.spins << " spins; resident " << kbAtWarmUp << " kB after " << warmUp << " spins, "
             << kbAtEnd << " kB at the end (" << (kbAtEnd - kbAtWarmUp) * 100.0 / double(kbAtWarmUp)
-            << " %); in the lobby: " << atEnd << "; ledger " << ledger.start << " -> " << ledger.balance << "\n";
+            << " %); heap in use " << heapAtWarmUp / 1024 << " kB, " << heapAtEnd / 1024 << " kB ("
+            << (double(heapAtEnd) - double(heapAtWarmUp)) * 100.0 / double(heapAtWarmUp)
+            << " %); in the lobby: " << atEnd << "; on " << kMachines[0] << ": " << inPlayAtEnd << " ("
+            << inPlayAtWarmUp << " after the warm-up); ledger " << ledger.start << " -> " << ledger.balance << "\n";
     std::fputs(figures.str().c_str(), stdout);
   }
-  EXPECT_TRUE(atEnd.within(atWarmUp)) << "after the warm-up: " << atWarmUp << "\nat the end: " << atEnd;
+  EXPECT_TRUE(atEnd.within(atWarmUp)) << "lobby after the warm-up: " << atWarmUp << "\nat the end: " << atEnd;
+  EXPECT_TRUE(inPlayAtEnd.within(inPlayAtWarmUp))
+      << "machine after the warm-up: " << inPlayAtWarmUp << "\nat the end: " << inPlayAtEnd;
 }
 
 TEST(Soak, AnalyticsKeepsTheLatestEventsAndExactCountsInMemory) {

@@ -122,6 +122,25 @@ public:
     static_cast<eng::VirtualClock&>(engine.clock()).travel(2 * 3600 + 1);
   }
 
+  /// Opens the machine (the first one while the level is too low for it) and lets it settle.
+  void open(const std::string& name) {
+    if (game->gameSave.level < machines::findByName(game->machines, name)->level) return open(kMachines[0]);
+    ASSERT_TRUE(lobby::openMachine(game->lobbyServices(), name)) << name;
+    for (int i = 0; i < 100 && !game->play; ++i) driver.advance(100);
+    driver.advance(1600);
+  }
+
+  /// Back to the lobby from a machine once its spin and overlays are done.
+  void goHome() {
+    for (int i = 0; i < 200 && engine.scenes().currentSceneName() == "play"; ++i) {
+      if (answerDialogs()) continue;
+      if (engine.scenes().overlayName().empty() && game->play && !game->play->slotM->isSpinning &&
+          !game->play->overlayShown())
+        driver.tap("menuBtn");
+      driver.advance(200);
+    }
+  }
+
 private:
   int brokeVisits_ = 0;
 
@@ -184,23 +203,6 @@ private:
     }
     if (play.slotM->isSpinning) ++seen.spins;
     return true;
-  }
-
-  void open(const std::string& name) {
-    if (game->gameSave.level < machines::findByName(game->machines, name)->level) return open(kMachines[0]);
-    ASSERT_TRUE(lobby::openMachine(game->lobbyServices(), name)) << name;
-    for (int i = 0; i < 100 && !game->play; ++i) driver.advance(100);
-    driver.advance(1600);
-  }
-
-  void goHome() {
-    for (int i = 0; i < 200 && engine.scenes().currentSceneName() == "play"; ++i) {
-      if (answerDialogs()) continue;
-      if (engine.scenes().overlayName().empty() && game->play && !game->play->slotM->isSpinning &&
-          !game->play->overlayShown())
-        driver.tap("menuBtn");
-      driver.advance(200);
-    }
   }
 
   std::vector<Subscription> subs;
