@@ -99,10 +99,10 @@ bool Game::strictDialogs() {
 }
 
 PlayServices Game::playServices() {
-  return PlayServices{engine,   registries, screen,   theme,           sound,        buttonFeedback, helpers,
-                      model,    gameSave,   dialogs,  dialogTemplates, analytics,    publicStats,    privateStats,
-                      jackpots, selection,  machines, levelGroup,      captureGroup, scriptedDraws,  piggyBank,
-                      payTable, shop};
+  return PlayServices{engine,   registries, screen,        theme,           sound,        buttonFeedback, helpers,
+                      model,    gameSave,   dialogs,       dialogTemplates, analytics,    publicStats,    privateStats,
+                      jackpots, selection,  machines,      levelGroup,      captureGroup, scriptedDraws,  piggyBank,
+                      payTable, shop,       playerSettings};
 }
 
 JackpotsContext Game::jackpotsContext() {
@@ -129,7 +129,8 @@ DialogServices Game::dialogServices() {
                         machines,
                         appID,
                         bundleID,
-                        [this] { return !spinHost.expired(); }};
+                        [this] { return !spinHost.expired(); },
+                        playerSettings};
 }
 
 eng::Timers& Game::storeTimers() { return engine.timers(); }
@@ -243,6 +244,7 @@ void Game::start() {
   // Shared modules: the statistics read their files; the global theme's constants.
   publicStats.load();
   privateStats.load();
+  playerSettings.load();
   theme = buildTheme(ThemeContext{screen, fonts, colors});
   model.peekBase();
   machines = ::plumora::machines::catalogue(model.base());

@@ -40,6 +40,7 @@
 #include "machines/catalogue.h"
 #include "model/game_save.h"
 #include "model/player_model.h"
+#include "model/player_settings.h"
 #include "platform/analytics.h"
 #include "platform/emulated_store.h"
 #include "platform/game_network.h"
@@ -138,6 +139,8 @@ public:
   PlayerModel model;
   const GameSave& gameSave;
   const TimerData& timerData;
+  /// The player's own choices (sound, speed, motion, layout, reminders), in their own record.
+  PlayerSettingsModel playerSettings{recordStore};
   Stats publicStats;
   Stats privateStats;
 
@@ -291,13 +294,13 @@ private:
   Subscription levelUps_;
   Subscription keepPlaying_;
   LobbyServices lobbyServices_{
-      engine,    registries,       screen,       theme,    colors,
-      sound,     buttonFeedback,   helpers,      dialog2,  model,
-      gameSave,  timerData,        privateStats, dialogs,  piggyBank,
-      jackpots,  machineDownloads, social,       machines, menu,
-      selection, levelGroup,       captureGroup, spinHost, settings,
-      device,    gameName,         gameVersion,  appID,    [this] { socialLogin.inviteFbFriends(); },
-      shop,      purchases};
+      engine,    registries,       screen,        theme,    colors,
+      sound,     buttonFeedback,   helpers,       dialog2,  model,
+      gameSave,  timerData,        privateStats,  dialogs,  piggyBank,
+      jackpots,  machineDownloads, social,        machines, menu,
+      selection, levelGroup,       captureGroup,  spinHost, settings,
+      device,    gameName,         gameVersion,   appID,    [this] { socialLogin.inviteFbFriends(); },
+      shop,      purchases,        playerSettings};
   eng::RequestId noticeRequest_;
   eng::AlertHandle noticeAlert_;
   bool started_ = false;

@@ -23,6 +23,7 @@ class Analytics;
 class ButtonFeedback;
 class Jackpots;
 class PlayerModel;
+class PlayerSettingsModel;
 class Registries;
 class SocialNetwork;
 class Sound;
@@ -44,6 +45,7 @@ struct DialogServices {
   const std::string& bundleID;
   /// True while a machine is open in the play scene.
   std::function<bool()> machineOpen;
+  PlayerSettingsModel& playerSettings;
 };
 
 class DialogTemplates {

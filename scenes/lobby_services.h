@@ -27,6 +27,7 @@ class LevelBar;
 class MachineDownloads;
 class PiggyBank;
 class PlayerModel;
+class PlayerSettingsModel;
 class Registries;
 class SocialNetwork;
 class Sound;
@@ -80,6 +81,7 @@ struct LobbyServices {
   std::function<void()> inviteFriends;  ///< `inviteFbFriends`
   Shop& shop;                           ///< opens from the coin balance's buy button
   Purchases& purchases;                 ///< the menu's restore
+  PlayerSettingsModel& playerSettings;  ///< the player's choices; the menu opens them
 };
 
 }  // namespace plumora

@@ -25,6 +25,7 @@ class PayTable;
 class PiggyBank;
 class LevelBar;
 class PlayerModel;
+class PlayerSettingsModel;
 class Registries;
 class Sound;
 class Stats;
@@ -58,6 +59,7 @@ struct PlayServices {
   PiggyBank& piggyBank;                     ///< the view opens from the top bar's icon
   PayTable& payTable;                       ///< opens from the pay-table button
   Shop& shop;                               ///< opens from the coin balance's buy button
+  PlayerSettingsModel& playerSettings;      ///< the player's choices; the gear opens them
 };
 
 }  // namespace plumora

@@ -11,28 +11,11 @@
 #include "model/daily_wheel.h"
 #include "model/player_model.h"
 #include "slots/rules/bets.h"
+#include "support/memory_store.h"
 #include "support/model_access.h"
 
 namespace plumora {
 namespace {
-
-class MemoryStore final : public RecordStore {
-public:
-  std::optional<nlohmann::json> read(const std::string& name) const override {
-    auto it = files.find(name);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
-  }
-  bool write(const std::string& name, const nlohmann::json& record) const override {
-    ++writes;
-    if (failWrites) return false;
-    files[name] = record;
-    return true;
-  }
-  mutable std::map<std::string, nlohmann::json> files;
-  mutable int writes = 0;
-  bool failWrites = false;
-};
 
 struct Rig {
   explicit Rig(int64_t coins = 1000000) {
