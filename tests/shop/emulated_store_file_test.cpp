@@ -8,14 +8,13 @@
 #include "engine/testing.h"
 #include "engine/timer.h"
 #include "platform/emulated_store.h"
-#include "tests/engine_services/temp_dir.h"
 
 namespace plumora {
 namespace {
 
 TEST(EmulatedStoreFile, MalformedEntriesAreSkippedWrongFieldsReadEmptyAndTheCounterStartsAgain) {
   eng::testing::TempDir dir;
-  eng::Engine engine(eng::testing::headlessConfig(dir.path().string(), dir.path().string()));
+  eng::Engine engine(eng::testing::headlessConfig(dir.path(), dir.path()));
   eng::Files files(dir.path(), dir.path());
   files.writeJsonAtomic(EmulatedStoreConfig::kFile, nlohmann::json::parse(R"({
     "unfinished": [1, "x", {"product": "p.01"}, {"id": 5},

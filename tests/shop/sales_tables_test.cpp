@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/files.h"
+#include "engine/testing.h"
 #include "shop/sales.h"
-#include "tests/engine_services/temp_dir.h"
 
 namespace plumora {
 namespace {
