@@ -19,12 +19,21 @@ int64_t whole(const nlohmann::json& j, int64_t otherwise = 0) {
   return j.is_number() ? std::llround(j.get<double>()) : otherwise;
 }
 
+// Far above any pack or sale, and low enough that a total worked out from them still fits
+// in a coin count: a table beyond them is damaged.
+constexpr double kMaxAmount = 1e12;
+constexpr double kMaxBonus = 1e6;
+
+bool within(const nlohmann::json& j, double max) { return !j.is_number() || std::fabs(j.get<double>()) <= max; }
+
 std::optional<CoinPack> packFrom(const nlohmann::json& j) {
   if (!j.is_object() || !j.contains("amount")) return std::nullopt;
+  const nlohmann::json bonus = j.value("bonus", nlohmann::json());
+  if (!within(j["amount"], kMaxAmount) || !within(bonus, kMaxBonus)) return std::nullopt;
   CoinPack p;
   p.id = static_cast<int>(whole(j.value("id", nlohmann::json()), 0));
   p.amount = whole(j["amount"]);
-  p.bonus = whole(j.value("bonus", nlohmann::json()), 0);
+  p.bonus = whole(bonus, 0);
   if (j.contains("name") && j["name"].is_string()) p.name = j["name"];
   return p;
 }
@@ -56,7 +65,7 @@ std::optional<Sale> Sale::fromJson(const nlohmann::json& j) {
   if (j.contains("text") && j["text"].is_string()) s.text = j["text"];
   if (j.contains("status") && j["status"].is_string()) s.status = j["status"];
   if (j.contains("time") && j["time"].is_number()) s.time = whole(j["time"]);
-  for (const auto& b : j["bonuses"]) s.bonuses.push_back(whole(b));
+  for (const auto& b : j["bonuses"]) s.bonuses.push_back(within(b, kMaxBonus) ? whole(b) : 0);
   if (j.contains("coins") && j["coins"].is_array())
     for (const auto& c : j["coins"])
       if (auto p = packFrom(c)) s.coins.push_back(*p);
