@@ -98,12 +98,15 @@ public:
   static std::string fileOf(std::string_view type);
   static bool isKnownType(std::string_view type);
 
+  /// The replies to requestDataTypes() and to each data request, as the network hands them
+  /// over (also callable without it).
+  void onDataTypes(const eng::HttpResult& result);
+  void onData(const eng::HttpResult& result);
+
 private:
   std::optional<nlohmann::json>* tableOf(std::string_view type);
   /// The downloaded copy of a type, or nothing when it is missing, unreadable or too long.
   std::optional<nlohmann::json> readCopy(std::string_view type) const;
-  void onDataTypes(const eng::HttpResult& result);
-  void onData(const eng::HttpResult& result);
   void send(const std::string& path, eng::HttpCallback done);
 
   RemoteDataHost host_;

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -40,11 +41,15 @@ const char* typeName(const nlohmann::json& v) {
   if (v.is_boolean()) return "true or false";
   if (v.is_number()) return "a number";
   if (v.is_string()) return "a string";
+  if (v.is_array()) return "a list of strings";
   return v.type_name();
 }
 
 bool sameType(const nlohmann::json& a, const nlohmann::json& b) {
   if (a.is_number() && b.is_number()) return true;
+  // The list settings are lists of names: the game reads them as such.
+  if (a.is_array() && b.is_array())
+    return std::all_of(b.begin(), b.end(), [](const nlohmann::json& item) { return item.is_string(); });
   return a.type() == b.type();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/emulated_store.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "engine/alert.h"
@@ -25,6 +26,32 @@ std::string titleOf(const std::string& id) {
   const std::string end = id.substr(id.rfind('.') + 1);
   if (end == "piggy") return "Piggy Bank";
   return "Coin Pack " + (end.size() > 1 && end[0] == '0' ? end.substr(1) : end);
+}
+
+// Fields of a transaction in the store's file, which a hand edit may have left in any
+// shape: a field not of its type reads as empty.
+std::string textOf(const nlohmann::json& t, const char* key) {
+  const auto it = t.find(key);
+  return it != t.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int64_t promisedOf(const nlohmann::json& t) {
+  const auto it = t.find("promised");
+  return it != t.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
+bool consumedOf(const nlohmann::json& t) {
+  const auto it = t.find("consumed");
+  return it != t.end() && it->is_boolean() && it->get<bool>();
+}
+
+/// The transactions of a list that have an id; anything else in it is dropped.
+nlohmann::json transactions(const nlohmann::json& list) {
+  nlohmann::json kept = nlohmann::json::array();
+  if (list.is_array())
+    for (const auto& t : list)
+      if (t.is_object() && !textOf(t, "id").empty()) kept.push_back(t);
+  return kept;
 }
 
 }  // namespace
@@ -71,9 +98,12 @@ void EmulatedStore::reload(const std::vector<std::string>& productIds) {
 nlohmann::json EmulatedStore::readState() const {
   auto j = files_.readJson(EmulatedStoreConfig::kFile);
   if (!j || !j->is_object()) j = nlohmann::json::object();
-  if (!(*j)["unfinished"].is_array()) (*j)["unfinished"] = nlohmann::json::array();
-  if (!(*j)["history"].is_array()) (*j)["history"] = nlohmann::json::array();
-  if (!(*j)["next"].is_number_integer()) (*j)["next"] = 1;
+  (*j)["unfinished"] = transactions((*j)["unfinished"]);
+  (*j)["history"] = transactions((*j)["history"]);
+  // The counter only tells transaction ids apart (they carry a random part as well), so one
+  // out of range starts again.
+  const auto& next = (*j)["next"];
+  if (!next.is_number_integer() || next.get<int64_t>() < 1 || next.get<int64_t>() >= INT_MAX) (*j)["next"] = 1;
   return *j;
 }
 
@@ -85,7 +115,7 @@ void EmulatedStore::writeState(const nlohmann::json& state) const {
 std::vector<std::string> EmulatedStore::unfinished() const {
   std::vector<std::string> ids;
   const nlohmann::json state = readState();
-  for (const auto& t : state["unfinished"]) ids.push_back(t.value("id", ""));
+  for (const auto& t : state["unfinished"]) ids.push_back(textOf(t, "id"));
   return ids;
 }
 
@@ -94,8 +124,8 @@ void EmulatedStore::setListener(PurchaseDone listener) {
   // What was bought and never finished is reported again.
   const nlohmann::json state = readState();
   for (const auto& t : state["unfinished"])
-    report({t.value("consumed", false) ? PurchaseStatus::consumed : PurchaseStatus::completed, t.value("product", ""),
-            t.value("id", ""), t.value("promised", int64_t{0})});
+    report({consumedOf(t) ? PurchaseStatus::consumed : PurchaseStatus::completed, textOf(t, "product"), textOf(t, "id"),
+            promisedOf(t)});
 }
 
 void EmulatedStore::report(PurchaseResult result) {
@@ -149,10 +179,10 @@ bool EmulatedStore::answer(SheetAnswer a) {
 void EmulatedStore::consume(const std::string& transactionId) {
   nlohmann::json state = readState();
   for (auto& t : state["unfinished"])
-    if (t.value("id", "") == transactionId) {
+    if (textOf(t, "id") == transactionId) {
       t["consumed"] = true;
       writeState(state);
-      report({PurchaseStatus::consumed, t.value("product", ""), transactionId, 0});
+      report({PurchaseStatus::consumed, textOf(t, "product"), transactionId, 0});
       return;
     }
 }
@@ -162,8 +192,8 @@ void EmulatedStore::finish(const std::string& transactionId) {
   nlohmann::json state = readState();
   auto& open = state["unfinished"];
   for (auto it = open.begin(); it != open.end(); ++it)
-    if (it->value("id", "") == transactionId) {
-      state["history"].push_back({{"id", transactionId}, {"product", it->value("product", "")}});
+    if (textOf(*it, "id") == transactionId) {
+      state["history"].push_back({{"id", transactionId}, {"product", textOf(*it, "product")}});
       open.erase(it);
       writeState(state);
       return;
@@ -172,8 +202,7 @@ void EmulatedStore::finish(const std::string& transactionId) {
 
 void EmulatedStore::restore() {
   const nlohmann::json state = readState();
-  for (const auto& t : state["history"])
-    report({PurchaseStatus::restored, t.value("product", ""), t.value("id", ""), 0});
+  for (const auto& t : state["history"]) report({PurchaseStatus::restored, textOf(t, "product"), textOf(t, "id"), 0});
 }
 
 }  // namespace plumora

@@ -7,16 +7,33 @@
 namespace plumora {
 namespace {
 
+// A key of a downloaded table, which may lack it: the const operator[] must not be asked
+// for a key that is not there.
+const nlohmann::json* member(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return nullptr;
+  const auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
 int64_t whole(const nlohmann::json& j, int64_t otherwise = 0) {
   return j.is_number() ? std::llround(j.get<double>()) : otherwise;
 }
 
+// Far above any pack or sale, and low enough that a total worked out from them still fits
+// in a coin count: a table beyond them is damaged.
+constexpr double kMaxAmount = 1e12;
+constexpr double kMaxBonus = 1e6;
+
+bool within(const nlohmann::json& j, double max) { return !j.is_number() || std::fabs(j.get<double>()) <= max; }
+
 std::optional<CoinPack> packFrom(const nlohmann::json& j) {
   if (!j.is_object() || !j.contains("amount")) return std::nullopt;
+  const nlohmann::json bonus = j.value("bonus", nlohmann::json());
+  if (!within(j["amount"], kMaxAmount) || !within(bonus, kMaxBonus)) return std::nullopt;
   CoinPack p;
   p.id = static_cast<int>(whole(j.value("id", nlohmann::json()), 0));
   p.amount = whole(j["amount"]);
-  p.bonus = whole(j.value("bonus", nlohmann::json()), 0);
+  p.bonus = whole(bonus, 0);
   if (j.contains("name") && j["name"].is_string()) p.name = j["name"];
   return p;
 }
@@ -48,7 +65,7 @@ std::optional<Sale> Sale::fromJson(const nlohmann::json& j) {
   if (j.contains("text") && j["text"].is_string()) s.text = j["text"];
   if (j.contains("status") && j["status"].is_string()) s.status = j["status"];
   if (j.contains("time") && j["time"].is_number()) s.time = whole(j["time"]);
-  for (const auto& b : j["bonuses"]) s.bonuses.push_back(whole(b));
+  for (const auto& b : j["bonuses"]) s.bonuses.push_back(within(b, kMaxBonus) ? whole(b) : 0);
   if (j.contains("coins") && j["coins"].is_array())
     for (const auto& c : j["coins"])
       if (auto p = packFrom(c)) s.coins.push_back(*p);
@@ -57,8 +74,8 @@ std::optional<Sale> Sale::fromJson(const nlohmann::json& j) {
 
 std::vector<CoinPack> coinPacks(int64_t base, const std::optional<nlohmann::json>& catalogue) {
   std::vector<CoinPack> packs;
-  if (catalogue && catalogue->is_object() && (*catalogue)["coins"].is_array())
-    for (const auto& c : (*catalogue)["coins"])
+  if (const nlohmann::json* coins = catalogue ? member(*catalogue, "coins") : nullptr; coins && coins->is_array())
+    for (const auto& c : *coins)
       if (auto p = packFrom(c)) packs.push_back(*p);
   if (packs.size() == 5) return packs;
   const double factors[] = {25, 10, 2, 0.5, 0.1};
@@ -96,11 +113,12 @@ void Sales::replaceSale(const Sale& sale) {
 
 void Sales::checkSales(const std::optional<nlohmann::json>& remoteSale) {
   const int64_t now = now_();
-  if (remoteSale && remoteSale->is_object() && (*remoteSale)["time"].is_number() &&
-      whole((*remoteSale)["time"]) > now) {
-    Sale s{"remote", remoteSale->value("text", std::string()), whole((*remoteSale)["time"]), "new", {}, {}};
-    if ((*remoteSale)["coins"].is_array())
-      for (const auto& c : (*remoteSale)["coins"])
+  const nlohmann::json* time = remoteSale ? member(*remoteSale, "time") : nullptr;
+  if (time && time->is_number() && whole(*time) > now) {
+    const nlohmann::json* text = member(*remoteSale, "text");
+    Sale s{"remote", text && text->is_string() ? text->get<std::string>() : "", whole(*time), "new", {}, {}};
+    if (const nlohmann::json* coins = member(*remoteSale, "coins"); coins && coins->is_array())
+      for (const auto& c : *coins)
         if (auto p = packFrom(c)) s.coins.push_back(*p);
     for (const auto& p : s.coins) s.bonuses.push_back(p.bonus);
     current_ = s;

@@ -58,6 +58,7 @@ TEST(Settings, MistakesAreClearErrors) {
       {R"({"gameUrl": "http://x/"})", "unknown setting \"gameUrl\""},
       {R"({"appID": 1049370215})", "\"appID\" must be a string"},
       {R"({"analyticsSecretKey": 5})", "\"analyticsSecretKey\" must be a string"},
+      {R"({"emulatedStoreMissing": [".piggy", 3]})", "\"emulatedStoreMissing\" must be a list of strings"},
       {R"(["gameURL"])", "one JSON object"},
       {R"({"gameURL": )", "not valid JSON"},
   };
