@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/reset_scene.h"
+#include "dialogs/leave_machine.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/http.h"
@@ -60,6 +61,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   coinOffers.install();
   dailyWheel.install();
   socialLogin.install();
+  installLeaveMachine(dialogTemplates.services(), dialogs);
   wireModel();
 }
 
@@ -245,6 +247,7 @@ void Game::start() {
   publicStats.load();
   privateStats.load();
   playerSettings.load();
+  desktopWindow.restore();
   theme = buildTheme(ThemeContext{screen, fonts, colors});
   model.peekBase();
   machines = ::plumora::machines::catalogue(model.base());

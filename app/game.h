@@ -14,6 +14,7 @@
 
 #include "app/button_feedback.h"
 #include "app/colors.h"
+#include "app/desktop_window.h"
 #include "app/device.h"
 #include "app/display_config.h"
 #include "app/file_record_store.h"
@@ -141,6 +142,8 @@ public:
   const TimerData& timerData;
   /// The player's own choices (sound, speed, motion, layout, reminders), in their own record.
   PlayerSettingsModel playerSettings{recordStore};
+  /// The desktop window: full screen, its fit, and its place kept in the settings.
+  DesktopWindow desktopWindow{engine, playerSettings};
   Stats publicStats;
   Stats privateStats;
 

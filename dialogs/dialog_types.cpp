@@ -16,6 +16,7 @@ const char* dialogTypeName(DialogType type) {
     case DialogType::keepPlaying: return "keep playing";
     case DialogType::minimumBet: return "minimum bet";
     case DialogType::rate: return "rate";
+    case DialogType::leaveMachine: return "leave machine";
   }
   return "unknown";
 }

@@ -128,6 +128,10 @@ void Alerts::cancelAlert(AlertHandle h) {
     }
 }
 
+void Alerts::cancelTop() {
+  if (!open_.empty()) close(open_.size() - 1, AlertEvent{0, "", true});
+}
+
 Alerts::Info Alerts::activeAlert() const {
   if (open_.empty()) return {};
   const auto& o = *open_.back();

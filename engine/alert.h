@@ -35,6 +35,8 @@ public:
   bool pressAlertButton(const std::string& label);
   /// Closes an alert as cancelled (callback gets index 0).
   void cancelAlert(AlertHandle h);
+  /// Closes the top alert as cancelled (Escape, the back button); nothing when none is open.
+  void cancelTop();
   /// True when any alert is open.
   bool active() const { return !open_.empty(); }
   /// Title, message and buttons of the top alert (empty title when none).

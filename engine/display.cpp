@@ -28,6 +28,7 @@ struct Display::Impl {
   int contentW = 1365, contentH = 768;
   int pixelW = 0, pixelH = 0;
   double scale = 1, offX = 0, offY = 0;
+  Fit fitMode = Fit::fillAndCrop;
   int drawn = 0, skipped = 0;
 
   void makeSurface(int w, int h) {
@@ -57,7 +58,8 @@ struct Display::Impl {
 
   void fit() {
     if (window && renderer) SDL_GetRendererOutputSize(renderer, &pixelW, &pixelH);
-    const FillCrop f = fillAndCrop(contentW, contentH, pixelW, pixelH);
+    const FillCrop f = fitMode == Fit::letterbox ? letterbox(contentW, contentH, pixelW, pixelH)
+                                                 : fillAndCrop(contentW, contentH, pixelW, pixelH);
     scale = f.scale;
     offX = f.offsetX;
     offY = f.offsetY;
@@ -152,6 +154,52 @@ int Display::pixelWidth() const { return impl_->pixelW; }
 int Display::pixelHeight() const { return impl_->pixelH; }
 double Display::contentScale() const { return impl_->scale; }
 bool Display::headless() const { return impl_->cfg.headless; }
+
+void Display::setFit(Fit fit) {
+  impl_->fitMode = fit;
+  configure(impl_->contentW, impl_->contentH, 0, 0);
+}
+
+Fit Display::fit() const { return impl_->fitMode; }
+
+std::optional<WindowEvent> Display::windowPlacement() const {
+  const Impl& d = *impl_;
+  if (!d.window) return std::nullopt;
+  WindowEvent w;
+  SDL_GetWindowPosition(d.window, &w.x, &w.y);
+  SDL_GetWindowSize(d.window, &w.w, &w.h);
+  w.fullScreen = fullScreen();
+  return w;
+}
+
+bool Display::placeWindow(int x, int y, int w, int h) {
+  Impl& d = *impl_;
+  if (!d.window || w <= 0 || h <= 0) return false;
+  bool fits = false;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n && !fits; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+    fits = x >= r.x && y >= r.y && x + w <= r.x + r.w && y + h <= r.y + r.h;
+  }
+  if (!fits) return false;
+  SDL_SetWindowSize(d.window, w, h);
+  SDL_SetWindowPosition(d.window, x, y);
+  configure(d.contentW, d.contentH, 0, 0);
+  return true;
+}
+
+bool Display::setFullScreen(bool on) {
+  Impl& d = *impl_;
+  if (!d.window) return false;
+  if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  configure(d.contentW, d.contentH, 0, 0);
+  return true;
+}
+
+bool Display::fullScreen() const {
+  const Impl& d = *impl_;
+  return d.window && (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 void Display::setAntiAlias(bool on) { impl_->cfg.antiAlias = on; }
 bool Display::antiAlias() const { return impl_->cfg.antiAlias; }
 

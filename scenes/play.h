@@ -156,6 +156,8 @@ public:
 
 private:
   void buildTopBar(const machines::MachineTheme& slotTheme);
+  /// The keys of the scene's controls (play_keys.cpp).
+  void bindKeys();
   void buildBottomBar(const machines::MachineTheme& slotTheme);
   /// A bar across the screen on `ui`, at the top (side +1) or the bottom (side -1).
   eng::GroupRef buildBar(const std::string& name, const machines::Picture& picture, double side);

@@ -30,6 +30,7 @@ void Play::buildUI(const rules::Setup& setup, const machines::MachineTheme& slot
   (void)setup;
   buildTopBar(slotTheme);
   buildBottomBar(slotTheme);
+  bindKeys();
 }
 
 void Play::buildTopBar(const machines::MachineTheme& slotTheme) {

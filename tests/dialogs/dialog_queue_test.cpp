@@ -189,9 +189,10 @@ TEST(DialogQueue, EveryTypeTheGameQueuesHasItsTemplate) {
   Game& game = f.game();
   // The types whose modules are part of the game; a type added without a template fails here.
   const std::vector<DialogType> built = {
-      DialogType::levelUp,    DialogType::newGame,        DialogType::piggyIntro,         DialogType::showPiggy,
-      DialogType::dailySpin,  DialogType::dailySpinOutro, DialogType::purchaseSuccessful, DialogType::facebookLogin,
-      DialogType::minimumBet, DialogType::rate,           DialogType::firstPurchase,      DialogType::keepPlaying};
+      DialogType::levelUp,     DialogType::newGame,        DialogType::piggyIntro,         DialogType::showPiggy,
+      DialogType::dailySpin,   DialogType::dailySpinOutro, DialogType::purchaseSuccessful, DialogType::facebookLogin,
+      DialogType::minimumBet,  DialogType::rate,           DialogType::firstPurchase,      DialogType::keepPlaying,
+      DialogType::leaveMachine};
   for (DialogType type : allDialogTypes()) {
     const bool isBuilt = std::find(built.begin(), built.end(), type) != built.end();
     EXPECT_EQ(game.dialogs.hasTemplate(type), isBuilt) << dialogTypeName(type);
