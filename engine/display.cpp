@@ -29,6 +29,8 @@ struct Display::Impl {
   int pixelW = 0, pixelH = 0;
   double scale = 1, offX = 0, offY = 0;
   Fit fitMode = Fit::fillAndCrop;
+  SDL_Rect windowed{0, 0, 0, 0};  // the window's place before full screen
+  bool full = false;
   int drawn = 0, skipped = 0;
 
   void makeSurface(int w, int h) {
@@ -57,7 +59,11 @@ struct Display::Impl {
   }
 
   void fit() {
-    if (window && renderer) SDL_GetRendererOutputSize(renderer, &pixelW, &pixelH);
+    if (window && renderer) {
+      SDL_GetRendererOutputSize(renderer, &pixelW, &pixelH);
+      // The whole output, at once: the renderer may hear of a new window size only later.
+      SDL_RenderSetViewport(renderer, nullptr);
+    }
     const FillCrop f = fitMode == Fit::letterbox ? letterbox(contentW, contentH, pixelW, pixelH)
                                                  : fillAndCrop(contentW, contentH, pixelW, pixelH);
     scale = f.scale;
@@ -191,15 +197,33 @@ bool Display::placeWindow(int x, int y, int w, int h) {
 bool Display::setFullScreen(bool on) {
   Impl& d = *impl_;
   if (!d.window) return false;
-  if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  if (on == d.full) return true;
+  // A borderless window over the whole display it is on: the same with or without a window
+  // manager (SDL's desktop full screen leaves the window as it was when none answers).
+  if (on) {
+    SDL_GetWindowPosition(d.window, &d.windowed.x, &d.windowed.y);
+    SDL_GetWindowSize(d.window, &d.windowed.w, &d.windowed.h);
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(d.window));
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(index, &screen) != 0) return false;
+    SDL_SetWindowBordered(d.window, SDL_FALSE);
+    SDL_SetWindowPosition(d.window, screen.x, screen.y);
+    SDL_SetWindowSize(d.window, screen.w, screen.h);
+    SDL_RaiseWindow(d.window);
+  } else {
+    SDL_SetWindowBordered(d.window, SDL_TRUE);
+    if (d.windowed.w > 0 && d.windowed.h > 0) {
+      SDL_SetWindowSize(d.window, d.windowed.w, d.windowed.h);
+      SDL_SetWindowPosition(d.window, d.windowed.x, d.windowed.y);
+    }
+  }
+  d.full = on;
   configure(d.contentW, d.contentH, 0, 0);
   return true;
 }
 
-bool Display::fullScreen() const {
-  const Impl& d = *impl_;
-  return d.window && (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool Display::fullScreen() const { return impl_->full; }
+
 void Display::setAntiAlias(bool on) { impl_->cfg.antiAlias = on; }
 bool Display::antiAlias() const { return impl_->cfg.antiAlias; }
 
