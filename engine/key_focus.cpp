@@ -28,7 +28,7 @@ void KeyFocus::add(const ObjRef& control, KeyRole role) {
   prune();
   for (Entry& e : entries_)
     if (e.control.lock() == control) {
-      e.role = role;
+      if (role != KeyRole::press) e.role = role;  // a button's feedback registers it too, in either order
       return;
     }
   entries_.push_back({control, role});
@@ -135,6 +135,7 @@ bool KeyFocus::move(int step) {
 
 void KeyFocus::clear() {
   focus_.reset();
+  lostFrames_ = 0;
   showRing(false);
 }
 
@@ -224,14 +225,23 @@ void KeyFocus::update() {
   if (!ring_ || ring_->isRemoved() || !ring_->isVisible) return;
   auto f = current();
   if (!f) {
-    // The focused control went or was covered (a dialog opened): the first one reachable now.
-    const std::vector<ObjRef> list = order();
-    if (!list.empty()) focus_ = f = list.front();
+    // The focused control went or was covered. A dialog that opened takes the ring to its
+    // newest cancel control, so that Enter closes it and never buys; anything else (a new
+    // scene) drops the focus, so that the scene's own keys work until the next Tab.
+    Point p;
+    for (auto it = entries_.rbegin(); it != entries_.rend() && !f; ++it) {
+      auto c = it->control.lock();
+      if (it->role == KeyRole::cancel && c && !c->isRemoved() && reachablePoint(c, p)) f = c;
+    }
+    if (!f) {
+      // A dialog's controls may still be on their way in: wait a little before giving up.
+      for (const auto& kid : ring_->children()) kid->alpha = 0;
+      if (++lostFrames_ > kLostFrames) clear();
+      return;
+    }
+    focus_ = f;
   }
-  if (!f) {
-    for (const auto& kid : ring_->children()) kid->alpha = 0;
-    return;
-  }
+  lostFrames_ = 0;
   const Bounds b = f->contentBounds();
   const Point c = middle(b);
   // Above whatever opened since (the ring only marks; it takes no touches).

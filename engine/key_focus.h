@@ -35,13 +35,16 @@ public:
   static constexpr double kRingHalo = 7;
   static constexpr double kRingLine = 3;
   static constexpr const char* kRingName = "keyFocusRing";
+  /// Frames the ring waits for a cancel control to come within reach once its control is lost.
+  static constexpr int kLostFrames = 60;
 
   KeyFocus(Display& display, Input& input) : display_(display), input_(input) {}
   ~KeyFocus();
   KeyFocus(const KeyFocus&) = delete;
   KeyFocus& operator=(const KeyFocus&) = delete;
 
-  /// Registers a control (again: changes its role).
+  /// Registers a control. Again with cancel or dismiss: takes that role; again with press:
+  /// keeps the role it has.
   void add(const ObjRef& control, KeyRole role = KeyRole::press);
   /// The key (a KeyEvent name, "space", "left", "back"...) presses the control while it is reachable.
   void bind(const std::string& key, const ObjRef& control);
@@ -61,7 +64,10 @@ public:
   std::vector<ObjRef> order() const;
   /// A content point where a touch would reach the control, if any.
   bool reachablePoint(const ObjRef& control, Point& at) const;
-  /// Keeps the ring around the focused control (the engine calls it before drawing).
+  /// Keeps the ring around the focused control (the engine calls it before drawing). While
+  /// the ring shows and its control went or was covered, the focus moves to the newest
+  /// reachable cancel control (a dialog's close) as soon as one is in reach, else it is dropped
+  /// after kLostFrames.
   void update();
 
 private:
@@ -85,6 +91,7 @@ private:
   WeakObj pressed_;
   Point pressedAt_;
   std::string pressedKey_;
+  int lostFrames_ = 0;
   GroupRef ring_;
 };
 

@@ -71,7 +71,8 @@ TEST(KeyFocus, WhatABlockerCoversIsSkippedAndItsDialogComesFirst) {
   blocker->setFillColor(0, 0, 0, 0.5f);
   blocker->addTouchListener([](eng::TouchEvent&) { return true; });
   b.button("ok", 600, 400);
-  b.button("close", 800, 400, KeyRole::cancel);
+  auto close = b.button("close", 800, 400, KeyRole::cancel);
+  b.keys().add(close);  // a later plain registration (its feedback) keeps the role
   b.key("tab");
   EXPECT_EQ(b.focused(), "ok");
   b.key("tab");
@@ -125,7 +126,8 @@ TEST(KeyFocus, EscapeCancelsTheTopAlertFirst) {
   Board b;
   b.button("close", 300, 300, KeyRole::cancel);
   std::vector<bool> answers;
-  b.t->alerts().showAlert("Title", "Message", {"OK"}, [&](const eng::AlertEvent& e) { answers.push_back(e.cancelled); });
+  b.t->alerts().showAlert("Title", "Message", {"OK"},
+                          [&](const eng::AlertEvent& e) { answers.push_back(e.cancelled); });
   b.key("back");
   EXPECT_EQ(answers, (std::vector<bool>{true}));
   EXPECT_FALSE(b.t->alerts().active());
