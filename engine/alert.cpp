@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/display.h"
+#include "engine/key_focus.h"
 
 namespace eng {
 
@@ -98,6 +99,7 @@ AlertHandle Alerts::showAlert(const std::string& title, const std::string& messa
       return true;
     });
     b->addTouchListener([](TouchEvent&) { return true; });
+    if (keys_) keys_->add(b);
   }
   open_.push_back(o);
   return {o->id};

@@ -86,7 +86,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
   timers_ = std::make_unique<Timers>(*clock_);
   input_ = std::make_unique<Input>(*display_);
   scenes_ = std::make_unique<Scenes>(*display_, *clock_, *input_);
-  alerts_ = std::make_unique<Alerts>(*display_);
+  alerts_ = std::make_unique<Alerts>(*display_, &input_->keys());
   services_ = std::make_unique<Services>(cfg_, *clock_);
   std::sort(cfg_.screenshotAtMs.begin(), cfg_.screenshotAtMs.end());
   // The keyboard's reach of the controls comes first; an open alert takes Escape.

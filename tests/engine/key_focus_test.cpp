@@ -132,6 +132,16 @@ TEST(KeyFocus, EscapeCancelsTheTopAlertFirst) {
   EXPECT_EQ(answers, (std::vector<bool>{true}));
   EXPECT_FALSE(b.t->alerts().active());
   EXPECT_TRUE(b.taps.empty());
+  // Its buttons are controls like any: Tab reaches them (only them), Enter presses one.
+  std::vector<std::string> labels;
+  b.t->alerts().showAlert("Title", "", {"No", "Yes"}, [&](const eng::AlertEvent& e) { labels.push_back(e.label); });
+  b.key("tab");
+  b.key("tab");
+  EXPECT_EQ(b.focused(), "alert:Yes");
+  b.key("tab");
+  EXPECT_EQ(b.focused(), "alert:No");
+  b.key("return");
+  EXPECT_EQ(labels, (std::vector<std::string>{"No"}));
   b.key("back");
   EXPECT_EQ(b.taps, (std::vector<std::string>{"close"}));
 }

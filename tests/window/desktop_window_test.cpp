@@ -126,9 +126,9 @@ TEST_F(DesktopWindowTest, ResizedAndFullScreenWindowsShowTheWholeGameAndComeBack
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, 1000);
     EXPECT_EQ(shot->height, 760);
-    EXPECT_TRUE(dark(shot->at(500, 3)));                   // the band above the content
-    EXPECT_TRUE(dark(shot->at(500, 756)));                 // and below
-    EXPECT_FALSE(dark(shot->at(500, 380)));                // the lobby
+    EXPECT_TRUE(dark(shot->at(500, 3)));     // the band above the content
+    EXPECT_TRUE(dark(shot->at(500, 756)));   // and below
+    EXPECT_FALSE(dark(shot->at(500, 380)));  // the lobby
     const eng::Bounds seen = run.engine->display().visibleBounds();
     EXPECT_EQ(seen.xMin, 0);
     EXPECT_EQ(seen.xMax, run.engine->display().contentWidth());
