@@ -112,7 +112,7 @@ TEST(KeyboardRun, LobbyToMachineSpinsLinesBetEscapeAndBack) {
   EXPECT_EQ(rig.engine().scenes().currentSceneName(), "play");
   EXPECT_EQ(rig.game->analytics.count("Dialogs:leave machine:shown"), 1);
 
-  // Escape, Tab to "Leave" (the ring starts on the dialog's first button), Enter: the lobby.
+  // Escape, Tab (the dialog's first button, "Stay"), Tab to "Leave", Enter: the lobby.
   keys(rig, {{"back", 400}, {"tab", 50}});
   EXPECT_EQ(focused(rig), "leaveMachine.stay");
   keys(rig, {{"tab", 50}});
