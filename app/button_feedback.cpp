@@ -29,6 +29,7 @@ bool ButtonFeedback::buttonTouchAlt(eng::DisplayObject& button, const eng::Touch
 }
 
 eng::ListenerHandle ButtonFeedback::attach(const eng::ObjRef& button) {
+  input_.keys().add(button);  // every button with feedback is reachable by the keyboard
   eng::WeakObj weak = button;
   return button->addTouchListener([this, weak](eng::TouchEvent& e) {
     auto b = weak.lock();
@@ -37,6 +38,7 @@ eng::ListenerHandle ButtonFeedback::attach(const eng::ObjRef& button) {
 }
 
 eng::ListenerHandle ButtonFeedback::attachAlt(const eng::ObjRef& button) {
+  input_.keys().add(button);
   eng::WeakObj weak = button;
   return button->addTouchListener([this, weak](eng::TouchEvent& e) {
     auto b = weak.lock();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/reset_scene.h"
+#include "dialogs/leave_machine.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/http.h"
@@ -64,6 +65,7 @@ Game::Game(eng::Engine& eng, GameOptions opts)
   socialLogin.install();
   autoplayChooser.install();
   playReminder.install();
+  installLeaveMachine(dialogTemplates.services(), dialogs);
   wireModel();
 }
 
@@ -256,6 +258,7 @@ void Game::start() {
   privateStats.load();
   playerSettings.load();
   playReminder.start();
+  desktopWindow.restore();
   theme = buildTheme(ThemeContext{screen, fonts, colors});
   model.peekBase();
   machines = ::plumora::machines::catalogue(model.base());

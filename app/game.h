@@ -14,6 +14,7 @@
 
 #include "app/button_feedback.h"
 #include "app/colors.h"
+#include "app/desktop_window.h"
 #include "app/device.h"
 #include "app/display_config.h"
 #include "app/file_record_store.h"
@@ -147,6 +148,8 @@ public:
   PlayerSettingsModel playerSettings{recordStore};
   /// The last spins of each machine, taken from the model's settled spins.
   SpinHistory spinHistory{recordStore, model};
+  /// The desktop window: full screen, its fit, and its place kept in the settings.
+  DesktopWindow desktopWindow{engine, playerSettings};
   Stats publicStats;
   Stats privateStats;
 

@@ -153,6 +153,7 @@ void CoinOffers::firstPurchase(const HostRef& host, const DialogEntry&) {
                                     ThemePicture{d.theme.string(t + ".close.bg"), 0, 0,
                                                  d.theme.number(t + ".close.x", 0), d.theme.number(t + ".close.y", 0)});
   close->name = "firstPurchase.close";
+  d.engine.input().keys().add(close, eng::KeyRole::cancel);
   dialogParts::button(d, close, [this, weakHost] {
     s_.dialog.analytics.designEvent("Dialogs:first purchase:closed");
     if (auto h = weakHost.lock())
@@ -264,6 +265,7 @@ void CoinOffers::keepPlaying(const HostRef& host, const DialogEntry&) {
                                     ThemePicture{d.theme.string(t + ".close.bg"), 0, 0,
                                                  d.theme.number(t + ".close.x", 0), d.theme.number(t + ".close.y", 0)});
   close->name = "keepPlaying.close";
+  d.engine.input().keys().add(close, eng::KeyRole::cancel);
   dialogParts::button(d, close, [this, weakHost] {
     s_.dialog.analytics.designEvent("Dialogs:keep playing:closed");
     if (auto h = weakHost.lock())

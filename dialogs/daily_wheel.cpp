@@ -228,6 +228,7 @@ void DailyWheel::buildPanel(const std::shared_ptr<Spin>& spin) {
     auto wheelBg = display.newImage(disc, kWheelBg);
     wheelBg->name = "dailySpin.wheelBg";
     wheelBg->isHitTestable = true;
+    s.engine.input().keys().add(wheelBg);
     wheelBg->addTapListener([this, spin](eng::TapEvent&) {
       startSpin(spin);
       return true;
@@ -518,6 +519,7 @@ void DailyWheel::dailySpinOutro(const HostRef& host, const DialogEntry&) {
   auto outro = popIn(s, g, std::string(kKeys) + ".outro", "dailySpinOutro.image", kIntroMs);
   std::weak_ptr<DialogHost> weak = host;
   outro->isHitTestable = true;
+  s.engine.input().keys().add(outro, eng::KeyRole::cancel);
   outro->addTapListener([weak, &s](eng::TapEvent&) {
     auto h = weak.lock();
     if (!h || h->closing()) return true;

@@ -19,6 +19,7 @@ const char* dialogTypeName(DialogType type) {
     case DialogType::autoplay: return "autoplay";
     case DialogType::playTimeReminder: return "play time reminder";
     case DialogType::settings: return "settings";
+    case DialogType::leaveMachine: return "leave machine";
   }
   return "unknown";
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <variant>
 
@@ -52,6 +53,11 @@ struct SettingsDialog {
   SettingsPage page = SettingsPage::settings;
 };
 
+/// Asks before leaving a machine (Escape in the play scene).
+struct LeaveMachineDialog {
+  std::function<void()> leave;  ///< what the home button does
+};
+
 /// In the order of DialogPayload's alternatives.
 enum class DialogType : uint8_t {
   levelUp,
@@ -69,16 +75,17 @@ enum class DialogType : uint8_t {
   autoplay,
   playTimeReminder,
   settings,
+  leaveMachine,
 };
 
 using DialogPayload = std::variant<LevelUpDialog, NewGameDialog, PiggyIntroDialog, ShowPiggyDialog, FirstPurchaseDialog,
                                    PurchaseSuccessfulDialog, DailySpinDialog, DailySpinOutroDialog, FacebookLoginDialog,
                                    KeepPlayingDialog, MinimumBetDialog, RateDialog, AutoplayDialog,
-                                   PlayTimeReminderDialog, SettingsDialog>;
+                                   PlayTimeReminderDialog, SettingsDialog, LeaveMachineDialog>;
 
 inline constexpr size_t kDialogTypeCount = std::variant_size_v<DialogPayload>;
 // The enum and the variant list the same types in the same order.
-static_assert(static_cast<size_t>(DialogType::settings) + 1 == kDialogTypeCount);
+static_assert(static_cast<size_t>(DialogType::leaveMachine) + 1 == kDialogTypeCount);
 static_assert(std::is_same_v<std::variant_alternative_t<static_cast<size_t>(DialogType::minimumBet), DialogPayload>,
                              MinimumBetDialog>);
 

@@ -80,6 +80,7 @@ std::shared_ptr<PopupMenu> DialogWidgets::newPopupMenu(const eng::GroupRef& pare
     parent->field("blocker") = eng::ObjRef(catcher);
     std::weak_ptr<PopupMenu> weakMenu = menu;
     eng::WeakObj weakCatcher = catcher;
+    engine_.input().keys().add(catcher, eng::KeyRole::dismiss);  // Escape closes the menu as a tap beside it
     catcher->addTouchListener([](eng::TouchEvent&) { return true; });
     catcher->addTapListener([weakMenu, weakCatcher](eng::TapEvent&) {
       if (auto m = weakMenu.lock()) m->closePopupMenu();

@@ -102,6 +102,7 @@ void DialogTemplates::levelUp(const HostRef& host, const DialogEntry& entry) {
 
   auto collect = dialogParts::picture(services, g, t + ".collect");
   collect->name = "levelUp.collect";
+  services.engine.input().keys().add(collect, eng::KeyRole::cancel);  // closing it collects
   dialogParts::slideFrom(services, collect, kEnterBelowY, 300, 1500);
   std::weak_ptr<DialogHost> weak = host;
   dialogParts::button(services, collect, [&services, weak, level] {
@@ -144,6 +145,7 @@ void DialogTemplates::newGame(const HostRef& host, const DialogEntry& entry) {
 
   auto ok = dialogParts::picture(services, g, t + ".ok");
   ok->name = "newGame.ok";
+  services.engine.input().keys().add(ok, eng::KeyRole::cancel);
   dialogParts::slideFrom(services, ok, kEnterBelowY, 300, 1500);
   std::weak_ptr<DialogHost> weak = host;
   dialogParts::button(services, ok, [weak] {

@@ -118,6 +118,7 @@ void DialogTemplates::fbLogin(const HostRef& host, const DialogEntry&) {
   auto close = dialogParts::picture(services, box, t + ".close");
   close->name = "fbLogin.close";
   services.buttonFeedback.attach(close);
+  services.engine.input().keys().add(close, eng::KeyRole::cancel);
   close->addTapListener([&services, weak](eng::TapEvent&) {
     auto h = weak.lock();
     if (!h || h->closing()) return true;
@@ -147,6 +148,7 @@ void DialogTemplates::rate(const HostRef& host, const DialogEntry&) {
   });
   auto later = dialogParts::picture(services, g, t + ".later");
   later->name = "rate.later";
+  services.engine.input().keys().add(later, eng::KeyRole::cancel);
   dialogParts::button(services, later, [&services, weak] {
     auto h = weak.lock();
     if (!h || h->closing()) return;
@@ -188,6 +190,7 @@ void DialogTemplates::minimumBet(const HostRef& host, const DialogEntry& entry) 
     AmountLine(services, box, t + ".bet", "minimumBet.bet").set(*machine->minimumJackpotBet);
 
   std::weak_ptr<DialogHost> weak = host;
+  services.engine.input().keys().add(box, eng::KeyRole::dismiss);
   box->addTapListener([&services, weak](eng::TapEvent&) {
     auto h = weak.lock();
     if (!h || h->closing()) return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/display.h"
+#include "engine/key_focus.h"
 
 namespace eng {
 
@@ -98,6 +99,7 @@ AlertHandle Alerts::showAlert(const std::string& title, const std::string& messa
       return true;
     });
     b->addTouchListener([](TouchEvent&) { return true; });
+    if (keys_) keys_->add(b);
   }
   open_.push_back(o);
   return {o->id};
@@ -126,6 +128,10 @@ void Alerts::cancelAlert(AlertHandle h) {
       close(k, AlertEvent{0, "", true});
       return;
     }
+}
+
+void Alerts::cancelTop() {
+  if (!open_.empty()) close(open_.size() - 1, AlertEvent{0, "", true});
 }
 
 Alerts::Info Alerts::activeAlert() const {

@@ -12,6 +12,7 @@ namespace eng {
 
 class Display;
 class Input;
+class KeyFocus;
 
 /// The answer to an alert.
 struct AlertEvent {
@@ -26,7 +27,8 @@ using AlertHandle = Handle<AlertTag>;
 /// Alerts of one engine. Several can be open; the newest is on top and answered first.
 class Alerts {
 public:
-  explicit Alerts(Display& display) : display_(display) {}
+  /// With `keys`, the buttons are reached by Tab and pressed by Enter like any control.
+  explicit Alerts(Display& display, KeyFocus* keys = nullptr) : display_(display), keys_(keys) {}
   ~Alerts();
   /// Shows an alert; callback (optional) runs once when a button is pressed or it is cancelled.
   AlertHandle showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
@@ -35,6 +37,8 @@ public:
   bool pressAlertButton(const std::string& label);
   /// Closes an alert as cancelled (callback gets index 0).
   void cancelAlert(AlertHandle h);
+  /// Closes the top alert as cancelled (Escape, the back button); nothing when none is open.
+  void cancelTop();
   /// True when any alert is open.
   bool active() const { return !open_.empty(); }
   /// Title, message and buttons of the top alert (empty title when none).
@@ -49,6 +53,7 @@ private:
   struct Open;
   void close(size_t index, const AlertEvent& ev);
   Display& display_;
+  KeyFocus* keys_ = nullptr;
   std::vector<std::shared_ptr<Open>> open_;
   uint64_t nextId_ = 1;
 };

@@ -29,6 +29,9 @@ struct Display::Impl {
   int contentW = 1365, contentH = 768;
   int pixelW = 0, pixelH = 0;
   double scale = 1, offX = 0, offY = 0;
+  Fit fitMode = Fit::fillAndCrop;
+  SDL_Rect windowed{0, 0, 0, 0};  // the window's place before full screen
+  bool full = false;
   int drawn = 0, skipped = 0;
   DrawProfile* profile = nullptr;
   uint64_t frames = 0;
@@ -60,8 +63,13 @@ struct Display::Impl {
   }
 
   void fit() {
-    if (window && renderer) SDL_GetRendererOutputSize(renderer, &pixelW, &pixelH);
-    const FillCrop f = fillAndCrop(contentW, contentH, pixelW, pixelH);
+    if (window && renderer) {
+      SDL_GetRendererOutputSize(renderer, &pixelW, &pixelH);
+      // The whole output, at once: the renderer may hear of a new window size only later.
+      SDL_RenderSetViewport(renderer, nullptr);
+    }
+    const FillCrop f = fitMode == Fit::letterbox ? letterbox(contentW, contentH, pixelW, pixelH)
+                                                 : fillAndCrop(contentW, contentH, pixelW, pixelH);
     scale = f.scale;
     offX = f.offsetX;
     offY = f.offsetY;
@@ -165,6 +173,70 @@ int Display::pixelWidth() const { return impl_->pixelW; }
 int Display::pixelHeight() const { return impl_->pixelH; }
 double Display::contentScale() const { return impl_->scale; }
 bool Display::headless() const { return impl_->cfg.headless; }
+
+void Display::setFit(Fit fit) {
+  impl_->fitMode = fit;
+  configure(impl_->contentW, impl_->contentH, 0, 0);
+}
+
+Fit Display::fit() const { return impl_->fitMode; }
+
+std::optional<WindowEvent> Display::windowPlacement() const {
+  const Impl& d = *impl_;
+  if (!d.window) return std::nullopt;
+  WindowEvent w;
+  SDL_GetWindowPosition(d.window, &w.x, &w.y);
+  SDL_GetWindowSize(d.window, &w.w, &w.h);
+  w.fullScreen = fullScreen();
+  return w;
+}
+
+bool Display::placeWindow(int x, int y, int w, int h) {
+  Impl& d = *impl_;
+  if (!d.window || w <= 0 || h <= 0) return false;
+  bool fits = false;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n && !fits; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+    fits = x >= r.x && y >= r.y && x + w <= r.x + r.w && y + h <= r.y + r.h;
+  }
+  if (!fits) return false;
+  SDL_SetWindowSize(d.window, w, h);
+  SDL_SetWindowPosition(d.window, x, y);
+  configure(d.contentW, d.contentH, 0, 0);
+  return true;
+}
+
+bool Display::setFullScreen(bool on) {
+  Impl& d = *impl_;
+  if (!d.window) return false;
+  if (on == d.full) return true;
+  // A borderless window over the whole display it is on: the same with or without a window
+  // manager (SDL's desktop full screen leaves the window as it was when none answers).
+  if (on) {
+    SDL_GetWindowPosition(d.window, &d.windowed.x, &d.windowed.y);
+    SDL_GetWindowSize(d.window, &d.windowed.w, &d.windowed.h);
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(d.window));
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(index, &screen) != 0) return false;
+    SDL_SetWindowBordered(d.window, SDL_FALSE);
+    SDL_SetWindowPosition(d.window, screen.x, screen.y);
+    SDL_SetWindowSize(d.window, screen.w, screen.h);
+    SDL_RaiseWindow(d.window);
+  } else {
+    SDL_SetWindowBordered(d.window, SDL_TRUE);
+    if (d.windowed.w > 0 && d.windowed.h > 0) {
+      SDL_SetWindowSize(d.window, d.windowed.w, d.windowed.h);
+      SDL_SetWindowPosition(d.window, d.windowed.x, d.windowed.y);
+    }
+  }
+  d.full = on;
+  configure(d.contentW, d.contentH, 0, 0);
+  return true;
+}
+
+bool Display::fullScreen() const { return impl_->full; }
+
 void Display::setAntiAlias(bool on) { impl_->cfg.antiAlias = on; }
 bool Display::antiAlias() const { return impl_->cfg.antiAlias; }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 
 #include "engine/base_dir.h"
 #include "engine/display_object.h"
+#include "engine/events.h"
 #include "engine/group.h"
 #include "engine/image.h"
+#include "engine/screen_fit.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
 
@@ -61,6 +64,20 @@ public:
   /// Converts window pixels to content units.
   Point windowToContent(double px, double py) const;
   bool headless() const;
+  /// Fill and crop (the default) or letterbox; applies at once.
+  void setFit(Fit fit);
+  Fit fit() const;
+
+  // The desktop window (headless: none; every call below does nothing and says false).
+  /// Its place on the screens in points, and whether it is full screen.
+  std::optional<WindowEvent> windowPlacement() const;
+  /// Moves and sizes the window to that rectangle when it lies wholly on one display's usable
+  /// area (false, and the window left as it is, otherwise).
+  bool placeWindow(int x, int y, int w, int h);
+  /// Full screen at the desktop's resolution, or back to the window.
+  bool setFullScreen(bool on);
+  bool fullScreen() const;
+
   /// Anti-aliasing on or off (from the next frame).
   void setAntiAlias(bool on);
   bool antiAlias() const;

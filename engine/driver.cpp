@@ -135,12 +135,38 @@ StepResult Driver::alert(const std::string& label) {
   return {};
 }
 
-StepResult Driver::key(const std::string& keyName) {
-  e_.runtime().dispatchKey({keyName, KeyPhase::down});
+StepResult Driver::key(const std::string& keys) {
+  KeyEvent e = parseKey(keys);
+  if (e.keyName.empty()) return StepResult::fail("key " + keys + ": no key named");
+  e.phase = KeyPhase::down;
+  e_.runtime().dispatchKey(e);
   frames(1);
-  e_.runtime().dispatchKey({keyName, KeyPhase::up});
+  e.phase = KeyPhase::up;
+  e_.runtime().dispatchKey(e);
   frames(1);
   return {};
+}
+
+KeyEvent parseKey(const std::string& keys) {
+  KeyEvent e;
+  std::string rest = keys;
+  // Leading "shift+", "alt+", "ctrl+" are modifiers; what follows the last is the key ("+" too).
+  for (;;) {
+    const auto plus = rest.find('+');
+    if (plus == std::string::npos || plus == 0 || plus + 1 >= rest.size()) break;
+    const std::string mod = rest.substr(0, plus);
+    if (mod == "shift")
+      e.shift = true;
+    else if (mod == "alt")
+      e.alt = true;
+    else if (mod == "ctrl")
+      e.ctrl = true;
+    else
+      break;
+    rest = rest.substr(plus + 1);
+  }
+  e.keyName = rest;
+  return e;
 }
 
 StepResult Driver::shot(const std::string& path) {

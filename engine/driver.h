@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/display_object.h"
+#include "engine/events.h"
 
 namespace eng {
 
@@ -15,6 +16,9 @@ struct StepResult {
   explicit operator bool() const { return ok; }
   static StepResult fail(std::string msg) { return {false, std::move(msg)}; }
 };
+
+/// A key step's text as an event: "tab", "shift+tab", "alt+return" (phase down).
+KeyEvent parseKey(const std::string& keys);
 
 /// Actions on an engine, each run between frames.
 class Driver {
@@ -36,8 +40,9 @@ public:
   StepResult drag(const std::string& name, double dx, double dy);
   /// Presses the button of that label on the top alert.
   StepResult alert(const std::string& label);
-  /// Sends key down and up.
-  StepResult key(const std::string& keyName);
+  /// Sends key down, a frame, key up, a frame. Modifiers go before the key: "shift+tab",
+  /// "alt+return".
+  StepResult key(const std::string& keys);
   /// Writes a PNG of the current frame.
   StepResult shot(const std::string& path);
   /// Writes the display tree as JSON.

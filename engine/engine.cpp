@@ -39,9 +39,18 @@ double wallMs() {
 
 std::string keyName(SDL_Keycode k) {
   if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) return "back";
+  if (k == SDLK_KP_ENTER) return "return";
   std::string n = SDL_GetKeyName(k);
   for (auto& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
   return n;
+}
+
+KeyEvent keyEvent(const SDL_Keysym& k, KeyPhase phase) {
+  KeyEvent e{keyName(k.sym), phase};
+  e.shift = (k.mod & KMOD_SHIFT) != 0;
+  e.alt = (k.mod & KMOD_ALT) != 0;
+  e.ctrl = (k.mod & KMOD_CTRL) != 0;
+  return e;
 }
 
 std::string shotName(double ms) {
@@ -77,9 +86,17 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
   timers_ = std::make_unique<Timers>(*clock_);
   input_ = std::make_unique<Input>(*display_);
   scenes_ = std::make_unique<Scenes>(*display_, *clock_, *input_);
-  alerts_ = std::make_unique<Alerts>(*display_);
+  alerts_ = std::make_unique<Alerts>(*display_, &input_->keys());
   services_ = std::make_unique<Services>(cfg_, *clock_);
   std::sort(cfg_.screenshotAtMs.begin(), cfg_.screenshotAtMs.end());
+  // The keyboard's reach of the controls comes first; an open alert takes Escape.
+  runtime_.addKeyListener([this](const KeyEvent& e) {
+    if (e.keyName == "back" && alerts_->active()) {
+      if (e.phase == KeyPhase::down) alerts_->cancelTop();
+      return true;
+    }
+    return input_->keys().handleKey(e);
+  });
 }
 
 Engine::~Engine() {
@@ -167,8 +184,12 @@ void Engine::handleSdlEvents() {
           // Keep the content area; refit it to the new window.
           display_->configure(display_->contentWidth(), display_->contentHeight(), 0, 0);
         }
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_MOVED) {
+          if (const auto w = display_->windowPlacement()) runtime_.dispatchWindow(*w);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
+        input_->keys().clear();  // the mouse takes over from the keyboard
         if (ev.button.button == SDL_BUTTON_LEFT) {
           const Point p = toContent(ev.button.x, ev.button.y);
           input_->touch(TouchPhase::began, p.x, p.y, 0);
@@ -187,9 +208,9 @@ void Engine::handleSdlEvents() {
         }
         break;
       case SDL_KEYDOWN:
-        if (!ev.key.repeat) runtime_.dispatchKey({keyName(ev.key.keysym.sym), KeyPhase::down});
+        if (!ev.key.repeat) runtime_.dispatchKey(keyEvent(ev.key.keysym, KeyPhase::down));
         break;
-      case SDL_KEYUP: runtime_.dispatchKey({keyName(ev.key.keysym.sym), KeyPhase::up}); break;
+      case SDL_KEYUP: runtime_.dispatchKey(keyEvent(ev.key.keysym, KeyPhase::up)); break;
       default: break;
     }
   }
@@ -217,6 +238,7 @@ void Engine::stepFrame() {
   runtime_.dispatchEnterFrame();
   services_->physics.step();
   scenes_->update();
+  input_->keys().update();
 
   std::vector<std::string> shots;
   shots.swap(shotsNext_);

@@ -16,13 +16,14 @@ const char* systemEventName(SystemEventType t) {
 
 struct Runtime::Entry {
   uint64_t id = 0;
-  int kind = 0;  // 0 frame, 1 system, 2 key
+  int kind = 0;  // 0 frame, 1 system, 2 key, 3 window
   bool dead = false;
   bool hasOwner = false;
   WeakObj owner;
   std::function<void()> frame;
   std::function<void(const SystemEvent&)> system;
   std::function<bool(const KeyEvent&)> key;
+  std::function<void(const WindowEvent&)> window;
 };
 
 Runtime::Runtime() = default;
@@ -58,6 +59,14 @@ ListenerHandle Runtime::addKeyListener(std::function<bool(const KeyEvent&)> fn) 
   auto e = std::make_shared<Entry>();
   e->kind = 2;
   e->key = std::move(fn);
+  return add(std::move(e));
+}
+
+ListenerHandle Runtime::addWindowListener(std::function<void(const WindowEvent&)> fn) {
+  if (!fn) return {};
+  auto e = std::make_shared<Entry>();
+  e->kind = 3;
+  e->window = std::move(fn);
   return add(std::move(e));
 }
 
@@ -121,6 +130,13 @@ bool Runtime::dispatchKey(const KeyEvent& ev) {
   bool consumed = false;
   dispatchKind(2, [&](Entry& e) { return consumed = e.key(ev); });
   return consumed;
+}
+
+void Runtime::dispatchWindow(const WindowEvent& ev) {
+  dispatchKind(3, [&](Entry& e) {
+    e.window(ev);
+    return false;
+  });
 }
 
 }  // namespace eng

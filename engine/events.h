@@ -21,11 +21,18 @@ struct SystemEvent {
 
 enum class KeyPhase { down, up };
 
-/// A key press. keyName: lower-case key names ("s", "a", "space", "return"); Escape and the
-/// Android back button are "back".
+/// A key press. keyName: lower-case key names ("s", "a", "space", "return", "tab", "left",
+/// "f11"); Escape and the Android back button are "back", the keypad's Enter is "return".
 struct KeyEvent {
   std::string keyName;
   KeyPhase phase = KeyPhase::down;
+  bool shift = false, alt = false, ctrl = false;  ///< modifiers held
+};
+
+/// The desktop window moved, was resized or went in or out of full screen.
+struct WindowEvent {
+  int x = 0, y = 0, w = 0, h = 0;  ///< position and size in screen points
+  bool fullScreen = false;
 };
 
 /// Per-frame, system and key listeners of one engine. Listeners may add or remove listeners
@@ -40,6 +47,7 @@ public:
   ListenerHandle addSystemListener(std::function<void(const SystemEvent&)> fn);
   /// Key listeners return true to consume the key (later listeners do not see it).
   ListenerHandle addKeyListener(std::function<bool(const KeyEvent&)> fn);
+  ListenerHandle addWindowListener(std::function<void(const WindowEvent&)> fn);
   /// Removes any listener; stale handles are ignored.
   void remove(ListenerHandle h);
   void removeAllEnterFrame();
@@ -50,6 +58,7 @@ public:
   void dispatchSystem(SystemEventType t);
   /// Returns true when a listener consumed it.
   bool dispatchKey(const KeyEvent& e);
+  void dispatchWindow(const WindowEvent& e);
 
 private:
   struct Entry;

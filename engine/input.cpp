@@ -33,6 +33,8 @@ bool contains(const std::vector<WeakObj>& list, const ObjRef& o) {
 }
 }  // namespace
 
+Input::~Input() = default;
+
 std::vector<ObjRef> Input::hitList(double x, double y) const {
   std::vector<ObjRef> out;
   collect(display_.systemLayer(), x, y, out);

@@ -1,9 +1,11 @@
 // Touch dispatch: hit testing from the top of the display list, touch focus and taps.
 #pragma once
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/display_object.h"
+#include "engine/key_focus.h"
 #include "engine/touch.h"
 
 namespace eng {
@@ -16,7 +18,8 @@ class Display;
 /// isHitTestable; containers clip hits to their rectangle. The system layer is tested first.
 class Input {
 public:
-  explicit Input(Display& display) : display_(display) {}
+  explicit Input(Display& display) : display_(display), keys_(std::make_unique<KeyFocus>(display, *this)) {}
+  ~Input();
   /// Largest distance in content units between began and ended that still makes a tap.
   double tapDistance = 10;
 
@@ -43,6 +46,9 @@ public:
   };
   const Delivery& lastDelivery() const { return last_; }
 
+  /// The keyboard's reach of the controls (Tab, Enter, bound keys) and its focus ring.
+  KeyFocus& keys() { return *keys_; }
+
 private:
   struct Touch {
     double xStart = 0, yStart = 0;
@@ -55,6 +61,7 @@ private:
   Display& display_;
   std::unordered_map<int, Touch> touches_;
   Delivery last_;
+  std::unique_ptr<KeyFocus> keys_;
 };
 
 }  // namespace eng

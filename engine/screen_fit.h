@@ -17,6 +17,14 @@ struct FillCrop {
 /// equally on both sides. Without a usable size on either side: scale 1, no offset.
 FillCrop fillAndCrop(int contentW, int contentH, int windowW, int windowH);
 
+/// Scales the content uniformly until it touches the window's sides on one axis; the other is
+/// bordered equally on both sides (positive offsets). For a desktop window the player resizes
+/// to any shape after the content area was chosen, so that no control is cropped away.
+FillCrop letterbox(int contentW, int contentH, int windowW, int windowH);
+
+/// How a display fits its content area into its window.
+enum class Fit { fillAndCrop, letterbox };
+
 /// Device pixels per content unit from which "@2x" pictures are used.
 inline constexpr double kHighResThreshold = 1.5;
 inline constexpr const char* kHighResSuffix = "@2x";

@@ -111,6 +111,7 @@ void buildDailyBonus(LobbyServices& services, const eng::GroupRef& bar) {
   countdown->group->isVisible = false;
   services.menu.dailyBonus = tile;
   // Once due, a tap opens the wheel (the lobby has put it at the head of the queue).
+  services.engine.input().keys().add(tile);
   onTap(tile, [&services] {
     if (services.timerData.dailyBonus > services.engine.now()) return;
     press(services);

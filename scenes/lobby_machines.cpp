@@ -154,6 +154,7 @@ void buildTile(LobbyServices& services, const eng::GroupRef& row, const machines
   if (services.machineDownloads.running(entry.name)) showDownloadPanel(services, tile);
 
   std::weak_ptr<MachineTile> weak = tile;
+  services.engine.input().keys().add(group);
   onTap(group, [&services, weak] {
     if (auto t = weak.lock()) tapTile(services, t);
   });

@@ -150,6 +150,7 @@ void PiggyBank::showPiggy(const HostRef& host, const DialogEntry&) {
   // 3. The close button.
   auto close = dialogParts::picture(s, view, t + ".close");
   close->name = "piggy.close";
+  s.engine.input().keys().add(close, eng::KeyRole::cancel);
   dialogParts::button(s, close, [weakHost] {
     if (auto h = weakHost.lock()) h->closeDialog(true);
   });
@@ -208,6 +209,7 @@ void PiggyBank::showPiggyIntro(const HostRef& host, const DialogEntry&) {
   std::weak_ptr<DialogHost> weak = host;
   Sound& sound = services_.sound;
   picture->isHitTestable = true;
+  services_.engine.input().keys().add(picture, eng::KeyRole::cancel);
   picture->addTapListener([weak, &sound](eng::TapEvent&) {
     auto h = weak.lock();
     if (!h || h->closing()) return true;

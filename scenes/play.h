@@ -174,6 +174,8 @@ public:
 
 private:
   void buildTopBar(const machines::MachineTheme& slotTheme);
+  /// The keys of the scene's controls (play_keys.cpp).
+  void bindKeys();
   void buildBottomBar(const machines::MachineTheme& slotTheme);
   /// The gear in the top bar that opens the settings screen.
   void buildSettingsButton();

@@ -31,6 +31,7 @@ void Play::buildUI(const rules::Setup& setup, const machines::MachineTheme& slot
   buildTopBar(slotTheme);
   buildBottomBar(slotTheme);
   layoutControls();
+  bindKeys();
 }
 
 void Play::buildTopBar(const machines::MachineTheme& slotTheme) {

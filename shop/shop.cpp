@@ -53,6 +53,7 @@ eng::GroupRef Shop::newShop(const eng::GroupRef& parent) {
 
   auto close = dialogParts::picture(d, shop, std::string(kStore) + ".closeBtn");
   close->name = "shop.close";
+  d.engine.input().keys().add(close, eng::KeyRole::cancel);
   dialogParts::button(d, close, [this] { closeShop(true); });
 
   shop->x = screen.centerX;

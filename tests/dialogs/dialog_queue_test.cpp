@@ -215,7 +215,8 @@ TEST(DialogQueue, EveryTypeTheGameQueuesHasItsTemplate) {
                                          DialogType::keepPlaying,
                                          DialogType::autoplay,
                                          DialogType::playTimeReminder,
-                                         DialogType::settings};
+                                         DialogType::settings,
+                                         DialogType::leaveMachine};
   for (DialogType type : allDialogTypes()) {
     const bool isBuilt = std::find(built.begin(), built.end(), type) != built.end();
     EXPECT_EQ(game.dialogs.hasTemplate(type), isBuilt) << dialogTypeName(type);
