@@ -6,6 +6,7 @@
 #include "app/theme.h"
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
 #include "engine/timer.h"
@@ -153,6 +154,7 @@ void PlayReminder::show(const HostRef& host, const DialogEntry& entry) {
   };
   button("reminder.keepPlaying", "KEEP PLAYING", -170, [answered] { answered(true); });
   button("reminder.takeABreak", "TAKE A BREAK", 170, [answered] { answered(false); });
+  if (auto keep = panel->findByName("reminder.keepPlaying")) s_.engine.input().keys().add(keep, eng::KeyRole::cancel);
   dialogParts::popIn(s_, panel, 0.8, 1, 250, 0, eng::easing::outBack);
 }
 

@@ -101,6 +101,7 @@ void SettingsScreen::fill(const HostRef& host, SettingsPage page) {
 
   auto close = dialogParts::picture(s, panel, t + ".close");
   close->name = "settings.close";
+  s.engine.input().keys().add(close, eng::KeyRole::cancel);
   std::weak_ptr<DialogHost> weak = host;
   dialogParts::button(s, close, [weak] {
     if (auto h = weak.lock(); h && !h->closing()) h->closeDialog(h->fromQueue());

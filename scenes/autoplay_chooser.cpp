@@ -10,6 +10,7 @@
 #include "app/theme.h"
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 
 namespace plumora {
 namespace {
@@ -231,6 +232,7 @@ void AutoplayChooser::fill(const HostRef& host, const DialogEntry& entry) {
     if (auto h = weakHost.lock(); h && !h->closing()) h->closeDialog(true);
   });
   cancel.show(false);
+  services_.engine.input().keys().add(cancel.group, eng::KeyRole::cancel);
   const Option start = b.option("autoplay.start", "START", 150, kButtonsY, 240, 72, [this, weakHost, weak] {
     auto h = weakHost.lock();
     auto st = weak.lock();

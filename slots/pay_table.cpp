@@ -11,6 +11,7 @@
 #include "app/theme.h"
 #include "dialogs/templates_parts.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
 #include "platform/analytics.h"
@@ -224,6 +225,7 @@ eng::GroupRef PayTable::createPayTable(int lines, eng::BaseDir directory) {
   // The close button fades the whole table out, then removes it.
   auto close = dialogParts::picture(s, table, t + ".button");
   close->name = "payTable.close";
+  s.engine.input().keys().add(close, eng::KeyRole::cancel);
   eng::WeakObj weakFrame = frame;
   Registries& registries = s.registries;
   dialogParts::button(s, close, [weakFrame, &registries] {

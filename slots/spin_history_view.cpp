@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/group.h"
+#include "engine/input.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
 #include "model/spin_history.h"
@@ -246,6 +247,7 @@ eng::GroupRef SpinHistoryView::show(const eng::GroupRef& table, eng::BaseDir dir
   });
   std::weak_ptr<eng::Group> weakPage = page;
   auto back = textButton(s, page, "history.back", "BACK", 400, 280, 160);
+  s.engine.input().keys().add(back, eng::KeyRole::cancel);
   dialogParts::button(s, back, [weakPage, hidden] {
     if (auto p = weakPage.lock()) p->removeSelf();
     for (const auto& h : hidden)

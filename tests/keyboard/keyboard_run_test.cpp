@@ -129,6 +129,33 @@ TEST(KeyboardRun, LobbyToMachineSpinsLinesBetEscapeAndBack) {
   EXPECT_EQ(rig.game->model.coins(), ledger.balance);
 }
 
+TEST(KeyboardRun, EscapeClosesTheMachinesOwnScreensOneLayerAtATime) {
+  PlayRig rig;
+  struct Case {
+    std::vector<const char*> taps;    // what opens it, in turn
+    std::vector<const char*> layers;  // what each Escape closes, from the top
+  };
+  const Case cases[] = {
+      {{"settingsButton"}, {"settings.close"}},
+      {{"autoplayButton"}, {"autoplay.cancel"}},
+      {{"payTableButton", "payTable.history"}, {"history.back", "payTable.close"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layers.front());
+    for (const char* tap : c.taps) {
+      ASSERT_TRUE(rig.te.driver.tap(tap)) << tap;
+      rig.te.driver.advance(600);
+    }
+    for (const char* layer : c.layers) {
+      ASSERT_NE(rig.te.driver.find(layer), nullptr) << layer;
+      keys(rig, {{"back", 800}});
+      EXPECT_EQ(rig.te.driver.find(layer), nullptr) << layer;
+    }
+    EXPECT_EQ(rig.te.driver.find("leaveMachine.stay"), nullptr) << "the machine's own Escape waits for them";
+  }
+  EXPECT_EQ(rig.engine().scenes().currentSceneName(), "play");
+}
+
 TEST(KeyboardRun, EveryPlayKeyNamesAControlOfThePlayScene) {
   PlayRig rig;
   for (const PlayKey& k : kPlayKeys) EXPECT_NE(rig.te.driver.find(k.control), nullptr) << k.key;
