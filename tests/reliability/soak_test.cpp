@@ -56,6 +56,13 @@ long residentKb() {
   return -1;
 }
 
+/// The resident memory once the allocator has handed its free pages back: what the game
+/// holds, without what malloc keeps for later.
+long trimmedResidentKb() {
+  ::malloc_trim(0);
+  return residentKb();
+}
+
 /// Bytes the allocator has handed out and not had back (what the run holds, apart from
 /// what the allocator keeps for reuse).
 size_t heapInUse() {
@@ -82,7 +89,7 @@ TEST(Soak, ALongRunBalancesAndNothingPilesUpInTheLobby) {
   const int warmUp = std::max(200, spins / 20);
   eng::testing::TempDir docs;
   Held atWarmUp, atEnd, inPlayAtWarmUp, inPlayAtEnd;
-  long kbAtWarmUp = 0, kbAtEnd = 0;
+  long kbAtWarmUp = 0, kbAtEnd = 0, trimmedAtWarmUp = 0, trimmedAtEnd = 0;
   size_t heapAtWarmUp = 0, heapAtEnd = 0;
   {
     PlayedRun run(docs.path(), 31337);
@@ -94,6 +101,7 @@ TEST(Soak, ALongRunBalancesAndNothingPilesUpInTheLobby) {
     atWarmUp = held(run);
     kbAtWarmUp = residentKb();
     heapAtWarmUp = heapInUse();
+    trimmedAtWarmUp = trimmedResidentKb();
     // In stages, each with a line of figures, so that a long run shows how it goes.
     for (int stage = warmUp; stage < spins;) {
       stage = std::min(spins, stage + 10000);
@@ -109,6 +117,7 @@ TEST(Soak, ALongRunBalancesAndNothingPilesUpInTheLobby) {
     atEnd = held(run);
     kbAtEnd = residentKb();
     heapAtEnd = heapInUse();
+    trimmedAtEnd = trimmedResidentKb();
     const Ledger& ledger = run.game->model.ledger();
     EXPECT_TRUE(ledger.balances()) << ledger.toJson().dump();
     run.engine.files().flush();
@@ -118,6 +127,8 @@ TEST(Soak, ALongRunBalancesAndNothingPilesUpInTheLobby) {
             << kbAtEnd << " kB at the end (" << (kbAtEnd - kbAtWarmUp) * 100.0 / double(kbAtWarmUp)
             << " %); heap in use " << heapAtWarmUp / 1024 << " kB, " << heapAtEnd / 1024 << " kB ("
             << (double(heapAtEnd) - double(heapAtWarmUp)) * 100.0 / double(heapAtWarmUp)
+            << " %); resident with the allocator's free pages given back " << trimmedAtWarmUp << " kB, " << trimmedAtEnd
+            << " kB (" << (trimmedAtEnd - trimmedAtWarmUp) * 100.0 / double(trimmedAtWarmUp)
             << " %); in the lobby: " << atEnd << "; on " << kMachines[0] << ": " << inPlayAtEnd << " ("
             << inPlayAtWarmUp << " after the warm-up); ledger " << ledger.start << " -> " << ledger.balance << "\n";
     std::fputs(figures.str().c_str(), stdout);
