@@ -161,8 +161,8 @@ void SettingsScreen::showSettings(const eng::GroupRef& page) {
              [this] { turnTo(SettingsPage::howToPlay); });
 }
 
-void SettingsScreen::toggleRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y,
-                               bool PlayerSettings::*field, double PlayerSettings::*volume) {
+eng::GroupRef SettingsScreen::labelledRow(const eng::GroupRef& page, const std::string& key, const std::string& label,
+                                          double y) {
   auto& display = services_.engine.display();
   const Theme& theme = services_.theme;
   const std::string t = kKeys;
@@ -171,12 +171,20 @@ void SettingsScreen::toggleRow(const eng::GroupRef& page, const std::string& key
   row->y = y;
   auto band = display.newRoundedRect(row, 0, 0, kRowBandW, kRowBandH, kRowBandH / 2);
   band->setFillColor(kRowBand);
-
   auto text = display.newText(row, theme.text(t + ".label").textDef(eng::TextAlign::left));
   text->name = row->name + ".label";
   text->setText(label);
   text->anchorX = 0;
   text->x = theme.number(t + ".rows.labelX");
+  return row;
+}
+
+void SettingsScreen::toggleRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y,
+                               bool PlayerSettings::*field, double PlayerSettings::*volume) {
+  auto& display = services_.engine.display();
+  const Theme& theme = services_.theme;
+  const std::string t = kKeys;
+  auto row = labelledRow(page, key, label, y);
 
   // The switch: a track that turns green with its knob on the right when on.
   auto toggle = display.newGroup(row);
@@ -215,16 +223,7 @@ void SettingsScreen::choiceRow(const eng::GroupRef& page, const std::string& key
   auto& display = services_.engine.display();
   const Theme& theme = services_.theme;
   const std::string t = kKeys;
-  auto row = display.newGroup(page);
-  row->name = "settings." + key;
-  row->y = y;
-  auto band = display.newRoundedRect(row, 0, 0, kRowBandW, kRowBandH, kRowBandH / 2);
-  band->setFillColor(kRowBand);
-  auto text = display.newText(row, theme.text(t + ".label").textDef(eng::TextAlign::left));
-  text->name = row->name + ".label";
-  text->setText(label);
-  text->anchorX = 0;
-  text->x = theme.number(t + ".rows.labelX");
+  auto row = labelledRow(page, key, label, y);
 
   // A pill that shows the choice and, tapped, moves on to the next one.
   auto pill = display.newGroup(row);

@@ -45,6 +45,8 @@ private:
   void showSettings(const eng::GroupRef& page);
   void showHowToPlay(const eng::GroupRef& page);
   void turnTo(SettingsPage page);
+  /// A row's band and label; its control goes in the returned group.
+  eng::GroupRef labelledRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y);
   void toggleRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y,
                  bool PlayerSettings::*field, double PlayerSettings::*volume);
   /// A row whose value steps through `choices` (minutes; 0 shows `zero`) at each tap.
