@@ -14,6 +14,7 @@
 #include "engine/events.h"
 #include "engine/input.h"
 #include "model/player_settings.h"
+#include "scenes/play_keys.h"
 
 namespace plumora {
 namespace {
@@ -59,6 +60,11 @@ std::vector<SettingsScreen::Section> SettingsScreen::howToPlay() {
        "Every spin, paid or free, adds its total bet to your level bar. Each new level pays a coin reward that grows "
        "from level "
        "to level, and some levels open new machines in the lobby."},
+      {"AUTOPLAY AND QUICK STOP",
+       "Tap AUTO on the spin button, or hold the button, to play 10 to 100 spins by themselves; they can stop on a "
+       "bonus game, on free spins, on a big win or when your coins fall below a limit, and a tap on the spin button "
+       "stops them. A tap on the spinning reels shows the result at once: it was decided when you spun."},
+      {"KEYS", kKeyboardHelp},
   };
 }
 
@@ -353,6 +359,7 @@ void SettingsScreen::showHowToPlay(const eng::GroupRef& page) {
   content->y = -h / 2;
   double y = kPagePad;
   const ThemeText heading = theme.text(t + ".heading"), body = theme.text(t + ".body");
+  int sections = 0;
   for (const Section& section : howToPlay()) {
     auto head = display.newText(content, heading.textDef(eng::TextAlign::left));
     head->setText(section.heading);
@@ -363,6 +370,7 @@ void SettingsScreen::showHowToPlay(const eng::GroupRef& page) {
     eng::TextDef wrapped = body.textDef(eng::TextAlign::left);
     wrapped.width = w - 2 * kPagePad;
     auto text = display.newText(content, wrapped);
+    text->name = "howToPlay.body." + std::to_string(sections++);
     text->setText(section.body);
     text->anchorX = text->anchorY = 0;
     text->x = -w / 2 + kPagePad;
