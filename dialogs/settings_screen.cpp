@@ -185,6 +185,17 @@ eng::GroupRef SettingsScreen::labelledRow(const eng::GroupRef& page, const std::
   return row;
 }
 
+void SettingsScreen::pressChanges(const eng::GroupRef& control, std::function<void(PlayerSettings&)> edit) {
+  services_.buttonFeedback.attach(control);
+  PlayerSettingsModel& model = services_.playerSettings;
+  Sound& sound = services_.sound;
+  control->addTapListener([&model, &sound, edit = std::move(edit)](eng::TapEvent&) {
+    sound.playEffect("sfx/slot-press");
+    model.change(edit);
+    return true;
+  });
+}
+
 void SettingsScreen::toggleRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y,
                                bool PlayerSettings::*field, double PlayerSettings::*volume) {
   auto& display = services_.engine.display();
@@ -204,14 +215,7 @@ void SettingsScreen::toggleRow(const eng::GroupRef& page, const std::string& key
   auto state = display.newText(toggle, theme.text(t + ".label").textDef());
   state->name = toggle->name + ".state";
   state->x = kToggleW / 2 + 34;
-  services_.buttonFeedback.attach(toggle);
-  PlayerSettingsModel& model = services_.playerSettings;
-  Sound& sound = services_.sound;
-  toggle->addTapListener([&model, &sound, field](eng::TapEvent&) {
-    sound.playEffect("sfx/slot-press");
-    model.change([field](PlayerSettings& s) { s.*field = !(s.*field); });
-    return true;
-  });
+  pressChanges(toggle, [field](PlayerSettings& s) { s.*field = !(s.*field); });
   std::weak_ptr<eng::RoundedRect> weakTrack = track;
   std::weak_ptr<eng::Circle> weakKnob = knob;
   std::weak_ptr<eng::Text> weakState = state;
@@ -239,16 +243,9 @@ void SettingsScreen::choiceRow(const eng::GroupRef& page, const std::string& key
   bg->name = pill->name + ".bg";
   auto value = display.newText(pill, theme.text(t + ".label").textDef());
   value->name = pill->name + ".value";
-  services_.buttonFeedback.attach(pill);
-  PlayerSettingsModel& model = services_.playerSettings;
-  Sound& sound = services_.sound;
-  pill->addTapListener([&model, &sound, field, choices](eng::TapEvent&) {
-    sound.playEffect("sfx/slot-press");
-    model.change([field, &choices](PlayerSettings& s) {
-      const auto at = std::find(choices.begin(), choices.end(), s.*field);
-      s.*field = at == choices.end() || at + 1 == choices.end() ? choices.front() : *(at + 1);
-    });
-    return true;
+  pressChanges(pill, [field, choices](PlayerSettings& s) {
+    const auto at = std::find(choices.begin(), choices.end(), s.*field);
+    s.*field = at == choices.end() || at + 1 == choices.end() ? choices.front() : *(at + 1);
   });
   std::weak_ptr<eng::RoundedRect> weakBg = bg;
   std::weak_ptr<eng::Text> weakValue = value;
@@ -263,7 +260,6 @@ void SettingsScreen::slider(const eng::GroupRef& row, const std::string& key, do
                             double PlayerSettings::*volume) {
   auto& display = services_.engine.display();
   PlayerSettingsModel& model = services_.playerSettings;
-  Sound& sound = services_.sound;
   auto group = display.newGroup(row);
   group->name = key + ".volume";
   group->x = x;
@@ -303,12 +299,7 @@ void SettingsScreen::slider(const eng::GroupRef& row, const std::string& key, do
     disc->setFillColor(kButton);
     auto label = display.newText(b, services_.theme.text(std::string(kKeys) + ".button").textDef());
     label->setText(sign);
-    services_.buttonFeedback.attach(b);
-    b->addTapListener([&model, &sound, volume, by](eng::TapEvent&) {
-      sound.playEffect("sfx/slot-press");
-      model.change([volume, by](PlayerSettings& s) { s.*volume = snap(s.*volume + by, kVolumeGrain); });
-      return true;
-    });
+    pressChanges(b, [volume, by](PlayerSettings& s) { s.*volume = snap(s.*volume + by, kVolumeGrain); });
   };
   stepButton("less", "-", -kTrackWidth / 2 - kStepR - 14, -kVolumeStep);
   stepButton("more", "+", kTrackWidth / 2 + kStepR + 14, kVolumeStep);

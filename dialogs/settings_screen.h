@@ -45,6 +45,8 @@ private:
   void showSettings(const eng::GroupRef& page);
   void showHowToPlay(const eng::GroupRef& page);
   void turnTo(SettingsPage page);
+  /// Presses of `control` (with the press feedback and sound) change the settings by `edit`.
+  void pressChanges(const eng::GroupRef& control, std::function<void(PlayerSettings&)> edit);
   /// A row's band and label; its control goes in the returned group.
   eng::GroupRef labelledRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y);
   void toggleRow(const eng::GroupRef& page, const std::string& key, const std::string& label, double y,
