@@ -181,10 +181,13 @@ SpinHistory::SpinHistory(const RecordStore& store, PlayerModel& model) : store_(
     s.bonusGame = e.outcome.bonusGame;
     s.balanceAfter = e.coinsAfter;
     if (fileOf(e.stake.machine).empty()) return;
+    ensure(e.stake.machine);
     record_.add(e.stake.machine, std::move(s));
     write(e.stake.machine);
   });
   bonuses_ = model.bonusSettled.subscribe([this](const BonusSettled& e) {
+    if (fileOf(e.machine).empty()) return;
+    ensure(e.machine);
     const auto it = record_.machines.find(e.machine);
     if (it == record_.machines.end()) return;
     // The pick game belongs to the newest spin that opened one and has no total yet.
@@ -212,19 +215,35 @@ void SpinHistory::write(const std::string& machine) {
 
 void SpinHistory::load(const std::vector<machines::CatalogueEntry>& catalogue) {
   record_ = {};
-  for (const auto& entry : catalogue) {
-    const std::string& machine = entry.name;
-    const std::string file = fileOf(machine);
-    if (file.empty()) continue;
-    if (const auto j = store_.read(file))
-      if (auto spins = SpinHistoryRecord::readList(*j); !spins.empty()) record_.machines[machine] = std::move(spins);
-  }
+  read_.clear();
+  catalogue_.clear();
+  for (const auto& entry : catalogue)
+    if (!fileOf(entry.name).empty()) catalogue_.push_back(entry.name);
+}
+
+void SpinHistory::ensure(const std::string& machine) const {
+  if (!read_.insert(machine).second) return;
+  if (const auto j = store_.read(fileOf(machine)))
+    if (auto spins = SpinHistoryRecord::readList(*j); !spins.empty()) {
+      auto& kept = record_.machines[machine];
+      spins.insert(spins.end(), kept.begin(), kept.end());
+      kept = std::move(spins);
+      if (kept.size() > SpinHistoryRecord::kPerMachine)
+        kept.erase(kept.begin(), kept.end() - SpinHistoryRecord::kPerMachine);
+    }
 }
 
 const std::vector<SpinRecord>& SpinHistory::of(const std::string& machine) const {
   static const std::vector<SpinRecord> none;
+  if (fileOf(machine).empty()) return none;
+  ensure(machine);
   const auto it = record_.machines.find(machine);
   return it == record_.machines.end() ? none : it->second;
+}
+
+const SpinHistoryRecord& SpinHistory::record() const {
+  for (const auto& machine : catalogue_) ensure(machine);
+  return record_;
 }
 
 }  // namespace plumora

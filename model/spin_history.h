@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,16 +72,22 @@ public:
   SpinHistory(const SpinHistory&) = delete;
   SpinHistory& operator=(const SpinHistory&) = delete;
 
-  /// Reads the records of the catalogue's machines.
+  /// Starts over with the catalogue's machines. A machine's file is read the first time its
+  /// spins are asked for or added to, so start-up reads none of them.
   void load(const std::vector<machines::CatalogueEntry>& catalogue);
   const std::vector<SpinRecord>& of(const std::string& machine) const;
-  const SpinHistoryRecord& record() const { return record_; }
+  /// Every catalogue machine's spins (each file read if it was not yet).
+  const SpinHistoryRecord& record() const;
 
 private:
+  /// Reads the machine's file once; what it held comes before any spin added after.
+  void ensure(const std::string& machine) const;
   void write(const std::string& machine);
 
   const RecordStore& store_;
-  SpinHistoryRecord record_;
+  std::vector<std::string> catalogue_;
+  mutable SpinHistoryRecord record_;
+  mutable std::set<std::string> read_;
   Subscription spins_, bonuses_;
 };
 

@@ -2,6 +2,7 @@
 // read back with its ranges checked, and written out as CSV.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "machines/catalogue.h"
@@ -56,8 +57,20 @@ TEST(SpinHistory, KeepsTheLastSpinsOfEachMachineWithTheirPickGameAcrossARelaunch
   EXPECT_EQ(horror[0].balanceAfter, rig.model.coins() + 300);
 
   SpinHistory again{rig.store, rig.model};
+  const int reads = rig.store.reads;
   again.load(machines::catalogue(1000000));
+  EXPECT_EQ(rig.store.reads, reads);  // no file is read until its machine's spins are wanted
   EXPECT_EQ(again.record().machines, rig.history.record().machines);
+  // Relaunched: a spin on a machine whose file was not read yet comes after what it held.
+  PlayerModel relaunched{rig.store, [&rig] { return rig.now; }};
+  relaunched.loadOrCreate([](int64_t) -> GameSave { throw std::logic_error("the save is there"); });
+  SpinHistory third{rig.store, relaunched};
+  third.load(machines::catalogue(1000000));
+  relaunched.settleSpin({"theHorror", 200, 600}, rig.outcome(77));
+  const auto& kept = third.of("theHorror");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].bonusTotal, 4900);
+  EXPECT_EQ(kept[1].win, 77);
   EXPECT_TRUE(rig.store.files.contains("spinHistory.theHorror.json"));
   // A name that cannot name a file has no record.
   for (const char* bad : {"", "../gameSave", "a/b", "a.b"}) EXPECT_EQ(SpinHistory::fileOf(bad), "") << bad;

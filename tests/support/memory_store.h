@@ -1,4 +1,4 @@
-// Records kept in memory, counting writes; a test may make every write fail.
+// Records kept in memory, counting reads and writes; a test may make every write fail.
 #pragma once
 
 #include <map>
@@ -12,6 +12,7 @@ namespace plumora {
 class MemoryStore final : public RecordStore {
 public:
   std::optional<nlohmann::json> read(const std::string& name) const override {
+    ++reads;
     auto it = files.find(name);
     if (it == files.end()) return std::nullopt;
     return it->second;
@@ -23,7 +24,7 @@ public:
     return true;
   }
   mutable std::map<std::string, nlohmann::json> files;
-  mutable int writes = 0;
+  mutable int reads = 0, writes = 0;
   bool failWrites = false;
 };
 
