@@ -1,12 +1,12 @@
 // Frame times of the real game, screen by screen, on the software renderer at 1365×768:
 // a headless game taken through its screens with every frame drawn, as a window would.
 // Per screen: p50, p95, p99 and max of the whole frame, the medians of its three parts
-// (update: the engine's step; draw: the display tree into the back buffer; present:
-// showing it) and the p99 of the draw alone. Each figure is the median over the runs
-// (default 3; the first argument sets it; "stepped" after it turns anti-aliasing off,
-// "objects" adds, for each screen over the goal, where its draw time goes by kind of
-// object and what its slowest frame did). Goal: every screen's p99 at most 8 ms. Screens
-// the game does not have yet are listed as skipped.
+// (update: the engine's step, less any wait for the frame's due time; draw: the display
+// tree into the back buffer; present: showing it) and the p99 of the draw alone. Each
+// figure is the median over the runs (default 3; the first argument sets it; "stepped"
+// after it turns anti-aliasing off, "objects" adds, for each screen over the goal, where
+// its draw time goes by kind of object and what its slowest frame did). Goal: every
+// screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -116,7 +116,9 @@ public:
       d.draw();
       const auto t2 = Clock::now();
       d.present();
-      const double update = std::chrono::duration<double, std::milli>(t1 - t0).count();
+      // Sleeping until a frame is due (game time held to the wall clock while transfers
+      // are in flight) is a window's vsync wait, not the frame's work.
+      const double update = std::chrono::duration<double, std::milli>(t1 - t0).count() - te.engine->lastPaceWaitMs();
       const double draw = std::chrono::duration<double, std::milli>(t2 - t1).count();
       const double present = msSince(t2);
       s.update.push_back(update);
@@ -201,6 +203,14 @@ public:
       skipped.push_back("wheel (no wheel screen yet)");
     }
 
+    if (game->shop.newShop()) {
+      measureMs("shop", 1500);
+      game->shop.closeShop(false);
+      te.driver.advance(800);
+    } else {
+      skipped.push_back("shop (it did not open)");
+    }
+
     plumora::lobby::openMachine(game->lobbyServices(), "cupcakeCarnage");
     measure("fade lobby -> play", 240, [&] { return !te.engine->scenes().transitioning(); });
     te.driver.advance(1600);
@@ -256,7 +266,6 @@ public:
       }
       if (!samples.count("free spins")) skipped.push_back("free spins (the spin after the award did not start)");
     }
-    skipped.push_back("shop (no shop screen yet)");
     // Home as the menu button leaves (the way through the reset scene).
     te.engine->scenes().gotoScene(plumora::sceneNames::reset);
     measure("fade play -> lobby", 240,

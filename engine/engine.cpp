@@ -129,6 +129,7 @@ void Engine::exit() {
 }
 
 void Engine::pace(double nextGameMs) {
+  lastPaceWaitMs_ = 0;
   const bool wallPaced = !cfg_.headless || cfg_.realtime;
   // Headless runs are as fast as the machine allows, except that while transfers are in
   // flight game time may not outrun the wall clock (a scripted wait spans real network time).
@@ -145,6 +146,7 @@ void Engine::pace(double nextGameMs) {
   const double due = paceWallStart_ + (nextGameMs - paceGameStart_);
   if (due - wall > 0) {
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(due - wall));
+    lastPaceWaitMs_ = wallMs() - wall;
   } else if (wall - due > 250) {
     // Far behind (a slow frame, a debugger): carry on from here instead of racing to catch up.
     paceWallStart_ = wall;

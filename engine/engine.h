@@ -78,6 +78,9 @@ public:
   int64_t now() const { return clock_->now(); }
   /// Number of the frame run last (the first step runs frame 0 at game time 0).
   int64_t frame() const { return frame_; }
+  /// Wall time the last step slept to keep game time behind the wall clock (0 when unpaced):
+  /// waiting for the frame's due time, not work.
+  double lastPaceWaitMs() const { return lastPaceWaitMs_; }
 
   /// Runs one frame: system/window events, network completions, timers, tweens, per-frame
   /// listeners, physics, scene transitions, then drawing when a window, a screenshot or a
@@ -122,6 +125,7 @@ private:
   std::vector<std::string> shotsNext_;
   size_t nextAutoShot_ = 0;
   double paceWallStart_ = -1, paceGameStart_ = 0;
+  double lastPaceWaitMs_ = 0;
   bool sdlHeld_ = false;
 };
 

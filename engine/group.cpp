@@ -247,8 +247,13 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
 
 void Group::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
   // Only over the cleared black and opaque as a whole: then a copy of the texture is the same picture.
-  if (cacheWhenStill && ctx.blank && alpha >= 0.999f && drawCached(ctx, m, alpha)) return;
-  drawChildren(ctx, m, alpha);
+  if (!cacheWhenStill) {
+    drawChildren(ctx, m, alpha);
+    return;
+  }
+  ++ctx.keptDepth;
+  if (!(ctx.blank && alpha >= 0.999f && drawCached(ctx, m, alpha))) drawChildren(ctx, m, alpha);
+  --ctx.keptDepth;
 }
 
 void Container::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/internal/stretch.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -213,7 +215,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     if (overBlack && !flip && shape && dst.w == shape->pw && dst.h == shape->ph && darkenedCopy(t, dst, tint, a)) {
       return;
     } else if (flip) {
-      SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+      if (!stretched(t, dst, flip)) SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
     } else if (shape && shape->hole.w > 0 && shape->hole.h > 0) {
       // A frame: its empty middle is not blended, only the four bands around it.
       const SDL_Rect& h = shape->hole;
@@ -236,7 +238,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     } else if (SDL_Texture* scaled =
                    pic && (dst.w != shape->pw || dst.h != shape->ph) ? scaledCopy(t, *pic, dst.w, dst.h) : nullptr) {
       SDL_RenderCopy(r, scaled, nullptr, &dst);
-    } else {
+    } else if (!stretched(t, dst, 0)) {
       SDL_RenderCopy(r, t, nullptr, &dst);
     }
     return;
@@ -247,8 +249,67 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   const double angle = std::atan2(m.b, m.a) * 180.0 / kPi;
   const Point c = m.apply((l.xMin + l.xMax) / 2, (l.yMin + l.yMax) / 2);
   const double w = (l.xMax - l.xMin) * sx, h = (l.yMax - l.yMin) * sy;
+  if (turned(t, m, l)) return;
   const SDL_FRect dst{float(c.x - w / 2), float(c.y - h / 2), float(w), float(h)};
   SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr, det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+bool DrawContext::readable(SDL_Texture* t, StretchLook& look, int& tw, int& th) const {
+  // Unfiltered, SDL's own sampling positions are kept: a hard edge would land a pixel apart.
+  if (!surface || !smooth || SDL_MUSTLOCK(surface)) return false;
+  Uint32 format = 0;
+  int access = 0;
+  SDL_BlendMode blend;
+  if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureBlendMode(t, &blend) != 0 ||
+      (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_NONE))
+    return false;
+  look.blend = blend == SDL_BLENDMODE_BLEND;
+  SDL_GetTextureAlphaMod(t, &look.alphaMod);
+  SDL_GetTextureColorMod(t, &look.r, &look.g, &look.b);
+  return true;
+}
+
+template <class Draw>
+bool DrawContext::withTexels(SDL_Texture* t, const Draw& draw) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_RenderFlush(r);  // what is queued lands first
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  draw(static_cast<const Uint32*>(pixels), pitch / 4);
+  SDL_UnlockTexture(t);
+  return true;
+}
+
+bool DrawContext::stretched(SDL_Texture* t, const SDL_Rect& dst, int flip) {
+  StretchLook look;
+  int tw = 0, th = 0;
+  if (!readable(t, look, tw, th) || (tw == dst.w && th == dst.h && !flip)) return false;
+  look.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
+  look.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+  return withTexels(
+      t, [&](const Uint32* texels, int pitch) { stretchOnto(surface, clip, texels, pitch, tw, th, dst, look); });
+}
+
+bool DrawContext::turned(SDL_Texture* t, const Affine& m, const Bounds& l) {
+  // In a group that may be kept as a picture, SDL turns it, as it will in the kept picture.
+  StretchLook look;
+  int tw = 0, th = 0;
+  const double lw = l.xMax - l.xMin, lh = l.yMax - l.yMin;
+  if (keptDepth > 0 || lw <= 0 || lh <= 0 || std::abs(m.a * m.d - m.b * m.c) < 1e-12 || !readable(t, look, tw, th))
+    return false;
+  // A pixel's centre taken back into the picture's own rectangle, then to its texels.
+  const Affine i = m.inverse();
+  const double kx = tw / lw, ky = th / lh;
+  TurnMap map;
+  map.ux = kx * i.a;
+  map.uy = kx * i.c;
+  map.u0 = kx * (0.5 * (i.a + i.c) + i.tx - l.xMin) - 0.5;
+  map.vx = ky * i.b;
+  map.vy = ky * i.d;
+  map.v0 = ky * (0.5 * (i.b + i.d) + i.ty - l.yMin) - 0.5;
+  return withTexels(
+      t, [&](const Uint32* texels, int pitch) { turnOnto(surface, clip, texels, pitch, tw, th, map, look); });
 }
 
 bool DrawContext::darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a) {

@@ -11,6 +11,7 @@
 #include "engine/display.h"
 #include "engine/display_object.h"
 #include "engine/internal/assets.h"
+#include "engine/internal/stretch.h"
 
 namespace eng::detail {
 
@@ -29,6 +30,8 @@ struct DrawContext {
   SDL_Surface* surface = nullptr;
   /// The frame whose occlusion marks apply here (0: none, as in pictures drawn off the screen).
   uint64_t frame = 0;
+  /// Groups being drawn that may be kept as a still picture (composed by SDL in a texture).
+  int keptDepth = 0;
   /// Benchmarks: draw times per kind of object, when set.
   DrawProfile* profile = nullptr;
 
@@ -79,6 +82,14 @@ private:
   /// sizes, the latest few per picture), so a steady scaled draw is a plain copy; nullptr
   /// when not kept.
   SDL_Texture* scaledCopy(SDL_Texture* t, Picture& pic, int w, int h);
+  /// A picture stretched to dst (and flipped), or placed turned by m, straight onto the
+  /// screen's pixels; false when that cannot be done (then SDL draws it).
+  bool stretched(SDL_Texture* t, const SDL_Rect& dst, int flip);
+  bool turned(SDL_Texture* t, const Affine& m, const Bounds& local);
+  /// True when the texture's pixels can be read for that, with its SDL state in look.
+  bool readable(SDL_Texture* t, StretchLook& look, int& tw, int& th) const;
+  template <class Draw>
+  bool withTexels(SDL_Texture* t, const Draw& draw);
   /// An opaque picture copied at its size onto the screen's pixels with its colours scaled
   /// by tint × a; false when its pixels cannot be read (then SDL draws it).
   bool darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a);

@@ -481,8 +481,12 @@ void expectLikeReference(const std::string& png, const std::string& name, int wo
       worst = std::max(worst, diff);
       sum += diff;
     }
+  const double mean = sum / (3.0 * double(got->argb.size()));
   EXPECT_LE(worst, worstAllowed) << name;
-  EXPECT_LT(sum / (3.0 * double(got->argb.size())), 0.6) << name;
+  EXPECT_LT(mean, 0.6) << name;
+  // What was drawn, kept in the temporary folder to look at.
+  if (worst > worstAllowed || mean >= 0.6)
+    fs::copy_file(png, fs::temp_directory_path() / (name + "-drawn.png"), fs::copy_options::overwrite_existing);
 }
 
 TEST_F(Render, DrawingShortcutsKeepThePictureAsItWas) {
@@ -679,6 +683,8 @@ Scene build(eng::Display& d, const eng::GroupRef& root) {
 TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
   same::writePictures(res);
   hidden::writePanel(res);
+  // A picture turned on the stage is sampled straight onto the screen; in a scene that may be
+  // kept, SDL turns it, as in the kept picture: each has its reference, drawn with nothing hidden.
   for (const bool inScene : {false, true}) {
     SCOPED_TRACE(inScene ? "in a still scene" : "on the stage");
     TestEngine t(res.path());
@@ -689,7 +695,7 @@ TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
     const std::string png = t.docs.file("hidden.png");
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(d.capturePng(png));
-      expectLikeReference(png, "hidden_reference", 0);
+      expectLikeReference(png, inScene ? "hidden_still_reference" : "hidden_reference", 0);
       // Nothing here is off the screen or clear: what is skipped was hidden (the group under
       // the panel and the circle under the plate).
       if (!inScene) EXPECT_GE(d.lastSkipped(), 2);
@@ -699,7 +705,7 @@ TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
     s.plate->y += 150;
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(d.capturePng(png));
-      expectLikeReference(png, "hidden_moved_reference", 0);
+      expectLikeReference(png, inScene ? "hidden_moved_still_reference" : "hidden_moved_reference", 0);
     }
   }
 }
@@ -761,5 +767,62 @@ TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
   for (int frame = 0; frame < 3; ++frame) {
     ASSERT_TRUE(d.capturePng(png));
     expectLikeReference(png, "lines_moved_reference", 4);
+  }
+}
+
+TEST_F(Render, StretchedPicturesOnTheScreenLookAsSdlDrawsThem) {
+  // A picture with soft, transparent edges, as coins and symbols are.
+  eng::testing::Pixels coin;
+  coin.width = coin.height = 96;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const double r = std::hypot(x - 47.5, y - 47.5);
+      const uint32_t a = r < 40 ? 255 : r < 46 ? uint32_t(255 - (r - 40) * 42) : 0;
+      coin.argb.push_back(a << 24 | uint32_t(120 + x) << 16 | uint32_t(200 - y) << 8 | uint32_t(x + y));
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/coin.png"), coin));
+  same::writePictures(res);
+  hidden::writePanel(res);
+  // Filtered, a stretched picture is sampled straight onto the screen and may differ from
+  // SDL's by rounding; a turned one is sampled once where SDL stretches, then turns, so its
+  // soft edge may differ by a few levels more. Unfiltered, both are SDL's own.
+  for (bool smooth : {true, false}) {
+    TestEngine t(res.path());
+    auto& d = t->display();
+    d.setAntiAlias(smooth);
+    auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+    bg->x = 682.5;
+    bg->y = 384;
+    // Grown and shrunk (as a pop-in and a pulse), turned (as physics coins), translucent,
+    // tinted, mirrored, and cut by the screen's edges and a container's clip.
+    const struct {
+      double x, y, w, h, rotation;
+      float alpha;
+      bool tint;
+    } placed[] = {{100, 100, 160, 160, 0, 1, false},     {300, 100, 61, 61, 0, 1, false},
+                  {450, 120, 230, 90, 0, 0.55f, false},  {650, 110, 70, 70, 33, 1, false},
+                  {800, 110, 55, 55, 171.5, 0.8f, true}, {950, 120, 130, 130, -62, 1, false},
+                  {1340, 60, 120, 120, 20, 1, false},    {20, 740, 150, 150, 0, 1, true},
+                  {700, 400, 96, 96, 90, 1, false},      {1200, 700, 200, 140, 45, 0.7f, false}};
+    for (const auto& p : placed) {
+      auto i = d.newImageRect(nullptr, "images/coin.png", p.w, p.h);
+      i->x = p.x;
+      i->y = p.y;
+      i->rotation = p.rotation;
+      i->alpha = p.alpha;
+      if (p.tint) i->setFillColor(1, 0.6f, 0.3f);
+    }
+    auto mirrored = d.newImageRect(nullptr, "images/coin.png", 80, 80);
+    mirrored->x = 1100;
+    mirrored->y = 110;
+    mirrored->xScale = -1.3;
+    auto box = d.newContainer(nullptr, 300, 200);
+    box->x = 400;
+    box->y = 550;
+    auto cut = d.newImageRect(box, "images/panel.png", 420, 260);
+    cut->rotation = 12;
+    const std::string png = t.docs.file("stretched.png");
+    ASSERT_TRUE(d.capturePng(png));
+    expectLikeReference(png, smooth ? "stretched_smooth_reference" : "stretched_stepped_reference", 16);
   }
 }
