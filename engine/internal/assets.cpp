@@ -215,7 +215,7 @@ bool Assets::ensureTexture(Picture& p) {
   SDL_RendererInfo info;
   if (s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_GetRendererInfo(renderer_, &info) == 0 &&
       (info.flags & SDL_RENDERER_SOFTWARE)) {
-    // Readable (a software renderer's streaming texture is its pixels): drawn stretched, or
+    // Readable (a software renderer's streaming texture is its pixels): drawn turned, or
     // darkened in a fade, without SDL's per-pixel blit (see DrawContext::texture).
     p.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
     if (p.tex && SDL_UpdateTexture(p.tex, nullptr, s->pixels, s->pitch) != 0) {

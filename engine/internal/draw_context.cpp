@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/internal/stretch.h"
+#include "engine/internal/turn.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -215,7 +215,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     if (overBlack && !flip && shape && dst.w == shape->pw && dst.h == shape->ph && darkenedCopy(t, dst, tint, a)) {
       return;
     } else if (flip) {
-      if (!stretched(t, dst, flip)) SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+      SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
     } else if (shape && shape->hole.w > 0 && shape->hole.h > 0) {
       // A frame: its empty middle is not blended, only the four bands around it.
       const SDL_Rect& h = shape->hole;
@@ -238,7 +238,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     } else if (SDL_Texture* scaled =
                    pic && (dst.w != shape->pw || dst.h != shape->ph) ? scaledCopy(t, *pic, dst.w, dst.h) : nullptr) {
       SDL_RenderCopy(r, scaled, nullptr, &dst);
-    } else if (!stretched(t, dst, 0)) {
+    } else {
       SDL_RenderCopy(r, t, nullptr, &dst);
     }
     return;
@@ -254,7 +254,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   SDL_RenderCopyExF(r, t, nullptr, &dst, angle, nullptr, det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
-bool DrawContext::readable(SDL_Texture* t, StretchLook& look, int& tw, int& th) const {
+bool DrawContext::readable(SDL_Texture* t, TurnLook& look, int& tw, int& th) const {
   // Unfiltered, SDL's own sampling positions are kept: a hard edge would land a pixel apart.
   if (!surface || !smooth || SDL_MUSTLOCK(surface)) return false;
   Uint32 format = 0;
@@ -281,19 +281,9 @@ bool DrawContext::withTexels(SDL_Texture* t, const Draw& draw) {
   return true;
 }
 
-bool DrawContext::stretched(SDL_Texture* t, const SDL_Rect& dst, int flip) {
-  StretchLook look;
-  int tw = 0, th = 0;
-  if (!readable(t, look, tw, th) || (tw == dst.w && th == dst.h && !flip)) return false;
-  look.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
-  look.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
-  return withTexels(
-      t, [&](const Uint32* texels, int pitch) { stretchOnto(surface, clip, texels, pitch, tw, th, dst, look); });
-}
-
 bool DrawContext::turned(SDL_Texture* t, const Affine& m, const Bounds& l) {
   // In a group that may be kept as a picture, SDL turns it, as it will in the kept picture.
-  StretchLook look;
+  TurnLook look;
   int tw = 0, th = 0;
   const double lw = l.xMax - l.xMin, lh = l.yMax - l.yMin;
   if (keptDepth > 0 || lw <= 0 || lh <= 0 || std::abs(m.a * m.d - m.b * m.c) < 1e-12 || !readable(t, look, tw, th))

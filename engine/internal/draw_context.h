@@ -11,7 +11,7 @@
 #include "engine/display.h"
 #include "engine/display_object.h"
 #include "engine/internal/assets.h"
-#include "engine/internal/stretch.h"
+#include "engine/internal/turn.h"
 
 namespace eng::detail {
 
@@ -82,12 +82,11 @@ private:
   /// sizes, the latest few per picture), so a steady scaled draw is a plain copy; nullptr
   /// when not kept.
   SDL_Texture* scaledCopy(SDL_Texture* t, Picture& pic, int w, int h);
-  /// A picture stretched to dst (and flipped), or placed turned by m, straight onto the
-  /// screen's pixels; false when that cannot be done (then SDL draws it).
-  bool stretched(SDL_Texture* t, const SDL_Rect& dst, int flip);
+  /// A picture placed turned by m straight onto the screen's pixels; false when that cannot
+  /// be done (then SDL draws it).
   bool turned(SDL_Texture* t, const Affine& m, const Bounds& local);
   /// True when the texture's pixels can be read for that, with its SDL state in look.
-  bool readable(SDL_Texture* t, StretchLook& look, int& tw, int& th) const;
+  bool readable(SDL_Texture* t, TurnLook& look, int& tw, int& th) const;
   template <class Draw>
   bool withTexels(SDL_Texture* t, const Draw& draw);
   /// An opaque picture copied at its size onto the screen's pixels with its colours scaled

@@ -770,7 +770,7 @@ TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
   }
 }
 
-TEST_F(Render, StretchedPicturesOnTheScreenLookAsSdlDrawsThem) {
+TEST_F(Render, TurnedPicturesOnTheScreenLookAsSdlTurnsThem) {
   // A picture with soft, transparent edges, as coins and symbols are.
   eng::testing::Pixels coin;
   coin.width = coin.height = 96;
@@ -783,9 +783,9 @@ TEST_F(Render, StretchedPicturesOnTheScreenLookAsSdlDrawsThem) {
   ASSERT_TRUE(eng::testing::writePng(res.file("images/coin.png"), coin));
   same::writePictures(res);
   hidden::writePanel(res);
-  // Filtered, a stretched picture is sampled straight onto the screen and may differ from
-  // SDL's by rounding; a turned one is sampled once where SDL stretches, then turns, so its
-  // soft edge may differ by a few levels more. Unfiltered, both are SDL's own.
+  // Filtered, a turned picture is sampled once straight onto the screen where SDL stretches,
+  // then turns, so its soft edge may differ by a few levels. Stretched or unfiltered, SDL
+  // draws it.
   for (bool smooth : {true, false}) {
     TestEngine t(res.path());
     auto& d = t->display();
@@ -821,8 +821,8 @@ TEST_F(Render, StretchedPicturesOnTheScreenLookAsSdlDrawsThem) {
     box->y = 550;
     auto cut = d.newImageRect(box, "images/panel.png", 420, 260);
     cut->rotation = 12;
-    const std::string png = t.docs.file("stretched.png");
+    const std::string png = t.docs.file("turned.png");
     ASSERT_TRUE(d.capturePng(png));
-    expectLikeReference(png, smooth ? "stretched_smooth_reference" : "stretched_stepped_reference", 16);
+    expectLikeReference(png, smooth ? "turned_smooth_reference" : "turned_stepped_reference", 16);
   }
 }

@@ -1,9 +1,8 @@
-#include "engine/internal/stretch.h"
+#include "engine/internal/turn.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace eng::detail {
 
@@ -20,33 +19,8 @@ inline Uint32 lerp(Uint32 a, Uint32 b, unsigned f) {
   return rb | ag;
 }
 
-/// Where each of n screen pixels from `first` (of a run of `size` from `start`) samples a
-/// source of `src` texels: the lower texel, the step to the next (0 at the edge) and the weight.
-struct Taps {
-  std::vector<int> at, step;
-  std::vector<unsigned> weight;
-  void place(int first, int n, int start, int size, int src, bool flip) {
-    at.resize(size_t(n));
-    step.resize(size_t(n));
-    weight.resize(size_t(n));
-    const double k = double(src) / size;
-    for (int i = 0; i < n; ++i) {
-      const int p = flip ? start + size - 1 - (first + i - start) : first + i;
-      const double u = std::clamp((p - start + 0.5) * k - 0.5, 0.0, double(src - 1));
-      const int t = std::min(int(u), src - 1);
-      at[size_t(i)] = t;
-      step[size_t(i)] = t + 1 < src ? 1 : 0;
-      weight[size_t(i)] = unsigned(std::lround((u - t) * 256));
-      if (weight[size_t(i)] == 256) {  // rounds up to the next texel
-        weight[size_t(i)] = 0;
-        at[size_t(i)] += step[size_t(i)];
-      }
-    }
-  }
-};
-
 /// One sample composed onto a screen pixel as SDL composes a texture with its mods.
-inline void compose(Uint32& dst, Uint32 s, const StretchLook& look, bool modColour) {
+inline void compose(Uint32& dst, Uint32 s, const TurnLook& look, bool modColour) {
   unsigned sa = s >> 24;
   if (look.alphaMod != 255) sa = div255(sa * look.alphaMod);
   if (look.blend && sa == 0) return;
@@ -86,34 +60,8 @@ inline Uint32 texel(const Uint32* p, int pitch, int w, int h, int64_t x, int64_t
 
 }  // namespace
 
-void stretchOnto(SDL_Surface* screen, const SDL_Rect& clip, const Uint32* texels, int pitch, int tw, int th,
-                 const SDL_Rect& to, const StretchLook& look) {
-  if (tw <= 0 || th <= 0 || to.w <= 0 || to.h <= 0) return;
-  SDL_Rect area{0, 0, screen->w, screen->h};
-  SDL_IntersectRect(&area, &clip, &area);
-  SDL_IntersectRect(&area, &to, &area);
-  if (area.w <= 0 || area.h <= 0) return;
-  Taps cols, rows;
-  cols.place(area.x, area.w, to.x, to.w, tw, look.flipX);
-  rows.place(area.y, area.h, to.y, to.h, th, look.flipY);
-  const bool modColour = look.r != 255 || look.g != 255 || look.b != 255;
-  for (int j = 0; j < area.h; ++j) {
-    const Uint32* top = texels + size_t(rows.at[size_t(j)]) * size_t(pitch);
-    const Uint32* bottom = top + size_t(rows.step[size_t(j)]) * size_t(pitch);
-    const unsigned fy = rows.weight[size_t(j)];
-    Uint32* row =
-        reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + size_t(area.y + j) * screen->pitch) + area.x;
-    for (int i = 0; i < area.w; ++i) {
-      const int x = cols.at[size_t(i)], dx = cols.step[size_t(i)];
-      const unsigned fx = cols.weight[size_t(i)];
-      const Uint32 s = lerp(lerp(top[x], top[x + dx], fx), lerp(bottom[x], bottom[x + dx], fx), fy);
-      compose(row[i], s, look, modColour);
-    }
-  }
-}
-
 void turnOnto(SDL_Surface* screen, const SDL_Rect& clip, const Uint32* texels, int pitch, int tw, int th,
-              const TurnMap& map, const StretchLook& look) {
+              const TurnMap& map, const TurnLook& look) {
   if (tw <= 0 || th <= 0) return;
   SDL_Rect area{0, 0, screen->w, screen->h};
   SDL_IntersectRect(&area, &clip, &area);
