@@ -33,6 +33,11 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 void Play::stake(int64_t totalBet, const SpinOutcome& decided) {
   services_.model.settleSpin({services_.selection.selectedSlots, values.bet, totalBet}, decided);
+  // The pick game's pictures, decoded while the reels spin, not on the frame it opens.
+  if (decided.bonusGame) {
+    const machines::HiddenItemLayout& pick = slotTheme_.hiddenItem;
+    services_.engine.display().preload({pick.bg, pick.item, pick.ends, pick.all}, values.directory);
+  }
 }
 
 void Play::bonusEnded() {
