@@ -66,6 +66,43 @@ void modulateRow(const Uint32* from, Uint32* to, int n, const unsigned k[3]) {
     to[i] = out;
   }
 }
+/// A row of ARGB8888 pixels blended over another as SDL blends a texture with a colour or
+/// alpha modulation (its generated blitter): each source channel times k[c] / 255 (blue,
+/// green, red, alpha), the colours by the resulting alpha, then over what is there by the rest.
+void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const unsigned k[4]) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081)), c255 = _mm_set1_epi16(255);
+  const __m128i mod = _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]), short(k[1]),
+                                     short(k[2]), short(k[3]));
+  const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0),
+                alphaOne = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  auto div = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, m), 7); };
+  auto two = [&](__m128i s, __m128i d) {
+    s = div(_mm_mullo_epi16(s, mod));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    s = div(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, colours), alphaOne)));
+    return _mm_add_epi16(s, div(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a))));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 v = from[i], d = to[i];
+    unsigned c[4];
+    for (int j = 0; j < 4; ++j) c[j] = div255(k[j] * ((v >> (8 * j)) & 0xFF));
+    const unsigned inv = 255 - c[3];
+    Uint32 out = 0;
+    for (int j = 0; j < 4; ++j)
+      out |= ((j < 3 ? div255(c[j] * c[3]) : c[3]) + div255(inv * ((d >> (8 * j)) & 0xFF))) << (8 * j);
+    to[i] = out;
+  }
+}
 }  // namespace
 
 SDL_BlendMode sdlBlend(BlendMode mode, bool opaqueAndSolid) {
@@ -184,6 +221,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
   const bool overBlack = blank && opaque && !solid && mode == BlendMode::normal && axisAligned && m.a > 0 && m.d > 0;
   blank = false;
   SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  const bool opaqueCopy = opaque && solid;
   if (overBlack) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(t, 255);
@@ -212,7 +250,11 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
       return;
     }
     if (shape) keepOwnSize(dst, *shape);
-    if (overBlack && !flip && shape && dst.w == shape->pw && dst.h == shape->ph && darkenedCopy(t, dst, tint, a)) {
+    const bool ownSize = !flip && shape && dst.w == shape->pw && dst.h == shape->ph;
+    if (overBlack && ownSize && darkenedCopy(t, dst, tint, a)) {
+      return;
+    } else if (ownSize && !overBlack && !opaqueCopy && mode == BlendMode::normal &&
+               !(shape->hole.w > 0 && shape->hole.h > 0) && modulatedCopy(t, dst)) {
       return;
     } else if (flip) {
       SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
@@ -300,6 +342,24 @@ bool DrawContext::turned(SDL_Texture* t, const Affine& m, const Bounds& l) {
   map.v0 = ky * (0.5 * (i.b + i.d) + i.ty - l.yMin) - 0.5;
   return withTexels(
       t, [&](const Uint32* texels, int pitch) { turnOnto(surface, clip, texels, pitch, tw, th, map, look); });
+}
+
+bool DrawContext::modulatedCopy(SDL_Texture* t, const SDL_Rect& dst) {
+  SDL_Rect d;
+  if (!surface || SDL_MUSTLOCK(surface) || !SDL_IntersectRect(&dst, &clip, &d)) return false;
+  TurnLook look;
+  int tw = 0, th = 0;
+  // Without a modulation SDL takes another blitter, with other rounding: that stays SDL's.
+  if (!readable(t, look, tw, th) || !look.blend ||
+      (look.alphaMod == 255 && look.r == 255 && look.g == 255 && look.b == 255))
+    return false;
+  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
+  return withTexels(t, [&](const Uint32* texels, int pitch) {
+    for (int y = d.y; y < d.y + d.h; ++y)
+      modulatedBlendRow(
+          texels + size_t(y - dst.y) * size_t(pitch) + (d.x - dst.x),
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x, d.w, k);
+  });
 }
 
 bool DrawContext::darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a) {

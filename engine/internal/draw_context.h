@@ -89,6 +89,9 @@ private:
   bool readable(SDL_Texture* t, TurnLook& look, int& tw, int& th) const;
   template <class Draw>
   bool withTexels(SDL_Texture* t, const Draw& draw);
+  /// A picture at its size with an alpha or colour modulation, blended onto the screen's
+  /// pixels as SDL blends it; false when its pixels cannot be read (then SDL draws it).
+  bool modulatedCopy(SDL_Texture* t, const SDL_Rect& dst);
   /// An opaque picture copied at its size onto the screen's pixels with its colours scaled
   /// by tint × a; false when its pixels cannot be read (then SDL draws it).
   bool darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a);

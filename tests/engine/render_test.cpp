@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -825,4 +826,52 @@ TEST_F(Render, TurnedPicturesOnTheScreenLookAsSdlTurnsThem) {
     ASSERT_TRUE(d.capturePng(png));
     expectLikeReference(png, smooth ? "turned_smooth_reference" : "turned_stepped_reference", 16);
   }
+}
+
+TEST_F(Render, FadingAndTintedPicturesAtTheirSizeBlendAsSdlDoes) {
+  same::writePictures(res);
+  hidden::writePanel(res);
+  // Soft-edged and opaque pictures at their own size: fading (as scenes and dialogs do),
+  // tinted, both, nearly clear and nearly solid, one cut by a container and one by the screen.
+  eng::testing::Pixels soft;
+  soft.width = soft.height = 90;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const uint32_t a = uint32_t(std::clamp(255 - 6 * int(std::hypot(x - 44.5, y - 44.5)) + 120, 0, 255));
+      soft.argb.push_back(a << 24 | uint32_t(200 - x) << 16 | uint32_t(60 + y) << 8 | uint32_t(x + y));
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/soft.png"), soft));
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  const float alphas[] = {0.004f, 0.3f, 0.5f, 0.77f, 0.996f};
+  for (int i = 0; i < 5; ++i) {
+    auto s = d.newImage(nullptr, "images/soft.png");
+    s->x = 120 + i * 250;
+    s->y = 120;
+    s->alpha = alphas[i];
+    auto tinted = d.newImage(nullptr, "images/soft.png");
+    tinted->x = 120 + i * 250;
+    tinted->y = 260;
+    tinted->setFillColor(1, 0.55f, 0.2f, i == 2 ? 1 : alphas[4 - i]);
+  }
+  auto fading = d.newImage(nullptr, "images/panel.png");
+  fading->x = 300;
+  fading->y = 520;
+  fading->alpha = 0.45;
+  auto box = d.newContainer(nullptr, 301, 151);
+  box->x = 820.5;
+  box->y = 520;
+  auto cut = d.newImage(box, "images/panel.png");
+  cut->alpha = 0.6;
+  cut->setFillColor(0.7f, 1, 0.9f);
+  auto edge = d.newImage(nullptr, "images/soft.png");
+  edge->x = 1350;
+  edge->y = 750;
+  edge->alpha = 0.8;
+  const std::string png = t.docs.file("modulated.png");
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "modulated_reference", 0);
 }
