@@ -297,8 +297,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
 }
 
 bool DrawContext::readable(SDL_Texture* t, TurnLook& look, int& tw, int& th) const {
-  // Unfiltered, SDL's own sampling positions are kept: a hard edge would land a pixel apart.
-  if (!surface || !smooth || SDL_MUSTLOCK(surface)) return false;
+  if (!surface || SDL_MUSTLOCK(surface)) return false;
   Uint32 format = 0;
   int access = 0;
   SDL_BlendMode blend;
@@ -324,12 +323,16 @@ bool DrawContext::withTexels(SDL_Texture* t, const Draw& draw) {
 }
 
 bool DrawContext::turned(SDL_Texture* t, const Affine& m, const Bounds& l) {
-  // In a group that may be kept as a picture, SDL turns it, as it will in the kept picture.
+  // In a group that may be kept as a picture, SDL turns it, as it will in the kept picture;
+  // unfiltered, SDL's own sampling positions are kept (a hard edge would land a pixel apart).
   TurnLook look;
   int tw = 0, th = 0;
   const double lw = l.xMax - l.xMin, lh = l.yMax - l.yMin;
-  if (keptDepth > 0 || lw <= 0 || lh <= 0 || std::abs(m.a * m.d - m.b * m.c) < 1e-12 || !readable(t, look, tw, th))
+  if (keptDepth > 0 || !smooth || lw <= 0 || lh <= 0 || std::abs(m.a * m.d - m.b * m.c) < 1e-12 ||
+      !readable(t, look, tw, th))
     return false;
+  // Blended even when solid: the soft edge of the turned rectangle lies over what is below.
+  look.blend = true;
   // A pixel's centre taken back into the picture's own rectangle, then to its texels.
   const Affine i = m.inverse();
   const double kx = tw / lw, ky = th / lh;
