@@ -29,6 +29,18 @@ std::optional<PushNotification> readNotificationFile(const std::string& path) {
   return PushNotification::fromJson(nlohmann::json::parse(text, nullptr, false));
 }
 
+std::vector<PushNotification> parsePollReply(const std::string& body) {
+  std::vector<PushNotification> notifications;
+  if (eng::Files::jsonDepth(body) > eng::kMaxJsonDepth) return notifications;
+  const auto reply = nlohmann::json::parse(body, nullptr, false);
+  if (!reply.is_object()) return notifications;
+  const auto list = reply.find("notifications");
+  if (list == reply.end() || !list->is_array()) return notifications;
+  for (const auto& entry : *list)
+    if (auto n = PushNotification::fromJson(entry)) notifications.push_back(std::move(*n));
+  return notifications;
+}
+
 PushService::PushService(eng::Engine& engine, std::string address) : engine_(engine), address_(std::move(address)) {}
 
 PushService::~PushService() {
@@ -83,11 +95,8 @@ void PushService::poll() {
       address_ + "pushPoll", body, "application/json",
       [this](const eng::HttpResult& r) {
         pollId_ = {};
-        if (!r.ok || eng::Files::jsonDepth(r.body) > eng::kMaxJsonDepth) return;
-        const auto reply = nlohmann::json::parse(r.body, nullptr, false);
-        if (!reply.is_object() || !reply.contains("notifications") || !reply["notifications"].is_array()) return;
-        for (const auto& entry : reply["notifications"])
-          if (auto n = PushNotification::fromJson(entry)) deliver(*n, true);
+        if (!r.ok) return;
+        for (const auto& n : parsePollReply(r.body)) deliver(n, true);
       },
       options);
 }

@@ -32,6 +32,11 @@ struct PushNotification {
 /// A notification kept as JSON in a file (at most 64 KB); nothing when it cannot be read.
 std::optional<PushNotification> readNotificationFile(const std::string& path);
 
+/// The notifications of the push server's poll reply, {"notifications": [{...}, ...]} in
+/// the order queued; entries not of a notification's shape are skipped, and a reply not
+/// of that shape yields none.
+std::vector<PushNotification> parsePollReply(const std::string& body);
+
 class PushService {
 public:
   using Handler = std::function<void(const PushNotification&, bool active)>;

@@ -274,6 +274,39 @@ TEST(PushNotifications, AnOperatorsPushReachesTheRunningGame) {
   EXPECT_EQ(run.coins() - before, 4000);
 }
 
+TEST(PushNotifications, APollReplyYieldsItsNotificationsInOrderAndNothingFromAnotherShape) {
+  // A notification whose data nests deeper than any record may: the whole reply is refused.
+  std::string deep = R"({"notifications":[{"message":"deep","data":)";
+  for (int i = 0; i < 70; ++i) deep += R"({"a":)";
+  deep += "1" + std::string(70, '}') + "}]}";
+  struct Case {
+    std::string body;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases{
+      {R"({"notifications":[{"message":"A gift","data":{"coins":4000}},{"message":"Plain"}]})", {"A gift", "Plain"}},
+      {R"({"notifications":[5,"x",null,{"message":7,"data":[1]},{"message":"Kept"}]})", {"", "Kept"}},
+      {R"({"notifications":[]})", {}},
+      {R"({"notifications":{"message":"not a list"}})", {}},
+      {R"({"error":"unknown device or token"})", {}},
+      {R"([{"message":"a bare list"}])", {}},
+      {R"({"notifications":[{"message":"cut)", {}},
+      {deep, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 80));
+    const auto notifications = parsePollReply(c.body);
+    std::vector<std::string> messages;
+    for (const auto& n : notifications) {
+      messages.push_back(n.message);
+      EXPECT_TRUE(n.data.is_null() || n.data.is_object());
+    }
+    EXPECT_EQ(messages, c.messages);
+  }
+  EXPECT_EQ(parsePollReply(R"({"notifications":[{"message":"m","data":{"coins":"25000"}}]})")[0].data.at("coins"),
+            "25000");
+}
+
 TEST(GameCenter, SignsInOnAppleModelsOnly) {
   for (const auto& [model, apple] : {std::pair{"iPhone", true}, std::pair{"iPad", true}, std::pair{"KFTHWI", false}}) {
     SCOPED_TRACE(model);
