@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang-format clang libclang-rt-dev
+  build-essential cmake ninja-build pkg-config git clang-format clang libclang-rt-dev lld
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libboost-dev libssl-dev libsqlite3-dev libpq-dev postgresql nginx-light
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -9,9 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-5}
+started=$SECONDS
+# The game's libraries that some targets link are not instrumented and never ship from
+# this build: -O1 with line tables only compiles them in a fraction of -O2 -g's time.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMORA_FUZZ=ON \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DPLUMORA_BUILD_ASSETS=OFF -DPLUMORA_BUILD_TESTS=OFF -DPLUMORA_BUILD_BENCH=OFF "$@" >/dev/null
 cmake --build "$BUILD" --target fuzz -j"$(nproc)"
+echo "time: $BUILD configure+build $((SECONDS - started)) s" | tee -a "${CI_TIMES:-/dev/null}"
+started=$SECONDS
 crashes="$PWD/$BUILD/fuzz-crashes"
 mkdir -p "$crashes"
 for target in fuzz/corpus/*/; do
@@ -29,3 +36,4 @@ for target in fuzz/corpus/*/; do
   fi
   rm -rf "$work" "$work.log"
 done
+echo "time: fuzz runs $((SECONDS - started)) s" | tee -a "${CI_TIMES:-/dev/null}"
