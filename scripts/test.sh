@@ -11,6 +11,9 @@ step() {
   echo "time: $name $((SECONDS - start)) s" | tee -a "${CI_TIMES:-/dev/null}"
 }
 step "deps" scripts/deps.sh
-step "$BUILD configure+build" bash -c 'cmake -S . -B "$0" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${@}" &&
-  cmake --build "$0" -j"$(nproc)"' "$BUILD" "$@"
+build() {
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$BUILD" -j"$(nproc)"
+}
+step "$BUILD configure+build" build "$@"
 step "$BUILD tests" ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 600

@@ -17,9 +17,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 Uint8 u8(double v) { return Uint8(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 
-/// x / 255 for x < 65536, exactly.
-inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
-
 /// A blended fill over one row of ARGB8888 pixels, with SDL's arithmetic: each channel
 /// becomes c·a/255 + channel·(255 − a)/255, in whole numbers, alpha included.
 void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva) {
@@ -69,7 +66,8 @@ void modulateRow(const Uint32* from, Uint32* to, int n, const unsigned k[3]) {
 /// A row of ARGB8888 pixels blended over another as SDL blends a texture with a colour or
 /// alpha modulation (its generated blitter): each source channel times k[c] / 255 (blue,
 /// green, red, alpha), the colours by the resulting alpha, then over what is there by the rest.
-void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const unsigned k[4]) {
+void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look) {
+  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
   int i = 0;
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081)), c255 = _mm_set1_epi16(255);
@@ -92,16 +90,7 @@ void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const unsigned k[4
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
   }
 #endif
-  for (; i < n; ++i) {
-    const Uint32 v = from[i], d = to[i];
-    unsigned c[4];
-    for (int j = 0; j < 4; ++j) c[j] = div255(k[j] * ((v >> (8 * j)) & 0xFF));
-    const unsigned inv = 255 - c[3];
-    Uint32 out = 0;
-    for (int j = 0; j < 4; ++j)
-      out |= ((j < 3 ? div255(c[j] * c[3]) : c[3]) + div255(inv * ((d >> (8 * j)) & 0xFF))) << (8 * j);
-    to[i] = out;
-  }
+  for (; i < n; ++i) compose(to[i], from[i], look);
 }
 }  // namespace
 
@@ -356,12 +345,12 @@ bool DrawContext::modulatedCopy(SDL_Texture* t, const SDL_Rect& dst) {
   if (!readable(t, look, tw, th) || !look.blend ||
       (look.alphaMod == 255 && look.r == 255 && look.g == 255 && look.b == 255))
     return false;
-  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
   return withTexels(t, [&](const Uint32* texels, int pitch) {
     for (int y = d.y; y < d.y + d.h; ++y)
       modulatedBlendRow(
           texels + size_t(y - dst.y) * size_t(pitch) + (d.x - dst.x),
-          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x, d.w, k);
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x, d.w,
+          look);
   });
 }
 

@@ -8,37 +8,12 @@ namespace eng::detail {
 
 namespace {
 
-/// x / 255 for x < 65536, exactly.
-inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
-
 /// a + (b − a)·f/256 on all four channels at once (two per 32-bit lane pair).
 inline Uint32 lerp(Uint32 a, Uint32 b, unsigned f) {
   const unsigned g = 256 - f;
   const Uint32 rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
   const Uint32 ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
   return rb | ag;
-}
-
-/// One sample composed onto a screen pixel as SDL composes a texture with its mods.
-inline void compose(Uint32& dst, Uint32 s, const TurnLook& look, bool modColour) {
-  unsigned sa = s >> 24;
-  if (look.alphaMod != 255) sa = div255(sa * look.alphaMod);
-  if (look.blend && sa == 0) return;
-  unsigned sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
-  if (modColour) {
-    sr = div255(sr * look.r);
-    sg = div255(sg * look.g);
-    sb = div255(sb * look.b);
-  }
-  if (!look.blend || sa == 255) {
-    dst = Uint32(sa) << 24 | sr << 16 | sg << 8 | sb;
-    return;
-  }
-  // SDL's blend: the source by its alpha, plus what is there by the rest.
-  const unsigned inv = 255 - sa;
-  const Uint32 d = dst;
-  dst = Uint32(sa + div255(inv * (d >> 24))) << 24 | (div255(sr * sa) + div255(inv * ((d >> 16) & 0xFF))) << 16 |
-        (div255(sg * sa) + div255(inv * ((d >> 8) & 0xFF))) << 8 | (div255(sb * sa) + div255(inv * (d & 0xFF)));
 }
 
 /// The x range [from, to) of a row where lo < a + b·x < hi, widened to whole pixels.
@@ -60,13 +35,33 @@ inline Uint32 texel(const Uint32* p, int pitch, int w, int h, int64_t x, int64_t
 
 }  // namespace
 
+void compose(Uint32& dst, Uint32 s, const TurnLook& look) {
+  unsigned sa = s >> 24;
+  if (look.alphaMod != 255) sa = div255(sa * look.alphaMod);
+  if (look.blend && sa == 0) return;
+  unsigned sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
+  if (look.r != 255 || look.g != 255 || look.b != 255) {
+    sr = div255(sr * look.r);
+    sg = div255(sg * look.g);
+    sb = div255(sb * look.b);
+  }
+  if (!look.blend || sa == 255) {
+    dst = Uint32(sa) << 24 | sr << 16 | sg << 8 | sb;
+    return;
+  }
+  // SDL's blend: the source by its alpha, plus what is there by the rest.
+  const unsigned inv = 255 - sa;
+  const Uint32 d = dst;
+  dst = Uint32(sa + div255(inv * (d >> 24))) << 24 | (div255(sr * sa) + div255(inv * ((d >> 16) & 0xFF))) << 16 |
+        (div255(sg * sa) + div255(inv * ((d >> 8) & 0xFF))) << 8 | (div255(sb * sa) + div255(inv * (d & 0xFF)));
+}
+
 void turnOnto(SDL_Surface* screen, const SDL_Rect& clip, const Uint32* texels, int pitch, int tw, int th,
               const TurnMap& map, const TurnLook& look) {
   if (tw <= 0 || th <= 0) return;
   SDL_Rect area{0, 0, screen->w, screen->h};
   SDL_IntersectRect(&area, &clip, &area);
   if (area.w <= 0 || area.h <= 0) return;
-  const bool modColour = look.r != 255 || look.g != 255 || look.b != 255;
   const int64_t dU = std::llround(map.ux * 65536), dV = std::llround(map.vx * 65536);
   for (int y = area.y; y < area.y + area.h; ++y) {
     // Only where a tap can reach the picture.
@@ -93,7 +88,7 @@ void turnOnto(SDL_Surface* screen, const SDL_Rect& clip, const Uint32* texels, i
         t01 = texel(texels, pitch, tw, th, tx, ty + 1);
         t11 = texel(texels, pitch, tw, th, tx + 1, ty + 1);
       }
-      compose(row[x], lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy), look, modColour);
+      compose(row[x], lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy), look);
     }
   }
 }

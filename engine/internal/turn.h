@@ -14,6 +14,13 @@ struct TurnLook {
   bool blend = true;  ///< false: copied over (SDL_BLENDMODE_NONE)
 };
 
+/// x / 255 for x < 65536, exactly.
+inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
+
+/// One source pixel composed onto a screen pixel as SDL's generated blitter composes a
+/// texture with its colour and alpha mods.
+void compose(Uint32& dst, Uint32 s, const TurnLook& look);
+
 /// Where a screen pixel samples a turned picture: its centre (x + ½, y + ½) maps to texel
 /// coordinates u = u0 + ux·x + uy·y, v = v0 + vx·x + vy·y, texel centres on whole numbers.
 struct TurnMap {
