@@ -2,7 +2,9 @@
 // a headless game taken through its screens with every frame drawn, as a window would.
 // Per screen: p50, p95, p99 and max of the whole frame, the medians of its three parts
 // (update: the engine's step, less any wait for the frame's due time; draw: the display
-// tree into the back buffer; present: showing it) and the p99 of the draw alone. Each
+// tree into the back buffer; present: showing it), the p99 of the draw alone and that of
+// the frame's time on the processor (on a busy machine, what a frame waited for another
+// task to yield shows as the difference from the p99 of the whole frame). Each
 // figure is the median over the runs (default 3; the first argument sets it; "stepped"
 // after it turns anti-aliasing off, "objects" adds, for each screen over the goal, where
 // its draw time goes by kind of object and what its slowest frame did). Goal: every
@@ -49,11 +51,11 @@ double percentile(std::vector<double> v, double p) {
 }
 
 struct Samples {
-  std::vector<double> total, update, draw, present;
+  std::vector<double> total, update, draw, present, cpu;
 };
 
 struct Figures {
-  double p50 = 0, p95 = 0, p99 = 0, max = 0, update = 0, draw = 0, present = 0, drawP99 = 0;
+  double p50 = 0, p95 = 0, p99 = 0, max = 0, update = 0, draw = 0, present = 0, drawP99 = 0, cpuP99 = 0;
   int frames = 0;
 };
 
@@ -66,6 +68,7 @@ Figures figures(const Samples& s) {
   f.update = percentile(s.update, 0.5);
   f.draw = percentile(s.draw, 0.5);
   f.drawP99 = percentile(s.draw, 0.99);
+  f.cpuP99 = percentile(s.cpu, 0.99);
   f.present = percentile(s.present, 0.5);
   f.frames = static_cast<int>(s.total.size());
   return f;
@@ -113,8 +116,10 @@ public:
       te.engine->stepFrame();
       const auto t1 = Clock::now();
       const double updateCpu = threadCpuMs() - cpu0;
+      const double drawCpu0 = threadCpuMs();
       d.draw();
       const auto t2 = Clock::now();
+      const double drawCpu = threadCpuMs() - drawCpu0;
       d.present();
       // Sleeping until a frame is due (game time held to the wall clock while transfers
       // are in flight) is a window's vsync wait, not the frame's work.
@@ -125,12 +130,14 @@ public:
       s.draw.push_back(draw);
       s.present.push_back(present);
       s.total.push_back(update + draw + present);
+      s.cpu.push_back(threadCpuMs() - cpu0);
       d.setDrawProfile(nullptr);
       for (const auto& [what, c] : frame) {
         costs[screen][what].count += c.count;
         costs[screen][what].ms += c.ms;
       }
-      if (profile && update + draw + present > slowest[screen].ms) slowest[screen] = {update, updateCpu, draw, frame};
+      if (profile && update + draw + present > slowest[screen].ms)
+        slowest[screen] = {update, updateCpu, draw, drawCpu, frame};
     }
   }
   /// Frames for about ms of game time.
@@ -284,12 +291,12 @@ public:
   std::map<std::string, eng::DrawProfile> costs;
   /// Per screen, its slowest frame: update, draw and the objects drawn in it.
   struct Slowest {
-    double update = 0, updateCpu = 0, draw = 0;
+    double update = 0, updateCpu = 0, draw = 0, drawCpu = 0;
     eng::DrawProfile objects;
     double ms = 0;
     Slowest() = default;
-    Slowest(double u, double uc, double dr, eng::DrawProfile o)
-        : update(u), updateCpu(uc), draw(dr), objects(std::move(o)), ms(u + dr) {}
+    Slowest(double u, double uc, double dr, double dc, eng::DrawProfile o)
+        : update(u), updateCpu(uc), draw(dr), drawCpu(dc), objects(std::move(o)), ms(u + dr) {}
   };
   std::map<std::string, Slowest> slowest;
   std::vector<std::string> screens;
@@ -332,14 +339,15 @@ int main(int argc, char** argv) {
   };
   std::printf("Frames per screen, software renderer, 1365 x 768, anti-aliasing %s, median of %d runs (ms)\n",
               antiAlias ? "on" : "off", runs);
-  std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s %8s\n", "screen", "frames", "p50", "p95", "p99", "max", "update",
-              "draw", "present", "draw p99");
+  std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s %8s %8s\n", "screen", "frames", "p50", "p95", "p99", "max",
+              "update", "draw", "present", "draw p99", "cpu p99");
   for (const auto& s : screens) {
     const auto& v = per[s];
-    std::printf("%-22s %6d %7.2f %7.2f %7.2f %7.2f   %7.3f %7.2f %7.3f %8.2f%s\n", s.c_str(), v.front().frames,
+    std::printf("%-22s %6d %7.2f %7.2f %7.2f %7.2f   %7.3f %7.2f %7.3f %8.2f %8.2f%s\n", s.c_str(), v.front().frames,
                 median(v, &Figures::p50), median(v, &Figures::p95), median(v, &Figures::p99), median(v, &Figures::max),
                 median(v, &Figures::update), median(v, &Figures::draw), median(v, &Figures::present),
-                median(v, &Figures::drawP99), median(v, &Figures::p99) > 8 ? "   over 8 ms" : "");
+                median(v, &Figures::drawP99), median(v, &Figures::cpuP99),
+                median(v, &Figures::p99) > 8 ? "   over 8 ms" : "");
   }
   for (const auto& s : skipped) std::printf("skipped: %s\n", s.c_str());
   if (profile) {
@@ -358,8 +366,10 @@ int main(int argc, char** argv) {
       const Run::Slowest& w = slowest[s];
       std::vector<std::pair<std::string, eng::DrawCost>> worst(w.objects.begin(), w.objects.end());
       std::sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
-      std::printf("  slowest frame of the last run: update %.2f (on the processor %.2f), draw %.2f ms; in it:\n",
-                  w.update, w.updateCpu, w.draw);
+      std::printf(
+          "  slowest frame of the last run: update %.2f (on the processor %.2f), draw %.2f (on the processor %.2f) ms; "
+          "in it:\n",
+          w.update, w.updateCpu, w.draw, w.drawCpu);
       for (size_t i = 0; i < worst.size() && i < 5; ++i)
         std::printf("  %7.3f (%3d)  %s\n", worst[i].second.ms, worst[i].second.count, worst[i].first.c_str());
     }

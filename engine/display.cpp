@@ -36,6 +36,7 @@ struct Display::Impl {
   DrawProfile* profile = nullptr;
   uint64_t frames = 0;
   detail::Occlusion occlusion;
+  detail::StretchSurface stretch;  // kept for stretched pictures, frame to frame
 
   void makeSurface(int w, int h) {
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -101,6 +102,7 @@ struct Display::Impl {
     ctx.blank = true;
     ctx.profile = profile;
     ctx.surface = screenPixels();
+    ctx.stretch = &stretch;
     ctx.frame = ++frames;
     const Affine m = root();
     occlusion.mark({stage.get(), system.get()}, m, ctx, ctx.frame);

@@ -246,13 +246,15 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
 }
 
 void Group::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
-  // Only over the cleared black and opaque as a whole: then a copy of the texture is the same picture.
-  if (!cacheWhenStill) {
+  // Only over the cleared black and opaque as a whole: then a copy of the texture is the same
+  // picture. Over the black, fading or not, it is drawn as it will be kept (keptDepth); over
+  // other drawing (a dialog's scene over the lobby) it is never kept.
+  if (!cacheWhenStill || !ctx.blank) {
     drawChildren(ctx, m, alpha);
     return;
   }
   ++ctx.keptDepth;
-  if (!(ctx.blank && alpha >= 0.999f && drawCached(ctx, m, alpha))) drawChildren(ctx, m, alpha);
+  if (!(alpha >= 0.999f && drawCached(ctx, m, alpha))) drawChildren(ctx, m, alpha);
   --ctx.keptDepth;
 }
 

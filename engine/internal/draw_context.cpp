@@ -269,7 +269,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     } else if (SDL_Texture* scaled =
                    pic && (dst.w != shape->pw || dst.h != shape->ph) ? scaledCopy(t, *pic, dst.w, dst.h) : nullptr) {
       SDL_RenderCopy(r, scaled, nullptr, &dst);
-    } else {
+    } else if (!(smooth && !opaqueCopy && !overBlack && mode == BlendMode::normal && stretchedCopy(t, dst))) {
       SDL_RenderCopy(r, t, nullptr, &dst);
     }
     return;
@@ -352,6 +352,61 @@ bool DrawContext::modulatedCopy(SDL_Texture* t, const SDL_Rect& dst) {
           reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x, d.w,
           look);
   });
+}
+
+SDL_Surface* StretchSurface::atLeast(int w, int h) {
+  if (s && s->w >= w && s->h >= h) return s;
+  const int nw = std::max(w, s ? s->w : 0), nh = std::max(h, s ? s->h : 0);
+  if (s) SDL_FreeSurface(s);
+  s = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_ARGB8888);
+  return s;
+}
+
+bool DrawContext::stretchedCopy(SDL_Texture* t, const SDL_Rect& dst) {
+  // SDL stretches a blended picture into a surface it makes for each draw, then blends that
+  // onto the screen: the same two steps, into a surface kept, and the blend in wide steps.
+  // Over the screen's edge SDL stretches it whole, then blends what the clip shows; inside
+  // the screen but cut by the clip, it shifts the source by parts of a texel: that stays its own.
+  constexpr int kMaxPixels = 2048 * 2048;
+  SDL_Rect in;
+  if (!stretch || !surface || SDL_MUSTLOCK(surface) || dst.w > 4096 || dst.h > 4096 || dst.w * dst.h > kMaxPixels ||
+      !SDL_IntersectRect(&dst, &clip, &in))
+    return false;
+  const bool overEdge = dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
+  const SDL_Rect screen{0, 0, surface->w, surface->h};
+  if (overEdge ? !SDL_IntersectRect(&in, &screen, &in) : !SDL_RectEquals(&in, &dst)) return false;
+  TurnLook look;
+  int tw = 0, th = 0;
+  if (!readable(t, look, tw, th) || !look.blend || (tw == dst.w && th == dst.h)) return false;
+  SDL_Surface* mid = stretch->atLeast(dst.w, dst.h);
+  if (!mid) return false;
+  bool done = false;
+  const bool ok = withTexels(t, [&](const Uint32* texels, int pitch) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(texels), tw, th, 32, pitch * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect to{0, 0, dst.w, dst.h};
+    done = from && SDL_SoftStretchLinear(from, nullptr, mid, &to) == 0;
+    if (from) SDL_FreeSurface(from);
+    if (!done) return;
+    // The part shown, from where it lies in the stretched picture.
+    SDL_Rect part{in.x - dst.x, in.y - dst.y, in.w, in.h};
+    if (look.alphaMod != 255 || look.r != 255 || look.g != 255 || look.b != 255) {
+      for (int y = 0; y < in.h; ++y)
+        modulatedBlendRow(
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mid->pixels) + size_t(part.y + y) * mid->pitch) +
+                part.x,
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(in.y + y) * surface->pitch) + in.x,
+            in.w, look);
+      return;
+    }
+    // Without a modulation SDL takes another blitter, with other rounding: that one.
+    SDL_SetSurfaceBlendMode(mid, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(mid, 255);
+    SDL_SetSurfaceColorMod(mid, 255, 255, 255);
+    SDL_Rect at = in;
+    done = SDL_LowerBlit(mid, &part, surface, &at) == 0;
+  });
+  return ok && done;
 }
 
 bool DrawContext::darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a) {

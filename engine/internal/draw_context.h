@@ -15,6 +15,19 @@
 
 namespace eng::detail {
 
+/// A surface kept from frame to frame for pictures stretched before they are blended.
+struct StretchSurface {
+  SDL_Surface* s = nullptr;
+  StretchSurface() = default;
+  StretchSurface(const StretchSurface&) = delete;
+  StretchSurface& operator=(const StretchSurface&) = delete;
+  ~StretchSurface() {
+    if (s) SDL_FreeSurface(s);
+  }
+  /// At least w × h pixels in ARGB8888, nullptr when it cannot be made.
+  SDL_Surface* atLeast(int w, int h);
+};
+
 struct DrawContext {
   SDL_Renderer* r = nullptr;
   Assets* assets = nullptr;
@@ -28,6 +41,8 @@ struct DrawContext {
   /// The target's pixels when it is a software surface in ARGB8888 (the screen, not a texture):
   /// translucent fills are blended here directly, faster than SDL's per-pixel loop.
   SDL_Surface* surface = nullptr;
+  /// Where stretched pictures are stretched before they are blended onto surface (unset: SDL does both).
+  StretchSurface* stretch = nullptr;
   /// The frame whose occlusion marks apply here (0: none, as in pictures drawn off the screen).
   uint64_t frame = 0;
   /// Groups being drawn that may be kept as a still picture (composed by SDL in a texture).
@@ -92,6 +107,9 @@ private:
   /// A picture at its size with an alpha or colour modulation, blended onto the screen's
   /// pixels as SDL blends it; false when its pixels cannot be read (then SDL draws it).
   bool modulatedCopy(SDL_Texture* t, const SDL_Rect& dst);
+  /// A blended picture stretched to dst as SDL stretches it, then blended onto the screen's
+  /// pixels; false when that cannot be done the same way (then SDL draws it).
+  bool stretchedCopy(SDL_Texture* t, const SDL_Rect& dst);
   /// An opaque picture copied at its size onto the screen's pixels with its colours scaled
   /// by tint × a; false when its pixels cannot be read (then SDL draws it).
   bool darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a);

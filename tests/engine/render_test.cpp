@@ -875,3 +875,59 @@ TEST_F(Render, FadingAndTintedPicturesAtTheirSizeBlendAsSdlDoes) {
   ASSERT_TRUE(d.capturePng(png));
   expectLikeReference(png, "modulated_reference", 0);
 }
+
+TEST_F(Render, StretchedBlendedPicturesLookAsSdlStretchesThem) {
+  same::writePictures(res);
+  hidden::writePanel(res);
+  // Soft-edged pictures at other sizes than their own, as a dialog popping in or a symbol
+  // pulsing: grown, shrunk, squeezed, fading, tinted, both and neither; one cut by a
+  // container and one by the screen.
+  eng::testing::Pixels soft;
+  soft.width = 90;
+  soft.height = 70;
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const uint32_t a = uint32_t(std::clamp(255 - 6 * int(std::hypot(x - 44.5, y - 34.5)) + 120, 0, 255));
+      soft.argb.push_back(a << 24 | uint32_t(200 - x) << 16 | uint32_t(60 + 2 * y) << 8 | uint32_t(x * y % 256));
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/soft.png"), soft));
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+  const struct {
+    double x, y, w, h;
+    float alpha;
+    bool tint;
+  } placed[] = {{100, 100, 170, 133, 1, false},     {300, 100, 61, 47, 1, false},  {480, 110, 231, 90, 0.55f, false},
+                {700, 110, 93, 71, 0.3f, true},     {900, 120, 260, 200, 1, true}, {1150, 120, 45, 35, 0.9f, false},
+                {150, 400, 300, 233, 0.77f, false}, {520, 420, 119, 91, 1, false}, {1355, 760, 150, 120, 1, false},
+                {15, 20, 140, 110, 0.7f, true}};
+  for (const auto& p : placed) {
+    auto i = d.newImageRect(nullptr, "images/soft.png", p.w, p.h);
+    i->x = p.x;
+    i->y = p.y;
+    i->alpha = p.alpha;
+    if (p.tint) i->setFillColor(1, 0.6f, 0.3f);
+  }
+  auto panel = d.newImageRect(nullptr, "images/panel.png", 500, 290);
+  panel->x = 900;
+  panel->y = 520;
+  panel->alpha = 0.85;
+  auto box = d.newContainer(nullptr, 220, 160);
+  box->x = 300;
+  box->y = 660;
+  auto cut = d.newImageRect(box, "images/soft.png", 300, 233);
+  cut->alpha = 0.6;
+  // Over the screen's edge and cut by a container too.
+  auto edgeBox = d.newContainer(nullptr, 200, 300);
+  edgeBox->x = 1300;
+  edgeBox->y = 300;
+  auto overEdge = d.newImageRect(edgeBox, "images/soft.png", 260, 190);
+  overEdge->x = 40;
+  overEdge->setFillColor(0.5f, 1, 0.8f);
+  const std::string png = t.docs.file("stretched.png");
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "stretched_reference", 0);
+}
