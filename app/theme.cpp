@@ -1,5 +1,8 @@
 #include "app/theme.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "app/display_config.h"
 #include "app/fonts.h"
 
@@ -38,6 +41,23 @@ const nlohmann::json& Theme::at(std::string_view path) const {
   const nlohmann::json* value = find(path);
   if (!value) throw ThemeKeyError(std::string(path));
   return *value;
+}
+
+std::vector<std::string> Theme::pictures(std::string_view path) const {
+  std::vector<std::string> found;
+  const auto isPicture = [](const std::string& s) {
+    return s.size() > 4 && (s.compare(s.size() - 4, 4, ".png") == 0 || s.compare(s.size() - 4, 4, ".jpg") == 0);
+  };
+  const std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& v) {
+    if (v.is_string()) {
+      const auto& s = v.get_ref<const std::string&>();
+      if (isPicture(s) && std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
+    } else if (v.is_structured()) {
+      for (const auto& child : v) visit(child);
+    }
+  };
+  if (const nlohmann::json* root = find(path)) visit(*root);
+  return found;
 }
 
 double Theme::number(std::string_view path) const {

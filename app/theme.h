@@ -88,6 +88,9 @@ public:
   /// The text entry at path. `prefix` picks the key pair: "" reads `font`/`fontSize`,
   /// "text" reads `textFont`/`textSize`, "label" reads `labelFont`/`labelSize`.
   ThemeText text(std::string_view path, std::string_view prefix = "") const;
+  /// Every picture file named below path (strings ending in .png or .jpg), each once, in
+  /// order; none when the path is absent.
+  std::vector<std::string> pictures(std::string_view path) const;
 };
 
 /// Builds the whole record from its parts, in a fixed order.

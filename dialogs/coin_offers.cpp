@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kFirst = "ui.dialogs.first";
 constexpr const char* kKeep = "ui.dialogs.keepPlaying";
+constexpr const char* kCoinIcon = "images/icons/coin.png";
 constexpr const char* kForOnly = "FOR ONLY ";
 
 std::shared_ptr<eng::Text> fitted(const DialogServices& d, const eng::GroupRef& parent, const std::string& path,
@@ -48,10 +49,19 @@ std::pair<eng::GroupRef, std::shared_ptr<eng::Image>> offerPanel(const DialogSer
 }  // namespace
 
 void CoinOffers::install() {
-  s_.queue.install(DialogType::firstPurchase,
-                   [this](const HostRef& host, const DialogEntry& entry) { firstPurchase(host, entry); });
-  s_.queue.install(DialogType::keepPlaying,
-                   [this](const HostRef& host, const DialogEntry& entry) { keepPlaying(host, entry); });
+  const auto pictures = [this](const char* keys) {
+    return [this, keys] {
+      std::vector<std::string> list = s_.dialog.theme.pictures(keys);
+      list.push_back(kCoinIcon);  // beside each offer's coins
+      return list;
+    };
+  };
+  s_.queue.install(
+      DialogType::firstPurchase, [this](const HostRef& host, const DialogEntry& entry) { firstPurchase(host, entry); },
+      pictures(kFirst));
+  s_.queue.install(
+      DialogType::keepPlaying, [this](const HostRef& host, const DialogEntry& entry) { keepPlaying(host, entry); },
+      pictures(kKeep));
 }
 
 bool CoinOffers::offerDue() const {
@@ -220,7 +230,7 @@ void CoinOffers::keepPlaying(const HostRef& host, const DialogEntry&) {
     auto coins = fitted(d, group, t + ".coins", Helpers::addThous(offer.total));
     coins->name = name + ".coins";
     // The icon and the figure 10 px to its right, centred together on the theme's position.
-    auto coinIcon = display.newImage(group, "images/icons/coin.png");
+    auto coinIcon = display.newImage(group, kCoinIcon);
     coinIcon->xScale = coinIcon->yScale = kCoinScale;
     const double iconWidth = coinIcon->width() * kCoinScale, textWidth = coins->width() * coins->xScale;
     const double left = coins->x - (iconWidth + kCoinGap + textWidth) / 2;

@@ -87,8 +87,16 @@ std::string DailyWheel::friendsNote(int64_t friends) {
 }
 
 void DailyWheel::install() {
-  queue_.install(DialogType::dailySpin, [this](const HostRef& h, const DialogEntry& e) { dailySpin(h, e); });
-  queue_.install(DialogType::dailySpinOutro, [this](const HostRef& h, const DialogEntry& e) { dailySpinOutro(h, e); });
+  queue_.install(
+      DialogType::dailySpin, [this](const HostRef& h, const DialogEntry& e) { dailySpin(h, e); },
+      [this] {
+        std::vector<std::string> list = services_.theme.pictures(kKeys);
+        list.insert(list.end(), {kWheelBg, kSection, kCap, kCoin});
+        return list;
+      });
+  queue_.install(
+      DialogType::dailySpinOutro, [this](const HostRef& h, const DialogEntry& e) { dailySpinOutro(h, e); },
+      [this] { return services_.theme.pictures(std::string(kKeys) + ".outro"); });
 }
 
 void DailyWheel::dailySpin(const HostRef& host, const DialogEntry&) {

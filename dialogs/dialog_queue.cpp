@@ -48,8 +48,9 @@ DialogQueue::DialogQueue(eng::Engine& engine, Registries& registries, const Scre
                          bool strict)
     : engine_(engine), registries_(registries), screen_(screen), analytics_(analytics), strict_(strict) {}
 
-void DialogQueue::install(DialogType type, DialogTemplate fill) {
+void DialogQueue::install(DialogType type, DialogTemplate fill, DialogPictures pictures) {
   templates_[static_cast<size_t>(type)] = std::move(fill);
+  pictures_[static_cast<size_t>(type)] = std::move(pictures);
 }
 
 bool DialogQueue::hasTemplate(DialogType type) const {
@@ -57,7 +58,13 @@ bool DialogQueue::hasTemplate(DialogType type) const {
 }
 
 bool DialogQueue::accept(const DialogEntry& entry) {
-  if (hasTemplate(entry.type())) return true;
+  if (hasTemplate(entry.type())) {
+    const DialogPictures& pictures = pictures_[static_cast<size_t>(entry.type())];
+    std::vector<std::string> list = pictures ? pictures() : std::vector<std::string>{};
+    list.push_back(DialogHost::kBlackout);
+    engine_.display().preload(list);
+    return true;
+  }
   const std::string why = std::string("dialog type \"") + entry.typeName() + "\" has no template: not queued";
   if (strict_) throw std::logic_error(why);
   if (!std::exchange(refusalLogged_[static_cast<size_t>(entry.type())], true))

@@ -93,6 +93,8 @@ struct DialogOpened {
 
 /// Fills a host for an entry (`dialogTemplates.levelUp`, ...).
 using DialogTemplate = std::function<void(const HostRef& host, const DialogEntry& entry)>;
+/// The pictures a template shows, asked when an entry is queued (the theme is built by then).
+using DialogPictures = std::function<std::vector<std::string>()>;
 
 /// The queue `dialogs` with `createDialog`, `processDialogs`, `dialogTemplates` and `dialog`.
 class DialogQueue {
@@ -127,8 +129,10 @@ public:
   /// from the queue is still on screen (so a stray call never opens a second host for the
   /// head entry).
   void processDialogs();
-  /// Installs the template of a type (its module does, when it is built).
-  void install(DialogType type, DialogTemplate fill);
+  /// Installs the template of a type (its module does, when it is built), with the pictures
+  /// it shows: they are decoded in the background from the moment an entry of the type is
+  /// queued, so that the frame it opens on only makes their textures.
+  void install(DialogType type, DialogTemplate fill, DialogPictures pictures = {});
   /// True once the type's template is installed: only then may its entries be queued.
   bool hasTemplate(DialogType type) const;
   /// The host last opened by processDialogs or by a screen opening a dialog directly.
@@ -155,6 +159,7 @@ private:
   bool accept(const DialogEntry& entry);
 
   std::array<DialogTemplate, kDialogTypeCount> templates_;
+  std::array<DialogPictures, kDialogTypeCount> pictures_;
   bool strict_;
   std::array<bool, kDialogTypeCount> refusalLogged_{};
   std::deque<DialogEntry> entries_;

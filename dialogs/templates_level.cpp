@@ -27,6 +27,8 @@ constexpr double kItemFit = 140;  ///< every item's texts fit this width
 constexpr double kItemIconY = -70;
 constexpr const char* kLevelUp = "ui.dialogs.levelUp";
 constexpr const char* kItem = "ui.dialogs.levelUp.reward.item";
+constexpr const char* kCoinIcon = "images/icons/coin.png";
+constexpr const char* kMaxBetIcon = "images/icons/max-bet.png";
 
 struct RewardItem {
   std::string title;
@@ -87,10 +89,9 @@ void DialogTemplates::levelUp(const HostRef& host, const DialogEntry& entry) {
   // A bet that opens at exactly this level is a reward too, while a machine is open.
   std::vector<RewardItem> items;
   if (services.machineOpen && services.machineOpen()) {
-    if (auto maxBet = rules::getMaxBet(static_cast<int>(level)))
-      items.push_back({"MAX BET", "images/icons/max-bet.png", *maxBet});
+    if (auto maxBet = rules::getMaxBet(static_cast<int>(level))) items.push_back({"MAX BET", kMaxBetIcon, *maxBet});
   }
-  items.push_back({"COINS", "images/icons/coin.png", reward});
+  items.push_back({"COINS", kCoinIcon, reward});
   auto row = display.newGroup(panel);
   row->name = "levelUp.items";
   row->x = theme.number(std::string(kItem) + ".x");
@@ -158,12 +159,21 @@ void DialogTemplates::install() {
   auto bind = [this](Fill fill) {
     return [this, fill](const HostRef& host, const DialogEntry& entry) { (this->*fill)(host, entry); };
   };
-  queue_.install(DialogType::levelUp, bind(&DialogTemplates::levelUp));
-  queue_.install(DialogType::newGame, bind(&DialogTemplates::newGame));
-  queue_.install(DialogType::purchaseSuccessful, bind(&DialogTemplates::purchaseSuccessful));
-  queue_.install(DialogType::facebookLogin, bind(&DialogTemplates::fbLogin));
-  queue_.install(DialogType::rate, bind(&DialogTemplates::rate));
-  queue_.install(DialogType::minimumBet, bind(&DialogTemplates::minimumBet));
+  const Theme& theme = services_.theme;
+  auto pictures = [&theme](std::string keys, std::vector<std::string> more = {}) {
+    return [&theme, keys, more] {
+      std::vector<std::string> list = theme.pictures(keys);
+      list.insert(list.end(), more.begin(), more.end());
+      return list;
+    };
+  };
+  queue_.install(DialogType::levelUp, bind(&DialogTemplates::levelUp), pictures(kLevelUp, {kCoinIcon, kMaxBetIcon}));
+  queue_.install(DialogType::newGame, bind(&DialogTemplates::newGame), pictures("ui.dialogs.newGame"));
+  queue_.install(DialogType::purchaseSuccessful, bind(&DialogTemplates::purchaseSuccessful),
+                 pictures("ui.dialogs.purchase"));
+  queue_.install(DialogType::facebookLogin, bind(&DialogTemplates::fbLogin), pictures("ui.dialogs.fbLogin"));
+  queue_.install(DialogType::rate, bind(&DialogTemplates::rate), pictures("ui.dialogs.rate"));
+  queue_.install(DialogType::minimumBet, bind(&DialogTemplates::minimumBet), pictures("ui.dialogs.minimumBet"));
 }
 
 }  // namespace plumora

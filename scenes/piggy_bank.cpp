@@ -46,10 +46,12 @@ std::shared_ptr<eng::Text> fittedText(const DialogServices& services, const eng:
 }  // namespace
 
 void PiggyBank::install() {
-  queue_.install(DialogType::piggyIntro,
-                 [this](const HostRef& host, const DialogEntry& entry) { showPiggyIntro(host, entry); });
-  queue_.install(DialogType::showPiggy,
-                 [this](const HostRef& host, const DialogEntry& entry) { showPiggy(host, entry); });
+  queue_.install(
+      DialogType::piggyIntro, [this](const HostRef& host, const DialogEntry& entry) { showPiggyIntro(host, entry); },
+      [this] { return services_.theme.pictures(kIntro); });
+  queue_.install(
+      DialogType::showPiggy, [this](const HostRef& host, const DialogEntry& entry) { showPiggy(host, entry); },
+      [this] { return services_.theme.pictures(kView); });
 }
 
 bool PiggyBank::introDue() const {

@@ -332,8 +332,17 @@ bool DrawContext::turned(SDL_Texture* t, const Affine& m, const Bounds& l) {
   map.vx = ky * i.b;
   map.vy = ky * i.d;
   map.v0 = ky * (0.5 * (i.b + i.d) + i.ty - l.yMin) - 0.5;
+  // Only the rows and columns the picture covers: its box, with the half texel its filtered
+  // edge reaches beyond it (up to √½ of a texel across the screen's axes when turned).
+  const Bounds box = pixelBox(m, l);
+  const int margin =
+      int(std::ceil(0.75 * std::max(std::hypot(m.a, m.b) * lw / tw, std::hypot(m.c, m.d) * lh / th))) + 1;
+  const int x0 = int(std::floor(box.xMin)) - margin, y0 = int(std::floor(box.yMin)) - margin;
+  const SDL_Rect reach{x0, y0, int(std::ceil(box.xMax)) + margin - x0, int(std::ceil(box.yMax)) + margin - y0};
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&clip, &reach, &area)) return true;
   return withTexels(
-      t, [&](const Uint32* texels, int pitch) { turnOnto(surface, clip, texels, pitch, tw, th, map, look); });
+      t, [&](const Uint32* texels, int pitch) { turnOnto(surface, area, texels, pitch, tw, th, map, look); });
 }
 
 bool DrawContext::modulatedCopy(SDL_Texture* t, const SDL_Rect& dst) {

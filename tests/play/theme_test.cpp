@@ -141,6 +141,13 @@ TEST(GlobalTheme, ReadsNameTheMissingKeyAndPartsMergeWithoutReplacing) {
     EXPECT_NE(std::string(e.what()).find("ui.dialogs.freeSpins.y"), std::string::npos);
   }
   EXPECT_THROW(theme.text("ui.dialogs.bigWin"), ThemeKeyError);
+  // The pictures named below a path (what a dialog decodes ahead): each once, no other files.
+  mergeThemeKeys(
+      theme.record["ui"],
+      {{"dialogs", {{"rate", {{"ok", {{"img", "ok.jpg"}}}, {"again", {{"img", "r.png"}}}, {"font", "x.ttf"}}}}}});
+  EXPECT_EQ(theme.pictures("ui.dialogs"), (std::vector<std::string>{"a.png", "r.png", "ok.jpg"}));
+  EXPECT_EQ(theme.pictures("ui.dialogs.rate.ok"), std::vector<std::string>{"ok.jpg"});
+  EXPECT_TRUE(theme.pictures("ui.dialogs.missing").empty());
 }
 
 }  // namespace
