@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/internal/draw_context.h"
@@ -189,18 +190,52 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
   }
   const auto t0 = std::chrono::steady_clock::now();
   bool rebuilt = false;
+  // On the software screen the picture is drawn where it shows, over the black the screen
+  // was cleared to, then copied into the texture: the same drawing as when it is not kept.
+  const bool onScreen = ctx.surface != nullptr;
+  bool drawnOnScreen = false;
   if (!sc.valid || sc.count != alike || sc.state != key) {
     rebuilt = true;
-    // Alike two frames running: drawn into the texture, over black as on the screen.
-    if (sc.generation != ctx.assets->generation() || sc.w != ctx.viewW || sc.h != ctx.viewH) {
+    const int access = onScreen ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
+    if (sc.generation != ctx.assets->generation() || sc.w != ctx.viewW || sc.h != ctx.viewH || sc.access != access) {
       ctx.assets->release(sc.tex, sc.generation);
-      sc.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ctx.viewW, ctx.viewH);
+      sc.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, access, ctx.viewW, ctx.viewH);
       sc.generation = ctx.assets->generation();
       sc.w = ctx.viewW;
       sc.h = ctx.viewH;
+      sc.access = access;
     }
     sc.valid = false;
     if (!sc.tex) return false;
+  }
+  if (rebuilt && onScreen) {
+    // No occlusion marks: what the rest of this frame hides may show in a later one.
+    const uint64_t frame = ctx.frame;
+    DrawProfile* profile = ctx.profile;
+    ctx.frame = 0;
+    ctx.profile = nullptr;
+    for (const auto& l : levels)
+      for (size_t i = 0; i < l.still; ++i) l.g->children_[i]->draw(ctx, l.m, l.alpha);
+    ctx.frame = frame;
+    ctx.profile = profile;
+    SDL_RenderFlush(r);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sc.tex, &ctx.clip, &pixels, &pitch) == 0) {
+      for (int y = 0; y < ctx.clip.h; ++y)
+        std::memcpy(static_cast<Uint8*>(pixels) + size_t(y) * pitch,
+                    static_cast<const Uint8*>(ctx.surface->pixels) + size_t(ctx.clip.y + y) * ctx.surface->pitch +
+                        size_t(ctx.clip.x) * 4,
+                    size_t(ctx.clip.w) * 4);
+      SDL_UnlockTexture(sc.tex);
+      sc.valid = true;
+    }
+    sc.count = alike;
+    sc.state = key;
+    sc.blankAfter = ctx.blank;
+    drawnOnScreen = true;
+  } else if (rebuilt) {
+    // Drawn into the texture, over black as on the screen.
     SDL_Texture* old = SDL_GetRenderTarget(r);
     if (SDL_SetRenderTarget(r, sc.tex) != 0) return false;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -227,12 +262,14 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     sc.state = key;
     sc.blankAfter = sub.blank;
   }
-  SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_NONE);
-  SDL_SetTextureAlphaMod(sc.tex, 255);
-  SDL_SetTextureColorMod(sc.tex, 255, 255, 255);
-  SDL_RenderCopy(r, sc.tex, &ctx.clip, &ctx.clip);
+  if (!drawnOnScreen) {
+    SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(sc.tex, 255);
+    SDL_SetTextureColorMod(sc.tex, 255, 255, 255);
+    SDL_RenderCopy(r, sc.tex, &ctx.clip, &ctx.clip);
+    ++ctx.drawn;
+  }
   ctx.blank = sc.blankAfter;
-  ++ctx.drawn;
   if (ctx.profile)
     ctx.note(rebuilt ? "still picture drawn and copied" : "still picture copied",
              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -246,16 +283,8 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
 }
 
 void Group::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
-  // Only over the cleared black and opaque as a whole: then a copy of the texture is the same
-  // picture. Over the black, fading or not, it is drawn as it will be kept (keptDepth); over
-  // other drawing (a dialog's scene over the lobby) it is never kept.
-  if (!cacheWhenStill || !ctx.blank) {
-    drawChildren(ctx, m, alpha);
-    return;
-  }
-  ++ctx.keptDepth;
-  if (!(alpha >= 0.999f && drawCached(ctx, m, alpha))) drawChildren(ctx, m, alpha);
-  --ctx.keptDepth;
+  // Only over the cleared black and opaque as a whole: then a copy of the texture is the same picture.
+  if (!(cacheWhenStill && ctx.blank && alpha >= 0.999f && drawCached(ctx, m, alpha))) drawChildren(ctx, m, alpha);
 }
 
 void Container::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {

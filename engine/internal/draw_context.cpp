@@ -312,13 +312,11 @@ bool DrawContext::withTexels(SDL_Texture* t, const Draw& draw) {
 }
 
 bool DrawContext::turned(SDL_Texture* t, const Affine& m, const Bounds& l) {
-  // In a group that may be kept as a picture, SDL turns it, as it will in the kept picture;
-  // unfiltered, SDL's own sampling positions are kept (a hard edge would land a pixel apart).
+  // Unfiltered, SDL's own sampling positions are kept (a hard edge would land a pixel apart).
   TurnLook look;
   int tw = 0, th = 0;
   const double lw = l.xMax - l.xMin, lh = l.yMax - l.yMin;
-  if (keptDepth > 0 || !smooth || lw <= 0 || lh <= 0 || std::abs(m.a * m.d - m.b * m.c) < 1e-12 ||
-      !readable(t, look, tw, th))
+  if (!smooth || lw <= 0 || lh <= 0 || std::abs(m.a * m.d - m.b * m.c) < 1e-12 || !readable(t, look, tw, th))
     return false;
   // Blended even when solid: the soft edge of the turned rectangle lies over what is below.
   look.blend = true;
@@ -373,47 +371,64 @@ SDL_Surface* StretchSurface::atLeast(int w, int h) {
 
 bool DrawContext::stretchedCopy(SDL_Texture* t, const SDL_Rect& dst) {
   // SDL stretches a blended picture into a surface it makes for each draw, then blends that
-  // onto the screen: the same two steps, into a surface kept, and the blend in wide steps.
-  // Over the screen's edge SDL stretches it whole, then blends what the clip shows; inside
-  // the screen but cut by the clip, it shifts the source by parts of a texel: that stays its own.
+  // onto the screen: the same steps, into a surface kept, and the blend in wide steps.
   constexpr int kMaxPixels = 2048 * 2048;
-  SDL_Rect in;
-  if (!stretch || !surface || SDL_MUSTLOCK(surface) || dst.w > 4096 || dst.h > 4096 || dst.w * dst.h > kMaxPixels ||
-      !SDL_IntersectRect(&dst, &clip, &in))
+  if (!stretch || !surface || SDL_MUSTLOCK(surface) || dst.w > 4096 || dst.h > 4096 || dst.w * dst.h > kMaxPixels)
     return false;
-  const bool overEdge = dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
-  const SDL_Rect screen{0, 0, surface->w, surface->h};
-  if (overEdge ? !SDL_IntersectRect(&in, &screen, &in) : !SDL_RectEquals(&in, &dst)) return false;
   TurnLook look;
   int tw = 0, th = 0;
   if (!readable(t, look, tw, th) || !look.blend || (tw == dst.w && th == dst.h)) return false;
-  SDL_Surface* mid = stretch->atLeast(dst.w, dst.h);
+  const SDL_Rect screen{0, 0, surface->w, surface->h};
+  SDL_Rect shown;  // the clip as SDL keeps it on the screen
+  if (!SDL_IntersectRect(&clip, &screen, &shown)) return false;
+  SDL_Rect from{0, 0, tw, th};        // texels stretched
+  SDL_Rect size{0, 0, dst.w, dst.h};  // to this size
+  SDL_Rect part, at;                  // the part of that blended, and where on the screen
+  if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h) {
+    // Over the screen's edge: stretched whole, then what the clip shows of it.
+    if (!SDL_IntersectRect(&dst, &shown, &at)) return false;
+    part = {at.x - dst.x, at.y - dst.y, at.w, at.h};
+  } else {
+    // Cut by the clip, SDL stretches the texels left, rounded, to what is left on the screen.
+    const double kw = double(dst.w) / tw, kh = double(dst.h) / th;
+    double dx0 = dst.x - shown.x, dx1 = dx0 + dst.w, dy0 = dst.y - shown.y, dy1 = dy0 + dst.h;
+    double sx0 = 0, sx1 = tw, sy0 = 0, sy1 = th;
+    if (dx0 < 0) sx0 -= dx0 / kw, dx0 = 0;
+    if (dx1 > shown.w) sx1 -= (dx1 - shown.w) / kw, dx1 = shown.w;
+    if (dy0 < 0) sy0 -= dy0 / kh, dy0 = 0;
+    if (dy1 > shown.h) sy1 -= (dy1 - shown.h) / kh, dy1 = shown.h;
+    const auto whole = [](double v) { return int(std::round(v)); };
+    from = {whole(sx0), whole(sy0), whole(sx1 - sx0), whole(sy1 - sy0)};
+    at = {whole(dx0 + shown.x), whole(dy0 + shown.y), whole(dx1 - dx0), whole(dy1 - dy0)};
+    const SDL_Rect texels{0, 0, tw, th};
+    if (!SDL_IntersectRect(&texels, &from, &from) || !SDL_IntersectRect(&shown, &at, &at)) return false;
+    size = {0, 0, at.w, at.h};
+    part = size;
+  }
+  SDL_Surface* mid = stretch->atLeast(size.w, size.h);
   if (!mid) return false;
   bool done = false;
   const bool ok = withTexels(t, [&](const Uint32* texels, int pitch) {
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(texels), tw, th, 32, pitch * 4,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-    SDL_Rect to{0, 0, dst.w, dst.h};
-    done = from && SDL_SoftStretchLinear(from, nullptr, mid, &to) == 0;
-    if (from) SDL_FreeSurface(from);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(texels), tw, th, 32, pitch * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    done = source && SDL_SoftStretchLinear(source, &from, mid, &size) == 0;
+    if (source) SDL_FreeSurface(source);
     if (!done) return;
-    // The part shown, from where it lies in the stretched picture.
-    SDL_Rect part{in.x - dst.x, in.y - dst.y, in.w, in.h};
     if (look.alphaMod != 255 || look.r != 255 || look.g != 255 || look.b != 255) {
-      for (int y = 0; y < in.h; ++y)
+      for (int y = 0; y < at.h; ++y)
         modulatedBlendRow(
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mid->pixels) + size_t(part.y + y) * mid->pitch) +
                 part.x,
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(in.y + y) * surface->pitch) + in.x,
-            in.w, look);
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(at.y + y) * surface->pitch) + at.x,
+            at.w, look);
       return;
     }
     // Without a modulation SDL takes another blitter, with other rounding: that one.
     SDL_SetSurfaceBlendMode(mid, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(mid, 255);
     SDL_SetSurfaceColorMod(mid, 255, 255, 255);
-    SDL_Rect at = in;
-    done = SDL_LowerBlit(mid, &part, surface, &at) == 0;
+    SDL_Rect onto = at;
+    done = SDL_LowerBlit(mid, &part, surface, &onto) == 0;
   });
   return ok && done;
 }

@@ -45,8 +45,6 @@ struct DrawContext {
   StretchSurface* stretch = nullptr;
   /// The frame whose occlusion marks apply here (0: none, as in pictures drawn off the screen).
   uint64_t frame = 0;
-  /// Groups being drawn that may be kept as a still picture (composed by SDL in a texture).
-  int keptDepth = 0;
   /// Benchmarks: draw times per kind of object, when set.
   DrawProfile* profile = nullptr;
 
@@ -136,6 +134,7 @@ struct StillCache {
   SDL_Texture* tex = nullptr;
   uint64_t generation = 0;
   int w = 0, h = 0;
+  int access = 0;                ///< streaming: copied from the software screen; target: drawn into
   std::vector<uint64_t> states;  ///< last frame: running drawState after each child
   size_t count = 0;              ///< children in the picture
   uint64_t state = 0;            ///< their running drawState

@@ -684,8 +684,7 @@ Scene build(eng::Display& d, const eng::GroupRef& root) {
 TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
   same::writePictures(res);
   hidden::writePanel(res);
-  // A picture turned on the stage is sampled straight onto the screen; in a scene that may be
-  // kept, SDL turns it, as in the kept picture: each has its reference, drawn with nothing hidden.
+  // Kept as a still scene or drawn each frame, the same picture as drawn with nothing hidden.
   for (const bool inScene : {false, true}) {
     SCOPED_TRACE(inScene ? "in a still scene" : "on the stage");
     TestEngine t(res.path());
@@ -696,7 +695,7 @@ TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
     const std::string png = t.docs.file("hidden.png");
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(d.capturePng(png));
-      expectLikeReference(png, inScene ? "hidden_still_reference" : "hidden_reference", 0);
+      expectLikeReference(png, "hidden_reference", 0);
       // Nothing here is off the screen or clear: what is skipped was hidden (the group under
       // the panel and the circle under the plate).
       if (!inScene) EXPECT_GE(d.lastSkipped(), 2);
@@ -706,7 +705,7 @@ TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
     s.plate->y += 150;
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(d.capturePng(png));
-      expectLikeReference(png, inScene ? "hidden_moved_still_reference" : "hidden_moved_reference", 0);
+      expectLikeReference(png, "hidden_moved_reference", 0);
     }
   }
 }
@@ -927,6 +926,15 @@ TEST_F(Render, StretchedBlendedPicturesLookAsSdlStretchesThem) {
   auto overEdge = d.newImageRect(edgeBox, "images/soft.png", 260, 190);
   overEdge->x = 40;
   overEdge->setFillColor(0.5f, 1, 0.8f);
+  // As a pulsing symbol in its reel cell: grown past the cell, which cuts it on every side.
+  for (int k = 0; k < 3; ++k) {
+    auto cell = d.newContainer(nullptr, 180, 180);
+    cell->x = 640.5 + k * 200;
+    cell->y = 660;
+    auto symbol = d.newImageRect(cell, "images/soft.png", 211 + 17 * k, 207 + 9 * k);
+    symbol->x = k - 1;
+    symbol->y = 0.5 * k;
+  }
   const std::string png = t.docs.file("stretched.png");
   ASSERT_TRUE(d.capturePng(png));
   expectLikeReference(png, "stretched_reference", 0);
