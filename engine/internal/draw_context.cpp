@@ -92,6 +92,55 @@ void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& lo
 #endif
   for (; i < n; ++i) compose(to[i], from[i], look);
 }
+/// A row of ARGB8888 pixels blended over another as SDL blends a picture with neither
+/// modulation (its MMX blitter): clear pixels leave what is there, solid ones replace it, the
+/// rest add source·a/256 and destination·(255 − a)/256 per channel, the source's alpha
+/// counted as 255.
+void plainBlendRow(const Uint32* from, Uint32* to, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), full = _mm_set1_epi32(255);
+  const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0),
+                alphaOne = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  auto two = [&](__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i k = _mm_or_si128(_mm_and_si128(a, colours), alphaOne);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, k), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a)), 8));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    __m128i out = _mm_packus_epi16(two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                   two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero), solid = _mm_cmpeq_epi32(alpha, full);
+    out = _mm_or_si128(_mm_andnot_si128(clear, out), _mm_and_si128(clear, d));
+    out = _mm_or_si128(_mm_andnot_si128(solid, out), _mm_and_si128(solid, s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 s = from[i], d = to[i];
+    const unsigned a = s >> 24;
+    if (a == 0) continue;
+    if (a == 255) {
+      to[i] = s;
+      continue;
+    }
+    Uint32 out = (((a * 255) >> 8) + (((d >> 24) * (255 - a)) >> 8)) << 24;
+    for (int c = 0; c < 24; c += 8) out |= ((((s >> c) & 0xFF) * a >> 8) + (((d >> c) & 0xFF) * (255 - a) >> 8)) << c;
+    to[i] = out;
+  }
+}
+
+/// One row of a picture blended as SDL blends it, with its modulation or without.
+void blendPictureRow(const Uint32* from, Uint32* to, int n, const TurnLook& look) {
+  if (look.alphaMod == 255 && look.r == 255 && look.g == 255 && look.b == 255)
+    plainBlendRow(from, to, n);
+  else
+    modulatedBlendRow(from, to, n, look);
+}
 }  // namespace
 
 SDL_BlendMode sdlBlend(BlendMode mode, bool opaqueAndSolid) {
@@ -243,7 +292,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     if (overBlack && ownSize && darkenedCopy(t, dst, tint, a)) {
       return;
     } else if (ownSize && !overBlack && !opaqueCopy && mode == BlendMode::normal &&
-               !(shape->hole.w > 0 && shape->hole.h > 0) && modulatedCopy(t, dst)) {
+               !(shape->hole.w > 0 && shape->hole.h > 0) && blendedCopy(t, dst)) {
       return;
     } else if (flip) {
       SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
@@ -343,18 +392,15 @@ bool DrawContext::turned(SDL_Texture* t, const Affine& m, const Bounds& l) {
       t, [&](const Uint32* texels, int pitch) { turnOnto(surface, area, texels, pitch, tw, th, map, look); });
 }
 
-bool DrawContext::modulatedCopy(SDL_Texture* t, const SDL_Rect& dst) {
+bool DrawContext::blendedCopy(SDL_Texture* t, const SDL_Rect& dst) {
   SDL_Rect d;
   if (!surface || SDL_MUSTLOCK(surface) || !SDL_IntersectRect(&dst, &clip, &d)) return false;
   TurnLook look;
   int tw = 0, th = 0;
-  // Without a modulation SDL takes another blitter, with other rounding: that stays SDL's.
-  if (!readable(t, look, tw, th) || !look.blend ||
-      (look.alphaMod == 255 && look.r == 255 && look.g == 255 && look.b == 255))
-    return false;
+  if (!readable(t, look, tw, th) || !look.blend) return false;
   return withTexels(t, [&](const Uint32* texels, int pitch) {
     for (int y = d.y; y < d.y + d.h; ++y)
-      modulatedBlendRow(
+      blendPictureRow(
           texels + size_t(y - dst.y) * size_t(pitch) + (d.x - dst.x),
           reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch) + d.x, d.w,
           look);
@@ -414,21 +460,12 @@ bool DrawContext::stretchedCopy(SDL_Texture* t, const SDL_Rect& dst) {
     done = source && SDL_SoftStretchLinear(source, &from, mid, &size) == 0;
     if (source) SDL_FreeSurface(source);
     if (!done) return;
-    if (look.alphaMod != 255 || look.r != 255 || look.g != 255 || look.b != 255) {
-      for (int y = 0; y < at.h; ++y)
-        modulatedBlendRow(
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mid->pixels) + size_t(part.y + y) * mid->pitch) +
-                part.x,
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(at.y + y) * surface->pitch) + at.x,
-            at.w, look);
-      return;
-    }
-    // Without a modulation SDL takes another blitter, with other rounding: that one.
-    SDL_SetSurfaceBlendMode(mid, SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceAlphaMod(mid, 255);
-    SDL_SetSurfaceColorMod(mid, 255, 255, 255);
-    SDL_Rect onto = at;
-    done = SDL_LowerBlit(mid, &part, surface, &onto) == 0;
+    for (int y = 0; y < at.h; ++y)
+      blendPictureRow(
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mid->pixels) + size_t(part.y + y) * mid->pitch) +
+              part.x,
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(at.y + y) * surface->pitch) + at.x,
+          at.w, look);
   });
   return ok && done;
 }

@@ -102,9 +102,10 @@ private:
   bool readable(SDL_Texture* t, TurnLook& look, int& tw, int& th) const;
   template <class Draw>
   bool withTexels(SDL_Texture* t, const Draw& draw);
-  /// A picture at its size with an alpha or colour modulation, blended onto the screen's
-  /// pixels as SDL blends it; false when its pixels cannot be read (then SDL draws it).
-  bool modulatedCopy(SDL_Texture* t, const SDL_Rect& dst);
+  /// A translucent picture at its size, with an alpha or colour modulation or without,
+  /// blended onto the screen's pixels as SDL blends it; false when its pixels cannot be read
+  /// (then SDL draws it).
+  bool blendedCopy(SDL_Texture* t, const SDL_Rect& dst);
   /// A blended picture stretched to dst as SDL stretches it, then blended onto the screen's
   /// pixels; false when that cannot be done the same way (then SDL draws it).
   bool stretchedCopy(SDL_Texture* t, const SDL_Rect& dst);

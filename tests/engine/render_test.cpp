@@ -827,7 +827,7 @@ TEST_F(Render, TurnedPicturesOnTheScreenLookAsSdlTurnsThem) {
   }
 }
 
-TEST_F(Render, FadingAndTintedPicturesAtTheirSizeBlendAsSdlDoes) {
+TEST_F(Render, TranslucentPicturesAtTheirSizeBlendAsSdlDoes) {
   same::writePictures(res);
   hidden::writePanel(res);
   // Soft-edged and opaque pictures at their own size: fading (as scenes and dialogs do),
@@ -870,6 +870,12 @@ TEST_F(Render, FadingAndTintedPicturesAtTheirSizeBlendAsSdlDoes) {
   edge->x = 1350;
   edge->y = 750;
   edge->alpha = 0.8;
+  // And neither faded nor tinted, at an odd place and cut by the screen's edge.
+  for (int i = 0; i < 3; ++i) {
+    auto plain = d.newImage(nullptr, "images/soft.png");
+    plain->x = 121.5 + i * 531;
+    plain->y = 400 + i * 173.5;
+  }
   const std::string png = t.docs.file("modulated.png");
   ASSERT_TRUE(d.capturePng(png));
   expectLikeReference(png, "modulated_reference", 0);
