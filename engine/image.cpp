@@ -37,8 +37,9 @@ void Image::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha)
 }
 
 bool Image::opaqueCover(const detail::DrawContext& ctx, const Affine& m, float alpha, Bounds& out) const {
-  // As drawUnmasked and DrawContext::texture copy it without blending.
-  if (!pic_ || pic_->file.empty() || !pic_->opaque || !pic_->tex || !ctx.assets ||
+  // As drawUnmasked and DrawContext::texture copy it without blending, or, over its solid
+  // middle, blend it at full alpha, which replaces what is there.
+  if (!pic_ || pic_->file.empty() || !(pic_->opaque || pic_->shape.core.w > 0) || !pic_->tex || !ctx.assets ||
       pic_->generation != ctx.assets->generation() || w_ <= 0 || h_ <= 0 || blendMode != BlendMode::normal ||
       !detail::DrawContext::solid(alpha * fill_.a) || std::abs(m.b) >= 1e-9 || std::abs(m.c) >= 1e-9)
     return false;
@@ -46,7 +47,16 @@ bool Image::opaqueCover(const detail::DrawContext& ctx, const Affine& m, float a
   if (!pic_->shape.uniform) detail::DrawContext::keepOwnSize(d, pic_->shape);
   if (d.w <= 0 || d.h <= 0) return false;
   out = {double(d.x), double(d.y), double(d.x + d.w), double(d.y + d.h)};
-  return true;
+  if (pic_->opaque) return true;
+  // The middle where it lands (mirrored with the picture), two pixels in: stretched, the
+  // filtered pixels at its edge mix in the soft edge around it.
+  const detail::PictureShape& sh = pic_->shape;
+  const SDL_Rect& c = sh.core;
+  const double kx = double(d.w) / sh.pw, ky = double(d.h) / sh.ph;
+  const int cx = m.a < 0 ? sh.pw - c.x - c.w : c.x, cy = m.d < 0 ? sh.ph - c.y - c.h : c.y;
+  out = {std::ceil(d.x + cx * kx) + 2, std::ceil(d.y + cy * ky) + 2, std::floor(d.x + (cx + c.w) * kx) - 2,
+         std::floor(d.y + (cy + c.h) * ky) - 2};
+  return out.xMax > out.xMin && out.yMax > out.yMin;
 }
 
 }  // namespace eng

@@ -67,6 +67,33 @@ PictureShape shapeOf(SDL_Surface* s) {
         }
     if (clear) sh.hole = {x0, y0, x1 - x0, y1 - y0};
   }
+  if (!uniform && s->w >= 64 && s->h >= 64 && (px(cx, cy) >> 24) == 0xFF) {
+    // Grown from the centre along its row and column, then narrowed until all of it is solid
+    // (a rounded panel's corners), kept when it is at least a quarter of the picture.
+    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+    while (x0 > 0 && (px(x0 - 1, cy) >> 24) == 0xFF) --x0;
+    while (x1 < s->w && (px(x1, cy) >> 24) == 0xFF) ++x1;
+    while (y0 > 0 && (px(cx, y0 - 1) >> 24) == 0xFF) --y0;
+    while (y1 < s->h && (px(cx, y1) >> 24) == 0xFF) ++y1;
+    for (int step = 0; step < 8 && (x1 - x0) * (y1 - y0) * 4 >= s->w * s->h; ++step) {
+      bool solid = true;
+      for (int y = y0; y < y1 && solid; ++y)
+        for (int x = x0; x < x1; ++x)
+          if ((px(x, y) >> 24) != 0xFF) {
+            solid = false;
+            break;
+          }
+      if (solid) {
+        sh.core = {x0, y0, x1 - x0, y1 - y0};
+        break;
+      }
+      const int dx = (x1 - x0) / 16 + 1, dy = (y1 - y0) / 16 + 1;
+      x0 += dx;
+      x1 -= dx;
+      y0 += dy;
+      y1 -= dy;
+    }
+  }
   SDL_UnlockSurface(s);
   return sh;
 }

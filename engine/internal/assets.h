@@ -27,6 +27,7 @@ struct PictureShape {
   bool uniform = false;       ///< every pixel is `colour`: drawn as a filled rectangle
   uint32_t colour = 0;        ///< ARGB
   SDL_Rect hole{0, 0, 0, 0};  ///< a fully transparent middle (frames): drawn around it
+  SDL_Rect core{0, 0, 0, 0};  ///< a solid middle (a panel in its soft edge): hides what lies under it
 };
 
 /// A picture kept scaled to a size it is drawn at again and again.

@@ -622,11 +622,23 @@ void writePanel(const TempDir& res) {
     for (int x = 0; x < p.width; ++x)
       p.argb.push_back(0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 5) & 0xFF) << 8 | 0x40);
   ASSERT_TRUE(eng::testing::writePng(res.file("images/panel.png"), p));
+  // A dialog's panel: solid in the middle, with rounded corners in a soft edge around it.
+  eng::testing::Pixels g;
+  g.width = 200;
+  g.height = 160;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      const double ex = std::max({0.0, 40.0 - x, x - 159.0}), ey = std::max({0.0, 40.0 - y, y - 119.0});
+      const uint32_t a = uint32_t(std::clamp(255.0 - 6.4 * std::hypot(ex, ey), 0.0, 255.0));
+      g.argb.push_back(a << 24 | uint32_t((x * 3) & 0xFF) << 16 | 0x9000u | uint32_t((y * 9) & 0xFF));
+    }
+  ASSERT_TRUE(eng::testing::writePng(res.file("images/soft-panel.png"), g));
 }
 
 struct Scene {
   std::shared_ptr<eng::Image> panel;
   std::shared_ptr<eng::Rect> plate;
+  std::shared_ptr<eng::Image> softPanel;
 };
 
 /// Things under opaque pictures and fills, and the cases that must not hide them: a cover
@@ -674,6 +686,18 @@ Scene build(eng::Display& d, const eng::GroupRef& root) {
   almost->x = 900;
   almost->y = 600;
   almost->alpha = 0.97;
+  // Soft-edged panels, stretched and mirrored: what lies wholly in their solid middle is
+  // hidden, what reaches into the soft edge shows through it.
+  d.newCircle(root, 1150, 360, 40)->setFillColor(1, 0.2f, 0.8f);
+  d.newRect(root, 1150, 440, 300, 30)->setFillColor(0.9f, 0.9f, 0.1f);
+  s.softPanel = d.newImageRect(root, "images/soft-panel.png", 290, 230);
+  s.softPanel->x = 1150;
+  s.softPanel->y = 360;
+  d.newCircle(root, 620, 665, 30)->setFillColor(0.3f, 1, 0.4f);
+  auto mirrored = d.newImageRect(root, "images/soft-panel.png", 170, 140);
+  mirrored->x = 620;
+  mirrored->y = 665;
+  mirrored->xScale = -1;
   auto dim = d.newRect(root, 682.5, 384, 1365, 770);
   dim->setFillColor(0, 0, 0, 0.3f);
   return s;
@@ -697,12 +721,13 @@ TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
       ASSERT_TRUE(d.capturePng(png));
       expectLikeReference(png, "hidden_reference", 0);
       // Nothing here is off the screen or clear: what is skipped was hidden (the group under
-      // the panel and the circle under the plate).
-      if (!inScene) EXPECT_GE(d.lastSkipped(), 2);
+      // the panel, the circle under the plate and those in the soft panels' solid middles).
+      if (!inScene) EXPECT_GE(d.lastSkipped(), 4);
     }
     // Covers moved away: what they hid shows at once, in a kept scene too.
     s.panel->x += 260;
     s.plate->y += 150;
+    s.softPanel->y += 130;
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(d.capturePng(png));
       expectLikeReference(png, "hidden_moved_reference", 0);
