@@ -32,9 +32,10 @@ struct PictureShape {
 
 /// A picture kept scaled to a size it is drawn at again and again.
 struct ScaledCopy {
-  SDL_Texture* tex = nullptr;  ///< nullptr until the size is asked a second time
+  SDL_Texture* tex = nullptr;  ///< nullptr until the size is asked again in a later frame
   uint64_t generation = 0;
   int w = 0, h = 0;
+  uint64_t frame = 0;  ///< the frame it was first asked in
 };
 
 /// A picture file and its texture (ARGB8888, converted once at load).

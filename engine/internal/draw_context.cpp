@@ -505,9 +505,11 @@ SDL_Texture* DrawContext::scaledCopy(SDL_Texture* t, Picture& pic, int w, int h)
       assets->release(list.front().tex, list.front().generation);
       list.erase(list.begin());
     }
-    list.push_back({nullptr, 0, w, h});
+    list.push_back({nullptr, 0, w, h, frame});
     return nullptr;
   }
+  // Two copies of a picture growing in together ask each size twice in one frame.
+  if (!it->tex && frame != 0 && it->frame == frame) return nullptr;
   ScaledCopy& sc = *it;
   SDL_BlendMode blend;
   Uint8 am, cr, cg, cb;
