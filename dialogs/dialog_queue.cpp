@@ -58,13 +58,7 @@ bool DialogQueue::hasTemplate(DialogType type) const {
 }
 
 bool DialogQueue::accept(const DialogEntry& entry) {
-  if (hasTemplate(entry.type())) {
-    const DialogPictures& pictures = pictures_[static_cast<size_t>(entry.type())];
-    std::vector<std::string> list = pictures ? pictures() : std::vector<std::string>{};
-    list.push_back(DialogHost::kBlackout);
-    engine_.display().preload(list);
-    return true;
-  }
+  if (hasTemplate(entry.type())) return true;
   const std::string why = std::string("dialog type \"") + entry.typeName() + "\" has no template: not queued";
   if (strict_) throw std::logic_error(why);
   if (!std::exchange(refusalLogged_[static_cast<size_t>(entry.type())], true))
@@ -81,10 +75,26 @@ DialogQueue::~DialogQueue() {
   }
 }
 
+void DialogQueue::preloadNext() {
+  // The entry that opens next: the head, or the one behind the dialog on screen. Only that
+  // one, so that a queue left unshown holds one dialog's pictures, not every one's.
+  const HostRef open = openQueueHost();
+  const std::optional<DialogEntry>* showing = open ? &open->entry() : nullptr;
+  for (const auto& entry : entries_) {
+    if (showing && *showing && (*showing)->id == entry.id) continue;
+    const DialogPictures& pictures = pictures_[static_cast<size_t>(entry.type())];
+    std::vector<std::string> list = pictures ? pictures() : std::vector<std::string>{};
+    list.push_back(DialogHost::kBlackout);
+    engine_.display().preload(list);
+    return;
+  }
+}
+
 bool DialogQueue::append(DialogEntry entry) {
   if (!accept(entry)) return false;
   entry.id = nextId_++;
   entries_.push_back(std::move(entry));
+  preloadNext();
   return true;
 }
 
@@ -93,6 +103,7 @@ bool DialogQueue::insertAt(size_t position, DialogEntry entry) {
   entry.id = nextId_++;
   const size_t index = std::min(position < 1 ? 0 : position - 1, entries_.size());
   entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+  preloadNext();
   return true;
 }
 
@@ -167,6 +178,7 @@ void DialogQueue::processDialogs() {
       g->y = screen_.centerY;
     }
     opened.emit({entry.type()});
+    preloadNext();  // decoded while this one shows
     return;
   }
 }

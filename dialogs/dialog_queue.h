@@ -93,7 +93,7 @@ struct DialogOpened {
 
 /// Fills a host for an entry (`dialogTemplates.levelUp`, ...).
 using DialogTemplate = std::function<void(const HostRef& host, const DialogEntry& entry)>;
-/// The pictures a template shows, asked when an entry is queued (the theme is built by then).
+/// The pictures a template shows, asked when an entry is next to open (the theme is built by then).
 using DialogPictures = std::function<std::vector<std::string>()>;
 
 /// The queue `dialogs` with `createDialog`, `processDialogs`, `dialogTemplates` and `dialog`.
@@ -130,8 +130,8 @@ public:
   /// head entry).
   void processDialogs();
   /// Installs the template of a type (its module does, when it is built), with the pictures
-  /// it shows: they are decoded in the background from the moment an entry of the type is
-  /// queued, so that the frame it opens on only makes their textures.
+  /// it shows: they are decoded in the background once an entry of the type is the next to
+  /// open, so that the frame it opens on only makes their textures.
   void install(DialogType type, DialogTemplate fill, DialogPictures pictures = {});
   /// True once the type's template is installed: only then may its entries be queued.
   bool hasTemplate(DialogType type) const;
@@ -149,6 +149,8 @@ public:
 private:
   friend class DialogHost;
   void finishClose(DialogHost& host, bool processNext);
+  /// Decodes in the background the pictures of the entry that opens next.
+  void preloadNext();
   void removeEntry(uint64_t id);
   HostRef newHost();
 

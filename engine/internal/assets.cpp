@@ -294,6 +294,7 @@ void Assets::preloadLoop() {
     preloadQueue_.pop_front();
     lock.unlock();
     Decoded d = decode(file, inDocuments(file));
+    d.at = std::chrono::steady_clock::now();
     lock.lock();
     preloaded_[file] = d;
     preloadPending_.erase(file);
@@ -332,7 +333,21 @@ void Assets::stopPreloading() {
   preloadPending_.clear();
 }
 
+void Assets::dropStalePreloads() {
+  std::lock_guard<std::mutex> lock(preloadMutex_);
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = preloaded_.begin(); it != preloaded_.end();) {
+    if (now - it->second.at > kPreloadKept) {
+      if (it->second.surface) SDL_FreeSurface(it->second.surface);
+      it = preloaded_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void Assets::trim() {
+  dropStalePreloads();
   size_t unused = 0;
   for (const auto& [k, p] : pictures_)
     if (p.use_count() == 1) unused += p->bytes();

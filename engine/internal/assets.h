@@ -2,6 +2,7 @@
 // When the renderer goes (shutdown or a new surface) the generation changes and every
 // holder drops its texture pointer instead of freeing it (SDL freed it with the renderer).
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -128,7 +129,11 @@ private:
     SDL_Surface* surface = nullptr;  ///< nullptr: the file did not decode
     bool opaque = false;
     PictureShape shape;
+    std::chrono::steady_clock::time_point at{};  ///< when a preload decoded it
   };
+  /// Preloaded pixels not asked for within this time are let go (a dialog queued, not shown).
+  static constexpr std::chrono::seconds kPreloadKept{30};
+  void dropStalePreloads();
   static Decoded decode(const std::string& file, bool downloaded);
   /// The file in use for a resolved path ("@2x" on dense screens), "" when missing.
   std::string chooseFile(const std::string& resolved, double& density) const;
