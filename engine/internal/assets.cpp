@@ -3,6 +3,7 @@
 
 #include "engine/picture_header.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,6 +285,10 @@ void Assets::preload(const std::vector<std::string>& paths, BaseDir base) {
 }
 
 void Assets::preloadLoop() {
+#ifdef __linux__
+  // Behind the frame thread: on a single core, decoding ahead must not delay a frame.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+#endif
   std::unique_lock<std::mutex> lock(preloadMutex_);
   while (!preloadStop_) {
     if (preloadQueue_.empty()) {
