@@ -35,6 +35,11 @@ eng::TimerHandle Registries::timer(double ms, eng::TimerFn fn, int iterations) {
   return h;
 }
 
+void Registries::frameListener(eng::ListenerHandle h) {
+  pruneWhenGrown(rtS, rtSKept_, kPruneFloor, [this](eng::ListenerHandle l) { return runtime_.isListening(l); });
+  rtS.push_back(h);
+}
+
 // Each clear swaps the list out first: a cancel may run code that registers again,
 // and those new handles belong to the fresh list.
 void Registries::cancelAllTransitions() {
@@ -57,6 +62,7 @@ void Registries::removeDisplayObjects() {
 
 void Registries::removeRuntimeListeners() {
   auto old = std::exchange(rtS, {});
+  rtSKept_ = 0;
   for (auto h : old) runtime_.remove(h);
 }
 

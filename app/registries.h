@@ -36,6 +36,9 @@ public:
   eng::TweenHandle transition(const eng::ObjRef& obj, eng::TweenDef def);
   /// Starts a timer and registers its handle in tiS, which is pruned in the same way.
   eng::TimerHandle timer(double ms, eng::TimerFn fn, int iterations = 1);
+  /// Registers a per-frame listener's handle in rtS, which is pruned in the same way of
+  /// listeners their owners have removed.
+  void frameListener(eng::ListenerHandle h);
 
   /// Cancels every handle in tS, then starts a new empty list.
   void cancelAllTransitions();
@@ -52,7 +55,7 @@ private:
   /// A list is pruned when it has grown to twice what the last pruning left (and past a
   /// floor): each handle is looked at a bounded number of times on average.
   static constexpr size_t kPruneFloor = 64;
-  size_t tSKept_ = 0, tiSKept_ = 0;
+  size_t tSKept_ = 0, tiSKept_ = 0, rtSKept_ = 0;
 
   eng::Tweens& tweens_;
   eng::Timers& timers_;

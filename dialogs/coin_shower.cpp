@@ -76,7 +76,7 @@ eng::GroupRef coinShower(eng::Engine& engine, Registries& registries, const Scre
         }
       },
       group);
-  registries.rtS.push_back(*listener);
+  registries.frameListener(*listener);
   return group;
 }
 

@@ -183,7 +183,7 @@ void DialogTemplates::minimumBet(const HostRef& host, const DialogEntry& entry) 
             group->removeSelf();
         },
         line->group);
-    services.registries.rtS.push_back(handle);
+    services.registries.frameListener(handle);
   }
   const auto* machine = jackpot ? machines::findById(services.machines, jackpot->machine) : nullptr;
   if (machine && machine->minimumJackpotBet)

@@ -77,6 +77,16 @@ void Runtime::remove(ListenerHandle h) {
   compact();
 }
 
+bool Runtime::isListening(ListenerHandle h) const {
+  if (!h) return false;
+  return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) {
+    if (e->id != h.id || e->dead) return false;
+    if (!e->hasOwner) return true;
+    auto o = e->owner.lock();
+    return o && !o->isRemoved();
+  });
+}
+
 void Runtime::removeAllEnterFrame() {
   for (auto& e : entries_)
     if (e->kind == 0) e->dead = true;

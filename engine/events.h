@@ -50,6 +50,8 @@ public:
   ListenerHandle addWindowListener(std::function<void(const WindowEvent&)> fn);
   /// Removes any listener; stale handles are ignored.
   void remove(ListenerHandle h);
+  /// True while the listener is registered (not removed, its owner not gone).
+  bool isListening(ListenerHandle h) const;
   void removeAllEnterFrame();
   int enterFrameCount() const;
 

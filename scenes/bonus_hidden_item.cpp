@@ -177,7 +177,7 @@ void HiddenItemBonus::buildCounter(const eng::GroupRef& layer) {
         g->y = cy;
       },
       group);
-  services_.registries.rtS.push_back(handle);
+  services_.registries.frameListener(handle);
 }
 
 void HiddenItemBonus::uncover(size_t index, Mode mode) {

@@ -65,7 +65,7 @@ std::shared_ptr<LevelBar> LevelBar::newLevelBar(eng::Engine& engine, Registries&
   levelBar->keepMask();
 
   std::weak_ptr<LevelBar> weak = levelBar;
-  registries.rtS.push_back(engine.runtime().addEnterFrame(
+  registries.frameListener(engine.runtime().addEnterFrame(
       [weak] {
         if (auto self = weak.lock()) self->keepMask();
       },

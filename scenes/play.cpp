@@ -125,7 +125,7 @@ void Play::build(const eng::GroupRef& view) {
   {
     std::weak_ptr<eng::Image> frame = slotFrame;
     std::weak_ptr<eng::Group> weakHolder = holder;
-    services_.registries.rtS.push_back(services_.engine.runtime().addEnterFrame(
+    services_.registries.frameListener(services_.engine.runtime().addEnterFrame(
         [frame, weakHolder] {
           auto f = frame.lock();
           auto h = weakHolder.lock();
@@ -144,7 +144,7 @@ void Play::build(const eng::GroupRef& view) {
   buildUI(setup_, slotTheme_);
 
   std::weak_ptr<Play> weak = weak_from_this();
-  services_.registries.rtS.push_back(services_.engine.runtime().addEnterFrame(
+  services_.registries.frameListener(services_.engine.runtime().addEnterFrame(
       [weak] {
         if (auto self = weak.lock()) self->freeSpinLock();
       },

@@ -84,7 +84,7 @@ void WinOverlay::build(const eng::GroupRef& ui) {
   panel->alpha = 0;
   panel_ = panel;
   const double fit = theme.number(key + ".text.fitWidth", plate.width);
-  services_.registries.rtS.push_back(services_.helpers.fitEachFrame(number, fit));
+  services_.registries.frameListener(services_.helpers.fitEachFrame(number, fit));
   eng::TweenDef in;
   in.time = kPanelInMs;
   in.alpha = 1;

@@ -43,7 +43,7 @@ void Play::buildTopBar(const machines::MachineTheme& slotTheme) {
                                                  services_.helpers, services_.model, topBar);
   coinGroup = balance.group;
   coinText = balance.figure;
-  services_.registries.rtS.push_back(balance.fitting);
+  services_.registries.frameListener(balance.fitting);
   onTap(coinGroup, [this] {
     playPress();
     services_.shop.newShop();

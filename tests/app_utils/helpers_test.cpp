@@ -143,6 +143,24 @@ TEST_F(HelpersTest, RegistryListsHoldWhatRunsNotAllThatRan) {
   EXPECT_FALSE(te->tweens().isRunning(slowTween));
   EXPECT_FALSE(te->timers().isRunning(paused));
   EXPECT_EQ(fired, 0);
+
+  // Per-frame listeners that their owners removed, or whose owning object went, leave too.
+  int frames = 0;
+  const eng::ListenerHandle kept = te->runtime().addEnterFrame([&] { ++frames; });
+  game.registries.frameListener(kept);
+  for (int i = 0; i < kStarted; ++i) {
+    auto owner = display().newRect(nullptr, 0, 0, 1, 1);
+    const eng::ListenerHandle h = te->runtime().addEnterFrame([] {}, owner);
+    game.registries.frameListener(h);
+    if (i % 2 == 0) te->runtime().remove(h);
+    owner->removeSelf();
+  }
+  EXPECT_LT(game.registries.rtS.size(), 200u);
+  EXPECT_NE(std::find(game.registries.rtS.begin(), game.registries.rtS.end(), kept), game.registries.rtS.end());
+  game.registries.removeRuntimeListeners();
+  te.driver.frames(2);
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(game.registries.rtS.empty());
 }
 
 TEST_F(HelpersTest, GameShuffleDrawsFromTheEngineRandom) {
