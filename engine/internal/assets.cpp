@@ -31,8 +31,8 @@ SDL_Surface* loadArgb(const std::string& file, bool downloaded) {
   return s;
 }
 
-/// One colour, or the transparent middle of a frame (grown from the centre, kept when it is at
-/// least a quarter of the picture).
+/// One colour, the transparent middle of a frame or the solid middle of a panel (each grown
+/// from the centre, kept when it is at least a quarter of the picture).
 PictureShape shapeOf(SDL_Surface* s) {
   PictureShape sh;
   sh.pw = s->w;
@@ -52,47 +52,40 @@ PictureShape shapeOf(SDL_Surface* s) {
       }
   sh.uniform = uniform;
   sh.colour = first;
+  // A middle whose alpha is all `a`, grown from the centre pixel along its row and column.
   const int cx = s->w / 2, cy = s->h / 2;
-  if (!uniform && s->w >= 64 && s->h >= 64 && (px(cx, cy) >> 24) == 0) {
-    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
-    while (x0 > 0 && (px(x0 - 1, cy) >> 24) == 0) --x0;
-    while (x1 < s->w && (px(x1, cy) >> 24) == 0) ++x1;
-    while (y0 > 0 && (px(cx, y0 - 1) >> 24) == 0) --y0;
-    while (y1 < s->h && (px(cx, y1) >> 24) == 0) ++y1;
-    bool clear = (x1 - x0) * (y1 - y0) * 4 >= s->w * s->h;
-    for (int y = y0; y < y1 && clear; ++y)
-      for (int x = x0; x < x1; ++x)
-        if ((px(x, y) >> 24) != 0) {
-          clear = false;
-          break;
-        }
-    if (clear) sh.hole = {x0, y0, x1 - x0, y1 - y0};
+  const auto alphaIs = [&](int x, int y, uint32_t a) { return (px(x, y) >> 24) == a; };
+  const auto cross = [&](uint32_t a) {
+    SDL_Rect r{cx, cy, 1, 1};
+    while (r.x > 0 && alphaIs(r.x - 1, cy, a)) --r.x, ++r.w;
+    while (r.x + r.w < s->w && alphaIs(r.x + r.w, cy, a)) ++r.w;
+    while (r.y > 0 && alphaIs(cx, r.y - 1, a)) --r.y, ++r.h;
+    while (r.y + r.h < s->h && alphaIs(cx, r.y + r.h, a)) ++r.h;
+    return r;
+  };
+  const auto all = [&](const SDL_Rect& r, uint32_t a) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x)
+        if (!alphaIs(x, y, a)) return false;
+    return true;
+  };
+  const auto bigEnough = [&](const SDL_Rect& r) { return r.w > 0 && r.h > 0 && r.w * r.h * 4 >= s->w * s->h; };
+  const bool large = !uniform && s->w >= 64 && s->h >= 64;
+  if (large && alphaIs(cx, cy, 0)) {
+    const SDL_Rect r = cross(0);
+    if (bigEnough(r) && all(r, 0)) sh.hole = r;
   }
-  if (!uniform && s->w >= 64 && s->h >= 64 && (px(cx, cy) >> 24) == 0xFF) {
-    // Grown from the centre along its row and column, then narrowed until all of it is solid
-    // (a rounded panel's corners), kept when it is at least a quarter of the picture.
-    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
-    while (x0 > 0 && (px(x0 - 1, cy) >> 24) == 0xFF) --x0;
-    while (x1 < s->w && (px(x1, cy) >> 24) == 0xFF) ++x1;
-    while (y0 > 0 && (px(cx, y0 - 1) >> 24) == 0xFF) --y0;
-    while (y1 < s->h && (px(cx, y1) >> 24) == 0xFF) ++y1;
-    for (int step = 0; step < 8 && (x1 - x0) * (y1 - y0) * 4 >= s->w * s->h; ++step) {
-      bool solid = true;
-      for (int y = y0; y < y1 && solid; ++y)
-        for (int x = x0; x < x1; ++x)
-          if ((px(x, y) >> 24) != 0xFF) {
-            solid = false;
-            break;
-          }
-      if (solid) {
-        sh.core = {x0, y0, x1 - x0, y1 - y0};
+  if (large && alphaIs(cx, cy, 0xFF)) {
+    // A solid middle (a panel in its soft edge), narrowed until all of it is solid (a rounded
+    // panel's corners).
+    SDL_Rect r = cross(0xFF);
+    for (int step = 0; step < 8 && bigEnough(r); ++step) {
+      if (all(r, 0xFF)) {
+        sh.core = r;
         break;
       }
-      const int dx = (x1 - x0) / 16 + 1, dy = (y1 - y0) / 16 + 1;
-      x0 += dx;
-      x1 -= dx;
-      y0 += dy;
-      y1 -= dy;
+      const int dx = r.w / 16 + 1, dy = r.h / 16 + 1;
+      r = {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
     }
   }
   SDL_UnlockSurface(s);

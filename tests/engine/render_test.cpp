@@ -406,6 +406,13 @@ TEST_F(Render, AntiAliasingSmoothsShapeEdgesAndFiltersScaledOrTurnedPictures) {
 
 namespace same {
 
+/// The background of writePictures over the whole screen, laid 2 units taller than itself.
+void background(eng::Display& d, const eng::GroupRef& parent = nullptr) {
+  auto bg = d.newImageRect(parent, "images/bg.png", 1365, 770);
+  bg->x = 682.5;
+  bg->y = 384;
+}
+
 /// A scene of the drawing shortcuts' cases, from pictures made here: a full-screen background
 /// laid 2 units taller than itself, a one-colour dim picture stretched over everything, a
 /// frame picture with an empty middle (at its size and scaled) and a translucent one-colour
@@ -442,9 +449,7 @@ void writePictures(const TempDir& res) {
 }
 
 void buildScene(eng::Display& d) {
-  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
-  bg->x = 682.5;
-  bg->y = 384;
+  same::background(d);
   auto frame = d.newImage(nullptr, "images/frame.png");
   frame->x = 300;
   frame->y = 250;
@@ -488,6 +493,24 @@ void expectLikeReference(const std::string& png, const std::string& name, int wo
   // What was drawn, kept in the temporary folder to look at.
   if (worst > worstAllowed || mean >= 0.6)
     fs::copy_file(png, fs::temp_directory_path() / (name + "-drawn.png"), fs::copy_options::overwrite_existing);
+}
+
+/// A picture placed at a size of its own: turned, faded, tinted or not.
+struct Placed {
+  double x, y, w, h, rotation;
+  float alpha;
+  bool tint;
+};
+
+void place(eng::Display& d, const std::string& path, std::initializer_list<Placed> placed) {
+  for (const auto& p : placed) {
+    auto i = d.newImageRect(nullptr, path, p.w, p.h);
+    i->x = p.x;
+    i->y = p.y;
+    i->rotation = p.rotation;
+    i->alpha = p.alpha;
+    if (p.tint) i->setFillColor(1, 0.6f, 0.3f);
+  }
 }
 
 TEST_F(Render, DrawingShortcutsKeepThePictureAsItWas) {
@@ -583,9 +606,7 @@ TEST_F(Render, TranslucentFillsOnTheScreenBlendAsSdlDoes) {
   same::writePictures(res);
   TestEngine t(res.path());
   auto& d = t->display();
-  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
-  bg->x = 682.5;
-  bg->y = 384;
+  same::background(d);
   // Every alpha step that matters for the arithmetic: nearly clear, half, nearly solid; tinted
   // and plain; a dim picture and rectangles; one clipped by a container.
   const float alphas[] = {0.01f, 0.2f, 0.5f, 0.73f, 0.99f};
@@ -644,9 +665,7 @@ struct Scene {
 /// Things under opaque pictures and fills, and the cases that must not hide them: a cover
 /// clipped by a container, a turned one, one at nearly full alpha, one only partly over.
 Scene build(eng::Display& d, const eng::GroupRef& root) {
-  auto bg = d.newImageRect(root, "images/bg.png", 1365, 770);
-  bg->x = 682.5;
-  bg->y = 384;
+  same::background(d, root);
   eng::TextDef def;
   def.text = "UNDER";
   def.font = "Test-Bold";
@@ -764,9 +783,7 @@ TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
   same::writePictures(res);
   TestEngine t(res.path());
   auto& d = t->display();
-  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
-  bg->x = 682.5;
-  bg->y = 384;
+  same::background(d);
   // As win lines are: thick with joints, thin, a hairline, translucent; at whole and part pixels.
   // Kept as pictures from the second frame, they may differ from the drawn ones by rounding.
   const struct {
@@ -815,28 +832,20 @@ TEST_F(Render, TurnedPicturesOnTheScreenLookAsSdlTurnsThem) {
     TestEngine t(res.path());
     auto& d = t->display();
     d.setAntiAlias(smooth);
-    auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
-    bg->x = 682.5;
-    bg->y = 384;
+    same::background(d);
     // Grown and shrunk (as a pop-in and a pulse), turned (as physics coins), translucent,
     // tinted, mirrored, and cut by the screen's edges and a container's clip.
-    const struct {
-      double x, y, w, h, rotation;
-      float alpha;
-      bool tint;
-    } placed[] = {{100, 100, 160, 160, 0, 1, false},     {300, 100, 61, 61, 0, 1, false},
-                  {450, 120, 230, 90, 0, 0.55f, false},  {650, 110, 70, 70, 33, 1, false},
-                  {800, 110, 55, 55, 171.5, 0.8f, true}, {950, 120, 130, 130, -62, 1, false},
-                  {1340, 60, 120, 120, 20, 1, false},    {20, 740, 150, 150, 0, 1, true},
-                  {700, 400, 96, 96, 90, 1, false},      {1200, 700, 200, 140, 45, 0.7f, false}};
-    for (const auto& p : placed) {
-      auto i = d.newImageRect(nullptr, "images/coin.png", p.w, p.h);
-      i->x = p.x;
-      i->y = p.y;
-      i->rotation = p.rotation;
-      i->alpha = p.alpha;
-      if (p.tint) i->setFillColor(1, 0.6f, 0.3f);
-    }
+    place(d, "images/coin.png",
+          {{100, 100, 160, 160, 0, 1, false},
+           {300, 100, 61, 61, 0, 1, false},
+           {450, 120, 230, 90, 0, 0.55f, false},
+           {650, 110, 70, 70, 33, 1, false},
+           {800, 110, 55, 55, 171.5, 0.8f, true},
+           {950, 120, 130, 130, -62, 1, false},
+           {1340, 60, 120, 120, 20, 1, false},
+           {20, 740, 150, 150, 0, 1, true},
+           {700, 400, 96, 96, 90, 1, false},
+           {1200, 700, 200, 140, 45, 0.7f, false}});
     auto mirrored = d.newImageRect(nullptr, "images/coin.png", 80, 80);
     mirrored->x = 1100;
     mirrored->y = 110;
@@ -867,9 +876,7 @@ TEST_F(Render, TranslucentPicturesAtTheirSizeBlendAsSdlDoes) {
   ASSERT_TRUE(eng::testing::writePng(res.file("images/soft.png"), soft));
   TestEngine t(res.path());
   auto& d = t->display();
-  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
-  bg->x = 682.5;
-  bg->y = 384;
+  same::background(d);
   const float alphas[] = {0.004f, 0.3f, 0.5f, 0.77f, 0.996f};
   for (int i = 0; i < 5; ++i) {
     auto s = d.newImage(nullptr, "images/soft.png");
@@ -923,24 +930,18 @@ TEST_F(Render, StretchedBlendedPicturesLookAsSdlStretchesThem) {
   ASSERT_TRUE(eng::testing::writePng(res.file("images/soft.png"), soft));
   TestEngine t(res.path());
   auto& d = t->display();
-  auto bg = d.newImageRect(nullptr, "images/bg.png", 1365, 770);
-  bg->x = 682.5;
-  bg->y = 384;
-  const struct {
-    double x, y, w, h;
-    float alpha;
-    bool tint;
-  } placed[] = {{100, 100, 170, 133, 1, false},     {300, 100, 61, 47, 1, false},  {480, 110, 231, 90, 0.55f, false},
-                {700, 110, 93, 71, 0.3f, true},     {900, 120, 260, 200, 1, true}, {1150, 120, 45, 35, 0.9f, false},
-                {150, 400, 300, 233, 0.77f, false}, {520, 420, 119, 91, 1, false}, {1355, 760, 150, 120, 1, false},
-                {15, 20, 140, 110, 0.7f, true}};
-  for (const auto& p : placed) {
-    auto i = d.newImageRect(nullptr, "images/soft.png", p.w, p.h);
-    i->x = p.x;
-    i->y = p.y;
-    i->alpha = p.alpha;
-    if (p.tint) i->setFillColor(1, 0.6f, 0.3f);
-  }
+  same::background(d);
+  place(d, "images/soft.png",
+        {{100, 100, 170, 133, 0, 1, false},
+         {300, 100, 61, 47, 0, 1, false},
+         {480, 110, 231, 90, 0, 0.55f, false},
+         {700, 110, 93, 71, 0, 0.3f, true},
+         {900, 120, 260, 200, 0, 1, true},
+         {1150, 120, 45, 35, 0, 0.9f, false},
+         {150, 400, 300, 233, 0, 0.77f, false},
+         {520, 420, 119, 91, 0, 1, false},
+         {1355, 760, 150, 120, 0, 1, false},
+         {15, 20, 140, 110, 0, 0.7f, true}});
   auto panel = d.newImageRect(nullptr, "images/panel.png", 500, 290);
   panel->x = 900;
   panel->y = 520;
