@@ -32,6 +32,9 @@ constexpr const char* kCoin = "images/icons/coin.png";
 constexpr float kCoinDensity = 0.1f, kCoinFriction = 0, kCoinBounce = 10;
 constexpr float kDiscDensity = 0.1f, kDiscFriction = 0, kDiscBounce = 0.2f;
 constexpr int kMinCoin = 40, kMaxCoin = 80;
+// The burst's coins start at one point and fly apart on their impulses alone: touching each
+// other, the 80 would make about 3,000 pairs for the physics to solve on their first frames.
+constexpr int kBurstGroup = 1;
 
 eng::Color colorOf(const Rgb& c) { return {c.r, c.g, c.b, 1}; }
 
@@ -143,6 +146,7 @@ void DailyWheel::dailySpin(const HostRef& host, const DialogEntry&) {
       def.density = kCoinDensity;
       def.friction = kCoinFriction;
       def.bounce = kCoinBounce;
+      def.group = kBurstGroup;
       def.onPose = [weak, cx, cy](float x, float y, float rotation) {
         if (auto obj = weak.lock()) {
           obj->x = x - cx;

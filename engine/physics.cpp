@@ -113,6 +113,7 @@ BodyId Physics::addBody(const BodyDef& def) {
   fd.friction = def.friction;
   fd.restitution = def.bounce;
   fd.isSensor = def.isSensor;
+  if (def.group > 0) fd.filter.groupIndex = static_cast<int16>(-std::min(def.group, 0x7FFF));
   body->CreateFixture(&fd);
 
   uint32_t i = takeSlot(impl_->bodies, impl_->freeBodies);

@@ -44,6 +44,9 @@ struct BodyDef {
   float linearDamping = 0;
   float angularDamping = 0;
   bool isSensor = false;
+  /// Bodies of one group (> 0) pass through each other and still meet every other body:
+  /// a burst of coins started at one point need not solve thousands of touching pairs.
+  int group = 0;
   PoseCallback onPose{};  ///< may be empty
 };
 

@@ -91,6 +91,27 @@ TEST(PhysicsTest, TorqueAndImpulsesUseMetresAndDegrees) {
   EXPECT_GT(world.angularVelocity(coin), before);
 }
 
+TEST(PhysicsTest, BodiesOfOneGroupPassThroughEachOtherButMeetTheRest) {
+  Physics world({.gravityX = 0, .gravityY = 0});
+  BodyId a = world.addBody({.x = 100, .y = 100, .radius = 20, .group = 1});
+  BodyId b = world.addBody({.x = 100, .y = 100, .radius = 20, .group = 1});
+  world.step();
+  EXPECT_FLOAT_EQ(world.x(a), 100);
+  EXPECT_FLOAT_EQ(world.x(b), 100);
+
+  // An ungrouped body over them is pushed out, and pushes them.
+  BodyId c = world.addBody({.x = 110, .y = 100, .radius = 20});
+  for (int i = 0; i < 10; ++i) world.step();
+  EXPECT_GT(world.x(c), 115);
+  EXPECT_LT(world.x(a), 100);
+  EXPECT_LT(world.x(b), 100);
+  // Two ungrouped bodies meet as before.
+  BodyId d = world.addBody({.x = 300, .y = 300, .radius = 20});
+  BodyId e = world.addBody({.x = 305, .y = 300, .radius = 20});
+  for (int i = 0; i < 10; ++i) world.step();
+  EXPECT_GT(world.x(e) - world.x(d), 20);
+}
+
 TEST(PhysicsTest, PivotHoldsABodyThatStillTurns) {
   Physics world({.gravityX = 0, .gravityY = 12});
   BodyId base = world.addBody({.type = BodyType::staticBody, .x = 300, .y = 300, .width = 4, .height = 4});
