@@ -63,35 +63,6 @@ void modulateRow(const Uint32* from, Uint32* to, int n, const unsigned k[3]) {
     to[i] = out;
   }
 }
-/// A row of ARGB8888 pixels blended over another as SDL blends a texture with a colour or
-/// alpha modulation (its generated blitter): each source channel times k[c] / 255 (blue,
-/// green, red, alpha), the colours by the resulting alpha, then over what is there by the rest.
-void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look) {
-  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
-  int i = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081)), c255 = _mm_set1_epi16(255);
-  const __m128i mod = _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]), short(k[1]),
-                                     short(k[2]), short(k[3]));
-  const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0),
-                alphaOne = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-  auto div = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, m), 7); };
-  auto two = [&](__m128i s, __m128i d) {
-    s = div(_mm_mullo_epi16(s, mod));
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    s = div(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, colours), alphaOne)));
-    return _mm_add_epi16(s, div(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a))));
-  };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-    const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) compose(to[i], from[i], look);
-}
 /// A row of ARGB8888 pixels blended over another as SDL blends a picture with neither
 /// modulation (its MMX blitter): clear pixels leave what is there, solid ones replace it, the
 /// rest add source·a/256 and destination·(255 − a)/256 per channel, the source's alpha

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace eng::detail {
 
 namespace {
@@ -32,6 +36,38 @@ void within(double a, double b, double lo, double hi, int& from, int& to) {
 inline Uint32 texel(const Uint32* p, int pitch, int w, int h, int64_t x, int64_t y) {
   return x < 0 || y < 0 || x >= w || y >= h ? 0 : p[y * pitch + x];
 }
+
+#ifdef __SSE2__
+/// The bilinear mix of a texel pair above ([t00 t10] in the low half of top) and the pair
+/// below, fx and fy in 256ths, as lerp() across then down. No 16-bit sum passes 65,280.
+inline Uint32 bilinear(__m128i top, __m128i bottom, unsigned fx, unsigned fy) {
+  const __m128i zero = _mm_setzero_si128();
+  const short gx = short(256 - fx), f = short(fx), gy = short(256 - fy), g = short(fy);
+  const __m128i wx = _mm_setr_epi16(gx, gx, gx, gx, f, f, f, f);
+  const __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wx);
+  const __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wx);
+  // [top row | bottom row], each the sum of its two texels' shares.
+  const __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+  __m128i down = _mm_mullo_epi16(across, _mm_setr_epi16(gy, gy, gy, gy, g, g, g, g));
+  down = _mm_srli_epi16(_mm_add_epi16(down, _mm_srli_si128(down, 8)), 8);
+  return Uint32(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
+}
+inline Uint32 bilinear(Uint32 t00, Uint32 t10, Uint32 t01, Uint32 t11, unsigned fx, unsigned fy) {
+  return bilinear(_mm_setr_epi32(int(t00), int(t10), 0, 0), _mm_setr_epi32(int(t01), int(t11), 0, 0), fx, fy);
+}
+/// Inside the picture, both pairs are read as they lie.
+inline Uint32 bilinearAt(const Uint32* q, int pitch, unsigned fx, unsigned fy) {
+  return bilinear(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)),
+                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + pitch)), fx, fy);
+}
+#else
+inline Uint32 bilinear(Uint32 t00, Uint32 t10, Uint32 t01, Uint32 t11, unsigned fx, unsigned fy) {
+  return lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy);
+}
+inline Uint32 bilinearAt(const Uint32* q, int pitch, unsigned fx, unsigned fy) {
+  return bilinear(q[0], q[1], q[pitch], q[pitch + 1], fx, fy);
+}
+#endif
 
 }  // namespace
 
@@ -72,25 +108,58 @@ void turnOnto(SDL_Surface* screen, const SDL_Rect& clip, const Uint32* texels, i
     if (from >= to) continue;
     int64_t u = std::llround((ua + map.ux * from) * 65536), v = std::llround((va + map.vx * from) * 65536);
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + size_t(y) * screen->pitch);
-    for (int x = from; x < to; ++x, u += dU, v += dV) {
-      const int64_t tx = u >> 16, ty = v >> 16;
-      const unsigned fx = unsigned(u >> 8) & 0xFF, fy = unsigned(v >> 8) & 0xFF;
-      Uint32 t00, t10, t01, t11;
-      if (uint64_t(tx) < uint64_t(tw - 1) && uint64_t(ty) < uint64_t(th - 1)) {
-        const Uint32* q = texels + ty * pitch + tx;
-        t00 = q[0];
-        t10 = q[1];
-        t01 = q[pitch];
-        t11 = q[pitch + 1];
-      } else {
-        t00 = texel(texels, pitch, tw, th, tx, ty);
-        t10 = texel(texels, pitch, tw, th, tx + 1, ty);
-        t01 = texel(texels, pitch, tw, th, tx, ty + 1);
-        t11 = texel(texels, pitch, tw, th, tx + 1, ty + 1);
+    // Sampled a run at a time, then composed in wide steps.
+    constexpr int kRun = 256;
+    Uint32 samples[kRun];
+    for (int x0 = from; x0 < to; x0 += kRun) {
+      const int n = std::min(kRun, to - x0);
+      for (int k = 0; k < n; ++k, u += dU, v += dV) {
+        const int64_t tx = u >> 16, ty = v >> 16;
+        const unsigned fx = unsigned(u >> 8) & 0xFF, fy = unsigned(v >> 8) & 0xFF;
+        if (uint64_t(tx) < uint64_t(tw - 1) && uint64_t(ty) < uint64_t(th - 1)) {
+          samples[k] = bilinearAt(texels + ty * pitch + tx, pitch, fx, fy);
+        } else {
+          samples[k] =
+              bilinear(texel(texels, pitch, tw, th, tx, ty), texel(texels, pitch, tw, th, tx + 1, ty),
+                       texel(texels, pitch, tw, th, tx, ty + 1), texel(texels, pitch, tw, th, tx + 1, ty + 1), fx, fy);
+        }
       }
-      compose(row[x], lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy), look);
+      if (look.blend) {
+        modulatedBlendRow(samples, row + x0, n, look);
+      } else {
+        for (int k = 0; k < n; ++k) compose(row[x0 + k], samples[k], look);
+      }
     }
   }
+}
+
+// Each source channel times k[c] / 255 (blue, green, red, alpha), the colours by the
+// resulting alpha, then over what is there by the rest.
+void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look) {
+  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081)), c255 = _mm_set1_epi16(255);
+  const __m128i mod = _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]), short(k[1]),
+                                     short(k[2]), short(k[3]));
+  const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0),
+                alphaOne = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  auto div = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, m), 7); };
+  auto two = [&](__m128i s, __m128i d) {
+    s = div(_mm_mullo_epi16(s, mod));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    s = div(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, colours), alphaOne)));
+    return _mm_add_epi16(s, div(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a))));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) compose(to[i], from[i], look);
 }
 
 }  // namespace eng::detail

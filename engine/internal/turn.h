@@ -21,6 +21,10 @@ inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
 /// texture with its colour and alpha mods.
 void compose(Uint32& dst, Uint32 s, const TurnLook& look);
 
+/// A row of ARGB8888 pixels blended over another as SDL blends a texture with a colour or
+/// alpha modulation (its generated blitter): compose() on each pixel, in wide steps.
+void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look);
+
 /// Where a screen pixel samples a turned picture: its centre (x + ½, y + ½) maps to texel
 /// coordinates u = u0 + ux·x + uy·y, v = v0 + vx·x + vy·y, texel centres on whole numbers.
 struct TurnMap {
