@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/internal/soft_line.h"
 #include "engine/internal/turn.h"
 
 #ifdef __SSE2__
@@ -693,7 +694,8 @@ void DrawContext::polyline(ShapePicture& sp, const Affine& m, const Bounds& l, c
   const Bounds box = pixelBox(m, l);
   const int x0 = int(std::floor(box.xMin)) - 2, y0 = int(std::floor(box.yMin)) - 2;
   const int pw = int(std::ceil(box.xMax)) + 2 - x0, ph = int(std::ceil(box.yMax)) + 2 - y0;
-  const bool keep = assets && mode == BlendMode::normal && a > 0.002f && pw * ph <= kMaxPixels;
+  // Drawn straight onto the screen's pixels, a line costs less than copying its picture would.
+  const bool keep = assets && mode == BlendMode::normal && a > 0.002f && pw * ph <= kMaxPixels && !softLines(mode);
   if (!keep || key != sp.key || (sp.tex && sp.generation != assets->generation())) {
     // A look seen for the first time is drawn as usual; the picture is made when it repeats.
     if (assets) assets->release(sp.tex, sp.generation);
@@ -846,6 +848,12 @@ void DrawContext::smoothPolyline(const Affine& m, const std::vector<Point>& pts,
   };
   px_.clear();
   for (const auto& p : pts) px_.push_back(m.apply(p.x, p.y));
+  if (softLines(mode)) {
+    SDL_RenderFlush(r);  // what is queued lands first
+    blank = false;
+    softLineOnto(surface, clip, px_, {hb, ho, col.r, col.g, col.b, col.a});
+    return;
+  }
   for (size_t i = 0; i + 1 < px_.size(); ++i) {
     const Point p0 = px_[i], p1 = px_[i + 1];
     const double dx = p1.x - p0.x, dy = p1.y - p0.y, len = std::hypot(dx, dy);

@@ -779,13 +779,12 @@ TEST_F(Render, AnOpaquePictureFadingOverBlackIsDarkenedAsSdlDoes) {
   expectLikeReference(png, "darkened_corner_reference", 0);
 }
 
-TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
+TEST_F(Render, LinesLookAsSdlDrawsThemAndTheSameFrameAfterFrame) {
   same::writePictures(res);
   TestEngine t(res.path());
   auto& d = t->display();
   same::background(d);
   // As win lines are: thick with joints, thin, a hairline, translucent; at whole and part pixels.
-  // Kept as pictures from the second frame, they may differ from the drawn ones by rounding.
   const struct {
     double y, width;
     float alpha;
@@ -798,9 +797,13 @@ TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
     made.push_back(line);
   }
   const std::string png = t.docs.file("lines.png");
+  // SDL rounds the corners of a line's triangles to whole pixels, so its edges lie up to
+  // a pixel from where they are drawn now: alike on the whole, not pixel for pixel.
+  ASSERT_TRUE(d.capturePng(png));
+  expectLikeReference(png, "lines_sdl_reference", 255);
   for (int frame = 0; frame < 3; ++frame) {
     ASSERT_TRUE(d.capturePng(png));
-    expectLikeReference(png, "lines_reference", 4);
+    expectLikeReference(png, "lines_reference", 0);
   }
   // Moved by whole and part pixels, and one recoloured: each frame as drawn anew.
   made[0]->x += 3;
@@ -808,7 +811,7 @@ TEST_F(Render, LinesDrawnFrameAfterFrameLookAsDrawnEachTime) {
   made[4]->setStrokeColor(0.2f, 0.9f, 1, 0.35f);
   for (int frame = 0; frame < 3; ++frame) {
     ASSERT_TRUE(d.capturePng(png));
-    expectLikeReference(png, "lines_moved_reference", 4);
+    expectLikeReference(png, "lines_moved_reference", 0);
   }
 }
 
