@@ -15,6 +15,15 @@ bool isAncestorOrSelf(const DisplayObject* candidate, const Group* g) {
     if (p == candidate) return true;
   return false;
 }
+/// A container's pixel rectangle under m within the clip; empty when none of it shows.
+SDL_Rect clipOf(const Container& c, const Affine& m, const SDL_Rect& clip) {
+  const Bounds box = detail::DrawContext::pixelBox(m, c.localBounds());
+  const int x0 = std::max(clip.x, int(std::lround(box.xMin)));
+  const int y0 = std::max(clip.y, int(std::lround(box.yMin)));
+  const int x1 = std::min(clip.x + clip.w, int(std::lround(box.xMax)));
+  const int y1 = std::min(clip.y + clip.h, int(std::lround(box.yMax)));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
 }  // namespace
 
 void Group::insert(const ObjRef& obj) { insert(numChildren(), obj); }
@@ -135,8 +144,16 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     Affine m;
     float alpha;
     size_t still;
+    bool clipped;  ///< a container's: its children draw within clip
+    SDL_Rect clip;
   };
   std::vector<Level> levels;
+  auto drawStill = [](detail::DrawContext& c, const Level& l) {
+    const SDL_Rect old = c.clip;
+    if (l.clipped) c.pushClip(l.clip);
+    for (size_t i = 0; i < l.still; ++i) l.g->children_[i]->draw(c, l.m, l.alpha);
+    if (l.clipped) c.popClip(old);
+  };
   std::vector<uint64_t> flat;
   size_t alike = 0;  // entries alike to the last frame's, up to the first change
   uint64_t key = 0;  // the running state after the last of them
@@ -144,6 +161,8 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
   const Group* g = this;
   Affine gm = m;
   float ga = alpha;
+  bool clipped = false;
+  SDL_Rect gclip = ctx.clip;
   for (;;) {
     // Every child's state is kept (the next frame compares them all); the count stops at the
     // first one that differs.
@@ -161,18 +180,26 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
       before = running;
       key = running;
     }
-    levels.push_back({g, gm, ga, k});
+    levels.push_back({g, gm, ga, k, clipped, gclip});
     if (k == g->children_.size()) break;
     changed = true;
     const auto* child = dynamic_cast<const Group*>(g->children_[k].get());
-    if (!child || typeid(*child) != typeid(Group) || child->cacheWhenStill || child->hasMask() || !child->isVisible ||
-        ga * float(child->alpha) <= 0.002f)
+    // Plain groups and containers (a scrolling list whose one badge ticks) are looked into.
+    const bool box = child && typeid(*child) == typeid(Container);
+    if (!child || (typeid(*child) != typeid(Group) && !box) || child->cacheWhenStill || child->hasMask() ||
+        !child->isVisible || ga * float(child->alpha) <= 0.002f)
       break;
     // Into the changed group: its children's states continue from what was drawn before it.
     gm = gm * child->localTransform();
     ga *= float(child->alpha);
     state = before;
     child->commonDrawState(state, false);
+    if (box) {
+      gclip = clipOf(static_cast<const Container&>(*child), gm, gclip);
+      if (gclip.w <= 0 || gclip.h <= 0) break;
+      clipped = true;
+      for (int v : {gclip.x, gclip.y, gclip.w, gclip.h}) detail::mix(state, uint64_t(uint32_t(v)));
+    }
     changed = false;
     flat.push_back(state);
     const bool same = flat.size() <= sc.states.size() && sc.states[flat.size() - 1] == state;
@@ -214,8 +241,7 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     DrawProfile* profile = ctx.profile;
     ctx.frame = 0;
     ctx.profile = nullptr;
-    for (const auto& l : levels)
-      for (size_t i = 0; i < l.still; ++i) l.g->children_[i]->draw(ctx, l.m, l.alpha);
+    for (const auto& l : levels) drawStill(ctx, l);
     ctx.frame = frame;
     ctx.profile = profile;
     SDL_RenderFlush(r);
@@ -251,8 +277,7 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     sub.blank = true;
     sub.clip = ctx.clip;
     SDL_RenderSetClipRect(r, &sub.clip);
-    for (const auto& l : levels)
-      for (size_t i = 0; i < l.still; ++i) l.g->children_[i]->draw(sub, l.m, l.alpha);
+    for (const auto& l : levels) drawStill(sub, l);
     SDL_SetRenderTarget(r, old);
     ctx.popClip(ctx.clip);
     ctx.drawn += sub.drawn;
@@ -277,7 +302,10 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
   for (size_t d = levels.size(); d-- > 0;) {
     const Level& l = levels[d];
     const size_t from = d + 1 < levels.size() ? l.still + 1 : l.still;
+    const SDL_Rect old = ctx.clip;
+    if (l.clipped) ctx.pushClip(l.clip);
     for (size_t i = from; i < l.g->children_.size(); ++i) l.g->children_[i]->draw(ctx, l.m, l.alpha);
+    if (l.clipped) ctx.popClip(old);
   }
   return true;
 }
@@ -288,16 +316,12 @@ void Group::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha)
 }
 
 void Container::drawUnmasked(detail::DrawContext& ctx, const Affine& m, float alpha) const {
-  const Bounds box = detail::DrawContext::pixelBox(m, localBounds());
-  const int x0 = std::max(ctx.clip.x, int(std::lround(box.xMin)));
-  const int y0 = std::max(ctx.clip.y, int(std::lround(box.yMin)));
-  const int x1 = std::min(ctx.clip.x + ctx.clip.w, int(std::lround(box.xMax)));
-  const int y1 = std::min(ctx.clip.y + ctx.clip.h, int(std::lround(box.yMax)));
-  if (x1 <= x0 || y1 <= y0) {
+  const SDL_Rect c = clipOf(*this, m, ctx.clip);
+  if (c.w <= 0 || c.h <= 0) {
     ++ctx.skipped;
     return;
   }
-  const SDL_Rect old = ctx.pushClip({x0, y0, x1 - x0, y1 - y0});
+  const SDL_Rect old = ctx.pushClip(c);
   drawChildren(ctx, m, alpha);
   ctx.popClip(old);
 }

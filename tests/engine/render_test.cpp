@@ -602,6 +602,49 @@ TEST_F(Render, AStillSceneAndAFadingOneLookAsWhenDrawnObjectByObject) {
   expectLikeReference(png, "fading_scene_reference");
 }
 
+TEST_F(Render, AStillSceneKeepsWhatAContainerHoldsBeforeItsChangingPart) {
+  // A lobby's scrolling list: covers clipped by their container, then a badge that ticks.
+  same::writePictures(res);
+  TestEngine t(res.path());
+  auto& d = t->display();
+  auto scene = d.newGroup();
+  same::background(d, scene);
+  auto list = d.newContainer(scene, 900, 300);
+  list->x = 600;
+  list->y = 400;
+  auto row = d.newGroup(list);
+  for (int i = 0; i < 6; ++i) {
+    auto cover = d.newImageRect(row, "images/frame.png", 240, 240);
+    cover->x = -520 + 200.0 * i;  // the first and last are cut by the container
+    cover->y = 20 * (i % 2);
+  }
+  eng::TextDef def;
+  def.text = "1,000";
+  def.font = "Test-Bold";
+  def.fontSize = 40;
+  auto badge = d.newText(row, def);
+  badge->y = 120;
+  d.newRect(scene, 682, 700, 400, 60)->setFillColor(0.2f, 0.6f, 0.9f);
+  const std::string kept = t.docs.file("kept.png"), drawn = t.docs.file("drawn.png");
+  std::vector<int> keptObjects, drawnObjects;
+  for (int frame = 0; frame < 8; ++frame) {
+    badge->setText(std::to_string(1000 + 17 * frame));
+    list->x = frame == 2 ? 601 : 600;  // and once the whole list moves
+    scene->cacheWhenStill = true;
+    ASSERT_TRUE(d.capturePng(kept));
+    keptObjects.push_back(d.lastDrawn());
+    scene->cacheWhenStill = false;
+    ASSERT_TRUE(d.capturePng(drawn));
+    drawnObjects.push_back(d.lastDrawn());
+    const auto a = eng::testing::readPicture(kept), b = eng::testing::readPicture(drawn);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->argb == b->argb) << "frame " << frame;
+  }
+  // Some frames after the list stood still again (the kept part reaches a level deeper each
+  // frame), only the badge and what follows it are drawn anew.
+  EXPECT_LE(keptObjects.back(), drawnObjects.back() - 5) << "the covers come from the kept picture";
+}
+
 TEST_F(Render, TranslucentFillsOnTheScreenBlendAsSdlDoes) {
   same::writePictures(res);
   TestEngine t(res.path());
