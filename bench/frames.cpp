@@ -7,8 +7,10 @@
 // task to yield shows as the difference from the p99 of the whole frame). Each
 // figure is the median over the runs (default 3; the first argument sets it; "stepped"
 // after it turns anti-aliasing off, "objects" adds, for each screen over the goal, where
-// its draw time goes by kind of object and what its slowest frame did). Goal: every
-// screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
+// its draw time goes by kind of object and what its slowest frame did, "paced" runs the
+// frames at 60 a second as a window does, so that work behind the frame thread, such as
+// decoding pictures ahead, has the time between frames that it has on a device). Goal:
+// every screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,13 +88,14 @@ plumora::rules::Grid bonusGrid() { return grid({1, kBonus, 3, 4, 5, 4, 1, kBonus
 class Run {
 public:
   /// Headless, but saving as the game does: records are written off the frame.
-  static eng::EngineConfig gameConfig() {
+  static eng::EngineConfig gameConfig(bool paced) {
     eng::EngineConfig c = eng::testing::headlessConfig("", PLUMORA_TEST_RESOURCES);
     c.backgroundWrites = true;
+    c.realtime = paced;
     return c;
   }
 
-  Run(bool antiAlias, bool profile) : te(gameConfig()), profile(profile) {
+  Run(bool antiAlias, bool profile, bool paced) : te(gameConfig(paced)), profile(profile) {
     const std::string settings = te.docs.file("settings.json");
     std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
     game = std::make_unique<plumora::Game>(*te.engine, plumora::GameOptions{settings});
@@ -308,17 +311,18 @@ public:
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  bool antiAlias = true, profile = false;
+  bool antiAlias = true, profile = false, paced = false;
   for (int i = 2; i < argc; ++i) {
     antiAlias = antiAlias && std::string(argv[i]) != "stepped";  // to tell its cost apart
     profile = profile || std::string(argv[i]) == "objects";
+    paced = paced || std::string(argv[i]) == "paced";
   }
   std::map<std::string, eng::DrawProfile> costs;
   std::map<std::string, Run::Slowest> slowest;
   std::vector<std::string> screens, skipped;
   std::map<std::string, std::vector<Figures>> per;
   for (int r = 0; r < runs; ++r) {
-    Run run(antiAlias, profile);
+    Run run(antiAlias, profile, paced);
     run.all();
     slowest = run.slowest;
     for (auto& [screen, p] : run.costs)
@@ -337,8 +341,8 @@ int main(int argc, char** argv) {
     for (const auto& f : v) x.push_back(f.*field);
     return percentile(x, 0.5);
   };
-  std::printf("Frames per screen, software renderer, 1365 x 768, anti-aliasing %s, median of %d runs (ms)\n",
-              antiAlias ? "on" : "off", runs);
+  std::printf("Frames per screen, software renderer, 1365 x 768, anti-aliasing %s, %s, median of %d runs (ms)\n",
+              antiAlias ? "on" : "off", paced ? "paced at 60 a second" : "back to back", runs);
   std::printf("%-22s %6s %7s %7s %7s %7s   %7s %7s %7s %8s %8s\n", "screen", "frames", "p50", "p95", "p99", "max",
               "update", "draw", "present", "draw p99", "cpu p99");
   for (const auto& s : screens) {
