@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/internal/soft_line.h"
+#include "engine/internal/triangles.h"
 #include "engine/internal/turn.h"
 
 #ifdef __SSE2__
@@ -518,6 +519,11 @@ SDL_Texture* DrawContext::scaledCopy(SDL_Texture* t, Picture& pic, int w, int h)
 
 void DrawContext::geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend) {
   blank = false;
+  if (onPixels(mode)) {
+    SDL_RenderFlush(r);  // what is queued lands first
+    trianglesOnto(surface, clip, v, idx, blend);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, !blend));
   if (mode != BlendMode::add) {
     SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
@@ -815,6 +821,13 @@ void DrawContext::softEdge(const std::vector<Point>& p, int side, double maxInse
 void DrawContext::drawFringe(BlendMode mode) {
   if (fringeIdx_.empty()) return;
   blank = false;
+  if (onPixels(mode)) {
+    SDL_RenderFlush(r);
+    trianglesOnto(surface, clip, fringeVerts_, fringeIdx_, true);
+    fringeVerts_.clear();
+    fringeIdx_.clear();
+    return;
+  }
   // Always blended; never two triangles of one band in a row, or SDL may fill the band flat.
   SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, false));
   reordered_.clear();

@@ -113,10 +113,10 @@ private:
   /// by tint × a; false when its pixels cannot be read (then SDL draws it).
   bool darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a);
   void smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a, BlendMode mode);
-  /// Soft lines are drawn straight onto the screen's pixels (else as SDL geometry).
-  bool softLines(BlendMode mode) const {
-    return smooth && surface && !SDL_MUSTLOCK(surface) && mode == BlendMode::normal;
-  }
+  /// Shapes are drawn straight onto the screen's pixels (else as SDL geometry).
+  bool onPixels(BlendMode mode) const { return surface && !SDL_MUSTLOCK(surface) && mode == BlendMode::normal; }
+  /// So are soft lines, walked segment by segment.
+  bool softLines(BlendMode mode) const { return smooth && onPixels(mode); }
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
   std::vector<int> reordered_;

@@ -588,6 +588,9 @@ TEST_F(Render, AStillSceneAndAFadingOneLookAsWhenDrawnObjectByObject) {
     drawn.push_back(d.lastDrawn());
   }
   EXPECT_LT(drawn[2], drawn[0]) << "the third frame is copied, not drawn object by object";
+  // As SDL drew it, shape by shape: SDL moves a shape's corners to whole pixels, so a soft
+  // edge may lie up to a pixel from where it is drawn now; alike on the whole.
+  expectLikeReference(png, "still_scene_sdl_reference", 255);
   // A change below the overlay shows at once.
   label->setText("MEGA WIN");
   frame->x += 100;
@@ -643,6 +646,59 @@ TEST_F(Render, AStillSceneKeepsWhatAContainerHoldsBeforeItsChangingPart) {
   // Some frames after the list stood still again (the kept part reaches a level deeper each
   // frame), only the badge and what follows it are drawn anew.
   EXPECT_LE(keptObjects.back(), drawnObjects.back() - 5) << "the covers come from the kept picture";
+}
+
+TEST_F(Render, TranslucentShapesBlendOnceEverywhereInside) {
+  // A panel or a disc is drawn as a fan of triangles: where two meet, a pixel is theirs
+  // once, or a translucent shape would show its seams.
+  TestEngine t(res.path());
+  auto& d = t->display();
+  d.newRect(nullptr, 682.5, 384, 1365, 768)->setFillColor(0.1f, 0.3f, 0.8f);
+  auto panel = d.newRoundedRect(nullptr, 400.3, 300.6, 301, 161, 24);
+  panel->setFillColor(0.9f, 0.8f, 0.1f, 0.5f);
+  auto disc = d.newCircle(nullptr, 900.5, 420.25, 130);
+  disc->setFillColor(0.9f, 0.2f, 0.3f, 0.6f);
+  auto outline = d.newRoundedRect(nullptr, 700, 650, 400, 120, 30);
+  outline->setFillColor(0, 0, 0, 0);
+  outline->strokeWidth = 12;
+  outline->setStrokeColor(1, 1, 1, 0.4f);
+  // Square and at whole pixels: the fan's diagonals run through pixel centres.
+  d.newRoundedRect(nullptr, 1200, 150, 200, 200, 0)->setFillColor(0.2f, 0.9f, 0.4f, 0.5f);
+  const std::string png = t.docs.file("shapes.png");
+  ASSERT_TRUE(d.capturePng(png));
+  Frame f(png);
+  ASSERT_TRUE(f);
+  auto uniform = [&](const char* what, auto inside, int x0, int y0, int x1, int y1) {
+    std::optional<uint32_t> first;
+    int odd = 0, n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        if (!inside(x + 0.5, y + 0.5)) continue;
+        ++n;
+        const uint32_t p = f.pixels->at(x, y) & 0xFFFFFF;
+        if (!first) first = p;
+        odd += p != *first;
+      }
+    EXPECT_GT(n, 1000) << what;
+    EXPECT_EQ(odd, 0) << what << ": pixels unlike the rest inside";
+  };
+  // Three pixels in from every edge, past the soft one.
+  uniform(
+      "panel",
+      [](double x, double y) {
+        const double dx = std::max(0.0, std::abs(x - 400.3) - (150.5 - 27)),
+                     dy = std::max(0.0, std::abs(y - 300.6) - (80.5 - 27));
+        return std::abs(x - 400.3) < 147.5 && std::abs(y - 300.6) < 77.5 && std::hypot(dx, dy) < 21;
+      },
+      250, 220, 551, 381);
+  uniform(
+      "square", [](double x, double y) { return std::abs(x - 1200) < 97 && std::abs(y - 150) < 97; }, 1100, 50, 1300,
+      250);
+  uniform(
+      "disc", [](double x, double y) { return std::hypot(x - 900.5, y - 420.25) < 127; }, 770, 290, 1031, 551);
+  uniform(
+      "outline's long side", [](double x, double y) { return x > 560 && x < 840 && y > 586 && y < 592; }, 540, 580, 860,
+      600);
 }
 
 TEST_F(Render, TranslucentFillsOnTheScreenBlendAsSdlDoes) {

@@ -1,0 +1,120 @@
+#include "engine/internal/triangles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/internal/turn.h"
+
+namespace eng::detail {
+
+namespace {
+
+/// Corners in 1/256 of a pixel: edge tests in whole numbers, so that two triangles agree
+/// exactly on the edge they share.
+constexpr int kSub = 256;
+constexpr double kLimit = 1 << 20;  // pixels; beyond, a corner is no number we can place
+
+struct Corner {
+  int64_t x, y;
+  SDL_Color c;
+};
+
+/// e(p) = a·px + b·py + c, positive inside; an edge on the left or top owns its pixels.
+struct Edge {
+  int64_t a, b, c;
+  bool owns;
+  int64_t at(int64_t px, int64_t py) const { return a * px + b * py + c; }
+  bool inside(int64_t e) const { return e > 0 || (e == 0 && owns); }
+};
+
+Edge edge(const Corner& p, const Corner& q) {
+  // Inside lies to the left of p → q in screen terms (y down), for a triangle turned that way.
+  Edge e{p.y - q.y, q.x - p.x, 0, false};
+  e.c = -(e.a * p.x + e.b * p.y);
+  e.owns = e.a > 0 || (e.a == 0 && e.b > 0);
+  return e;
+}
+
+void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner p2, bool blend) {
+  int64_t twice = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+  if (twice == 0) return;
+  if (twice < 0) {
+    std::swap(p1, p2);
+    twice = -twice;
+  }
+  const Edge e0 = edge(p1, p2), e1 = edge(p2, p0), e2 = edge(p0, p1);
+  const bool flat = p0.c.r == p1.c.r && p0.c.r == p2.c.r && p0.c.g == p1.c.g && p0.c.g == p2.c.g && p0.c.b == p1.c.b &&
+                    p0.c.b == p2.c.b && p0.c.a == p1.c.a && p0.c.a == p2.c.a;
+  const int64_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
+  const int64_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
+  const int y0 = std::max<int64_t>(area.y, minY / kSub - 1),
+            y1 = std::min<int64_t>(area.y + area.h - 1, maxY / kSub + 1);
+  const int xa = std::max<int64_t>(area.x, minX / kSub - 1),
+            xb = std::min<int64_t>(area.x + area.w - 1, maxX / kSub + 1);
+  if (xa > xb) return;
+  const Uint32 solid = Uint32(p0.c.a) << 24 | Uint32(p0.c.r) << 16 | Uint32(p0.c.g) << 8 | p0.c.b;
+  const TurnLook look;
+  const double inv = 1.0 / double(twice);
+  for (int y = y0; y <= y1; ++y) {
+    const int64_t py = int64_t(y) * kSub + kSub / 2;
+    // The row's span: where each edge's test turns, from its value at the row's first centre.
+    double lo = xa, hi = xb;
+    for (const Edge* e : {&e0, &e1, &e2}) {
+      const double v = double(e->at(int64_t(xa) * kSub + kSub / 2, py));
+      if (e->a == 0) {
+        if (v < 0) hi = lo - 1;
+        continue;
+      }
+      const double cross = xa - v / double(e->a * kSub);
+      if (e->a > 0)
+        lo = std::max(lo, std::floor(cross) - 1);
+      else
+        hi = std::min(hi, std::ceil(cross) + 1);
+    }
+    if (lo > hi) continue;
+    const int from = int(lo), to = int(hi);
+    const int64_t px = int64_t(from) * kSub + kSub / 2;
+    int64_t w0 = e0.at(px, py), w1 = e1.at(px, py), w2 = e2.at(px, py);
+    const int64_t d0 = e0.a * kSub, d1 = e1.a * kSub, d2 = e2.a * kSub;
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    for (int x = from; x <= to; ++x, w0 += d0, w1 += d1, w2 += d2) {
+      if (!e0.inside(w0) || !e1.inside(w1) || !e2.inside(w2)) continue;
+      Uint32 argb = solid;
+      if (!flat) {
+        // Each corner's share is the opposite edge's value over the whole.
+        const double k0 = double(w0) * inv, k1 = double(w1) * inv, k2 = double(w2) * inv;
+        auto mix = [&](Uint8 c0, Uint8 c1, Uint8 c2) {
+          return Uint32(std::clamp(int(k0 * c0 + k1 * c1 + k2 * c2 + 0.5), 0, 255));
+        };
+        argb = mix(p0.c.a, p1.c.a, p2.c.a) << 24 | mix(p0.c.r, p1.c.r, p2.c.r) << 16 |
+               mix(p0.c.g, p1.c.g, p2.c.g) << 8 | mix(p0.c.b, p1.c.b, p2.c.b);
+      }
+      if (blend)
+        compose(row[x], argb, look);
+      else
+        row[x] = argb;
+    }
+  }
+}
+
+}  // namespace
+
+void trianglesOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<SDL_Vertex>& v,
+                   const std::vector<int>& idx, bool blend) {
+  SDL_Rect area{0, 0, screen->w, screen->h};
+  if (!SDL_IntersectRect(&area, &clip, &area)) return;
+  auto corner = [&](int i, Corner& out) {
+    if (i < 0 || size_t(i) >= v.size()) return false;
+    const SDL_Vertex& q = v[size_t(i)];
+    if (!(std::abs(q.position.x) < kLimit && std::abs(q.position.y) < kLimit)) return false;
+    out = {std::llround(double(q.position.x) * kSub), std::llround(double(q.position.y) * kSub), q.color};
+    return true;
+  };
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    Corner a, b, c;
+    if (corner(idx[t], a) && corner(idx[t + 1], b) && corner(idx[t + 2], c)) triangle(screen, area, a, b, c, blend);
+  }
+}
+
+}  // namespace eng::detail
