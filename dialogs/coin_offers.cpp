@@ -3,6 +3,7 @@
 #include "app/colors.h"
 #include "app/display_config.h"
 #include "app/helpers.h"
+#include "app/pictures.h"
 #include "app/registries.h"
 #include "app/sound.h"
 #include "app/theme.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr const char* kFirst = "ui.dialogs.first";
 constexpr const char* kKeep = "ui.dialogs.keepPlaying";
-constexpr const char* kCoinIcon = "images/icons/coin.png";
 constexpr const char* kForOnly = "FOR ONLY ";
 
 std::shared_ptr<eng::Text> fitted(const DialogServices& d, const eng::GroupRef& parent, const std::string& path,
@@ -52,7 +52,7 @@ void CoinOffers::install() {
   const auto pictures = [this](const char* keys) {
     return [this, keys] {
       std::vector<std::string> list = s_.dialog.theme.pictures(keys);
-      list.push_back(kCoinIcon);  // beside each offer's coins
+      list.push_back(pictures::coin);  // beside each offer's coins
       return list;
     };
   };
@@ -230,7 +230,7 @@ void CoinOffers::keepPlaying(const HostRef& host, const DialogEntry&) {
     auto coins = fitted(d, group, t + ".coins", Helpers::addThous(offer.total));
     coins->name = name + ".coins";
     // The icon and the figure 10 px to its right, centred together on the theme's position.
-    auto coinIcon = display.newImage(group, kCoinIcon);
+    auto coinIcon = display.newImage(group, pictures::coin);
     coinIcon->xScale = coinIcon->yScale = kCoinScale;
     const double iconWidth = coinIcon->width() * kCoinScale, textWidth = coins->width() * coins->xScale;
     const double left = coins->x - (iconWidth + kCoinGap + textWidth) / 2;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/display_config.h"
+#include "app/pictures.h"
 #include "app/registries.h"
 #include "engine/engine.h"
 
@@ -38,7 +39,7 @@ eng::GroupRef coinShower(eng::Engine& engine, Registries& registries, const Scre
   coins->reserve(static_cast<size_t>(std::max(def.coins, 0)));
   for (int k = 1; k <= def.coins; ++k) {
     const int s = random.random(CoinShowerDef::kMinSize, CoinShowerDef::kMaxSize);
-    auto coin = display.newImageRect(group, CoinShowerDef::kCoin, s, s);
+    auto coin = display.newImageRect(group, pictures::coin, s, s);
     coin->name = "coinShower.coin";
     coin->x = random.random(1, static_cast<int>(screen.w));
     coin->y = -80 - 2.0 * s;

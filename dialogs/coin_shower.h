@@ -15,7 +15,6 @@ class Registries;
 struct ScreenMetrics;
 
 struct CoinShowerDef {
-  static constexpr const char* kCoin = "images/icons/coin.png";
   static constexpr int kDefaultCoins = 120;
   static constexpr double kFlipStepMs = 20;  ///< coin k starts flipping after k × this
   static constexpr double kFlipMs = 300;     ///< one flip (horizontal scale 1 -> -1)

@@ -8,6 +8,7 @@
 #include "app/colors.h"
 #include "app/display_config.h"
 #include "app/helpers.h"
+#include "app/pictures.h"
 #include "app/registries.h"
 #include "app/sound.h"
 #include "app/theme.h"
@@ -26,7 +27,6 @@ constexpr const char* kKeys = "ui.dialogs.dailySpin";
 constexpr const char* kWheelBg = "images/wheel/wheel-bg.png";
 constexpr const char* kSection = "images/wheel/section.png";
 constexpr const char* kCap = "images/wheel/wheel-center.png";
-constexpr const char* kCoin = "images/icons/coin.png";
 
 // Burst coins: density, friction and bounce of their bodies.
 constexpr float kCoinDensity = 0.1f, kCoinFriction = 0, kCoinBounce = 10;
@@ -94,7 +94,7 @@ void DailyWheel::install() {
       DialogType::dailySpin, [this](const HostRef& h, const DialogEntry& e) { dailySpin(h, e); },
       [this] {
         std::vector<std::string> list = services_.theme.pictures(kKeys);
-        list.insert(list.end(), {kWheelBg, kSection, kCap, kCoin});
+        list.insert(list.end(), {kWheelBg, kSection, kCap, pictures::coin});
         return list;
       });
   queue_.install(
@@ -127,7 +127,7 @@ void DailyWheel::dailySpin(const HostRef& host, const DialogEntry&) {
     const float ox = static_cast<float>(random.random(-kBurstOffCentre, kBurstOffCentre));
     const float oy = static_cast<float>(random.random(-kBurstOffCentre, kBurstOffCentre));
     if (!s.registries.motion.showers()) continue;
-    auto coin = display.newImageRect(burst, kCoin, size, size);
+    auto coin = display.newImageRect(burst, pictures::coin, size, size);
     coin->name = "dailySpin.burstCoin";
     coin->isVisible = false;
     eng::WeakObj weak = coin;
@@ -479,7 +479,7 @@ void DailyWheel::coinFountain(const eng::ObjRef& from) {
     const int d = random.random(-250, 250);
     const double t = random.random(5, 15) * static_cast<double>(k);
     if (!s.registries.motion.showers()) continue;
-    auto coin = display.newImageRect(nullptr, kCoin, size, size);
+    auto coin = display.newImageRect(nullptr, pictures::coin, size, size);
     coin->name = "dailySpin.fountainCoin";
     coin->x = x;
     coin->y = screen.bottom + 100;

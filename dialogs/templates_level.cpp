@@ -5,6 +5,7 @@
 
 #include "app/button_feedback.h"
 #include "app/helpers.h"
+#include "app/pictures.h"
 #include "app/registries.h"
 #include "app/sound.h"
 #include "app/theme.h"
@@ -27,7 +28,6 @@ constexpr double kItemFit = 140;  ///< every item's texts fit this width
 constexpr double kItemIconY = -70;
 constexpr const char* kLevelUp = "ui.dialogs.levelUp";
 constexpr const char* kItem = "ui.dialogs.levelUp.reward.item";
-constexpr const char* kCoinIcon = "images/icons/coin.png";
 constexpr const char* kMaxBetIcon = "images/icons/max-bet.png";
 
 struct RewardItem {
@@ -91,7 +91,7 @@ void DialogTemplates::levelUp(const HostRef& host, const DialogEntry& entry) {
   if (services.machineOpen && services.machineOpen()) {
     if (auto maxBet = rules::getMaxBet(static_cast<int>(level))) items.push_back({"MAX BET", kMaxBetIcon, *maxBet});
   }
-  items.push_back({"COINS", kCoinIcon, reward});
+  items.push_back({"COINS", pictures::coin, reward});
   auto row = display.newGroup(panel);
   row->name = "levelUp.items";
   row->x = theme.number(std::string(kItem) + ".x");
@@ -167,7 +167,8 @@ void DialogTemplates::install() {
       return list;
     };
   };
-  queue_.install(DialogType::levelUp, bind(&DialogTemplates::levelUp), pictures(kLevelUp, {kCoinIcon, kMaxBetIcon}));
+  queue_.install(DialogType::levelUp, bind(&DialogTemplates::levelUp),
+                 pictures(kLevelUp, {pictures::coin, kMaxBetIcon}));
   queue_.install(DialogType::newGame, bind(&DialogTemplates::newGame), pictures("ui.dialogs.newGame"));
   queue_.install(DialogType::purchaseSuccessful, bind(&DialogTemplates::purchaseSuccessful),
                  pictures("ui.dialogs.purchase"));

@@ -4,6 +4,7 @@
 
 #include "app/display_config.h"
 #include "app/helpers.h"
+#include "app/pictures.h"
 #include "app/registries.h"
 #include "app/sound.h"
 #include "dialogs/dialog_queue.h"
@@ -18,7 +19,6 @@ namespace plumora {
 namespace {
 
 constexpr const char* kFallbackMachine = "cupcakeCarnage";
-constexpr const char* kCoinIcon = "images/icons/coin.png";
 constexpr double kShadowOffset = 3;
 
 const machines::MachineTheme& themeOf(const Selection& selection) {
@@ -149,7 +149,7 @@ void HiddenItemBonus::buildCounter(const eng::GroupRef& layer) {
   const machines::HiddenItemLayout& layout = themeOf(services_.selection).hiddenItem;
   auto group = display.newGroup(layer);
   group->name = "bonus.counter";
-  auto icon = display.newImage(group, kCoinIcon);
+  auto icon = display.newImage(group, pictures::coin);
   eng::TextDef def;
   def.text = "0";
   def.font = layout.coins.font;

@@ -8,6 +8,7 @@
 #include "app/device.h"
 #include "app/display_config.h"
 #include "app/helpers.h"
+#include "app/pictures.h"
 #include "app/registries.h"
 #include "app/settings.h"
 #include "app/sound.h"
@@ -178,7 +179,7 @@ void coinFountain(LobbyServices& services, const eng::GroupRef& bar, const eng::
     coin->y = tile->y;
     coin->xScale = coin->yScale = FountainDef::kStartScale;
     coin->rotation = turn;
-    auto face = d.newImageRect(coin, "images/icons/coin.png", side, side);
+    auto face = d.newImageRect(coin, pictures::coin, side, side);
 
     eng::WeakObj weakFace = face;
     services.registries.timer(i * FountainDef::kFlipStepMs,

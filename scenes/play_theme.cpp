@@ -4,6 +4,7 @@
 // decide where texts sit.
 #include "app/colors.h"
 #include "app/fonts.h"
+#include "app/pictures.h"
 #include "app/theme.h"
 
 #include <optional>
@@ -35,7 +36,7 @@ json topBarKeys(const ThemeContext& c) {
       {"x", 457.5},
       {"y", 0},
       {"bg", picture("images/ui/buy-bg.png", 400, 60)},
-      {"icon", at(picture("images/icons/coin.png", 60, 60), 170, 0)},
+      {"icon", at(picture(pictures::coin, 60, 60), 170, 0)},
       {"button", at(picture("images/buttons/buy.png", 95, 63), -155, 0)},
       {"text", {{"font", bold}, {"fontSize", 36}, {"x", 40}, {"y", 0}}},
   };

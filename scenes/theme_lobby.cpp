@@ -4,6 +4,7 @@
 // centre of the bar, tile or panel that holds them.
 #include "app/colors.h"
 #include "app/fonts.h"
+#include "app/pictures.h"
 #include "app/theme.h"
 
 namespace plumora {
@@ -28,7 +29,7 @@ json bonusTile(const char* img, double x, const std::string& bold) {
   tile["timer"] = text(bold, 40, 0, 22);
   tile["timer"]["img"] = "images/icons/timer.png";
   tile["coins"] = text(bold, 30, 0, 22);
-  tile["coins"]["img"] = "images/icons/coin.png";
+  tile["coins"]["img"] = pictures::coin;
   tile["coins"]["scale"] = 0.6;
   return tile;
 }

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/pictures.h"
 #include "engine/display_object.h"
 #include "engine/handle.h"
 #include "machines/catalogue.h"
@@ -48,7 +49,7 @@ struct JackpotEntry {
 /// How a badge looks (the global theme's `ui.menu.machines.jackpot`).
 struct JackpotBadgeStyle {
   std::string bg = "images/ui/jackpot.png";
-  std::string icon = "images/icons/coin.png";
+  std::string icon = pictures::coin;
   double iconSize = 40;
   std::string font = "BebasNeue";
   double fontSize = 46;
