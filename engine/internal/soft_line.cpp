@@ -35,52 +35,59 @@ inline void blendPixel(Uint32& dst, const SoftLineLook& look, unsigned a) {
         Uint32(div255(look.b * a) + div255(inv * (d & 0xFF)));
 }
 
-Uint32* rowOf(SDL_Surface* s, int y) {
-  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
-}
+/// The columns of a row that something covered.
+struct Span {
+  int from = 1 << 30, to = -(1 << 30);
+  void add(int a, int b) {
+    if (a > b) return;
+    from = std::min(from, a);
+    to = std::max(to, b);
+  }
+};
 
-/// Pixels whose centres lie within the segment p0 → p1 and less than ho from its middle:
-/// the core's alpha out to hb, then falling evenly to nothing at ho.
-void segment(SDL_Surface* s, const SDL_Rect& area, Point p0, Point p1, const SoftLineLook& look) {
+/// Where a row's pixel centres lie within the segment p0 → p1 and less than ho from its
+/// middle: the core's alpha out to hb, falling evenly to nothing at ho; each kept as the
+/// most any part of the line gives that pixel.
+void segmentRow(std::vector<Uint8>& cover, int x0, int y, Point p0, Point p1, const SoftLineLook& look, Span& touched) {
   const double dx = p1.x - p0.x, dy = p1.y - p0.y, len = std::hypot(dx, dy);
   if (!(len > 1e-9 && len < 1e9)) return;  // a point, or no number at all
   const double ux = dx / len, uy = dy / len, nx = -uy, ny = ux;
-  const double reachY = look.ho;
-  const int y0 = std::max(area.y, int(std::floor(std::min(p0.y, p1.y) - reachY - 0.5)));
-  const int y1 = std::min(area.y + area.h - 1, int(std::ceil(std::max(p0.y, p1.y) + reachY - 0.5)));
+  const double cy = y + 0.5 - p0.y;
+  if (std::abs(cy) > len + look.ho) return;
+  // Along the segment: 0 ≤ u·(c − p0) < len; across it: |n·(c − p0)| < ho; c = (x + ½, y + ½).
+  double lo = x0 + 0.5, hi = x0 + double(cover.size()) - 0.5 + 1e-9;
+  band(uy * cy - ux * p0.x, ux, 0, len, lo, hi);
+  band(ny * cy - nx * p0.x, nx, -look.ho, look.ho, lo, hi);
+  if (lo > hi) return;
+  const int from = std::max(x0, int(std::ceil(lo - 0.5)));
+  const int to = std::min(x0 + int(cover.size()) - 1, int(std::floor(hi - 0.5)));
   const double fade = look.ho - look.hb;
-  for (int y = y0; y <= y1; ++y) {
-    const double cy = y + 0.5 - p0.y;
-    // Along the segment: 0 ≤ u·(c − p0) < len; across it: |n·(c − p0)| < ho; c = (x + ½, y + ½).
-    double lo = area.x + 0.5, hi = area.x + area.w - 0.5 + 1e-9;
-    band(uy * cy - ux * p0.x, ux, 0, len, lo, hi);
-    band(ny * cy - nx * p0.x, nx, -look.ho, look.ho, lo, hi);
-    if (lo > hi) continue;
-    const int from = int(std::ceil(lo - 0.5)), to = int(std::floor(hi - 0.5));
-    Uint32* row = rowOf(s, y);
-    for (int x = std::max(from, area.x); x <= std::min(to, area.x + area.w - 1); ++x) {
-      const double d = std::abs(nx * (x + 0.5 - p0.x) + ny * cy);
-      if (d >= look.ho) continue;
-      const double k = d <= look.hb ? 1.0 : (look.ho - d) / fade;
-      blendPixel(row[x], look, unsigned(look.alpha * k + 0.5));
-    }
+  touched.add(from, to);
+  for (int x = from; x <= to; ++x) {
+    const double d = std::abs(nx * (x + 0.5 - p0.x) + ny * cy);
+    if (d >= look.ho) continue;
+    const double k = d <= look.hb ? 1.0 : (look.ho - d) / fade;
+    Uint8& c = cover[size_t(x - x0)];
+    c = std::max(c, Uint8(look.alpha * k + 0.5));
   }
 }
 
-/// A round joint of the core's width.
-void joint(SDL_Surface* s, const SDL_Rect& area, Point p, const SoftLineLook& look) {
-  const double r = look.hb;
+/// A round joint where two segments meet, soft-edged as they are: it fills the wedge
+/// outside a bend.
+void jointRow(std::vector<Uint8>& cover, int x0, int y, Point p, const SoftLineLook& look, Span& touched) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  const int y0 = std::max(area.y, int(std::floor(p.y - r - 0.5))),
-            y1 = std::min(area.y + area.h - 1, int(std::ceil(p.y + r - 0.5)));
-  for (int y = y0; y <= y1; ++y) {
-    const double cy = y + 0.5 - p.y, half2 = r * r - cy * cy;
-    if (half2 <= 0) continue;
-    const double half = std::sqrt(half2);
-    const int from = std::max(area.x, int(std::ceil(p.x - half - 0.5))),
-              to = std::min(area.x + area.w - 1, int(std::floor(p.x + half - 0.5)));
-    Uint32* row = rowOf(s, y);
-    for (int x = from; x <= to; ++x) blendPixel(row[x], look, look.alpha);
+  const double cy = y + 0.5 - p.y, half2 = look.ho * look.ho - cy * cy;
+  if (half2 <= 0) return;
+  const double half = std::sqrt(half2), fade = look.ho - look.hb;
+  const int from = std::max(x0, int(std::ceil(p.x - half - 0.5)));
+  const int to = std::min(x0 + int(cover.size()) - 1, int(std::floor(p.x + half - 0.5)));
+  touched.add(from, to);
+  for (int x = from; x <= to; ++x) {
+    const double d = std::hypot(x + 0.5 - p.x, cy);
+    if (d >= look.ho) continue;
+    const double k = d <= look.hb ? 1.0 : (look.ho - d) / fade;
+    Uint8& c = cover[size_t(x - x0)];
+    c = std::max(c, Uint8(look.alpha * k + 0.5));
   }
 }
 
@@ -89,10 +96,35 @@ void joint(SDL_Surface* s, const SDL_Rect& area, Point p, const SoftLineLook& lo
 void softLineOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<Point>& px, const SoftLineLook& look) {
   SDL_Rect area{0, 0, screen->w, screen->h};
   if (!SDL_IntersectRect(&area, &clip, &area) || px.size() < 2 || look.alpha == 0) return;
-  for (size_t i = 0; i + 1 < px.size(); ++i) segment(screen, area, px[i], px[i + 1], look);
-  // Joints fill the wedge outside each bend; thin lines need none.
-  if (look.hb > 1)
-    for (size_t i = 1; i + 1 < px.size(); ++i) joint(screen, area, px[i], look);
+  double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+  for (const Point& p : px) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const int x0 = std::max(area.x, int(std::floor(std::max(minX - look.ho, -1e9))));
+  const int x1 = std::min(area.x + area.w - 1, int(std::ceil(std::min(maxX + look.ho, 1e9))));
+  const int y0 = std::max(area.y, int(std::floor(std::max(minY - look.ho, -1e9))));
+  const int y1 = std::min(area.y + area.h - 1, int(std::ceil(std::min(maxY + look.ho, 1e9))));
+  if (x0 > x1 || y0 > y1) return;
+  // Row by row, the most any segment or joint covers each pixel, then one blend: a
+  // translucent line is as even where its segments meet as along them.
+  std::vector<Uint8> cover(size_t(x1 - x0 + 1));
+  for (int y = y0; y <= y1; ++y) {
+    Span touched;
+    for (size_t i = 0; i + 1 < px.size(); ++i) segmentRow(cover, x0, y, px[i], px[i + 1], look, touched);
+    // Thin lines need no joints.
+    if (look.hb > 1)
+      for (size_t i = 1; i + 1 < px.size(); ++i) jointRow(cover, x0, y, px[i], look, touched);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + size_t(y) * size_t(screen->pitch));
+    for (int x = touched.from; x <= touched.to; ++x) {
+      Uint8& c = cover[size_t(x - x0)];
+      blendPixel(row[x], look, c);
+      c = 0;  // clear for the next row
+    }
+  }
 }
 
 }  // namespace eng::detail

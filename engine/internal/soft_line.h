@@ -19,8 +19,8 @@ struct SoftLineLook {
   Uint8 r = 0, g = 0, b = 0, alpha = 255;
 };
 
-/// Each segment is blended on its own, with round joints of the core's width where segments
-/// meet, as the line's triangles would be: a translucent line is denser where they overlap.
+/// Segments with round joints of the core's width where they meet; a pixel that several
+/// cover is blended once, with the most any of them gives it.
 void softLineOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<Point>& px, const SoftLineLook& look);
 
 }  // namespace eng::detail

@@ -650,7 +650,7 @@ TEST_F(Render, AStillSceneKeepsWhatAContainerHoldsBeforeItsChangingPart) {
 
 TEST_F(Render, TranslucentShapesBlendOnceEverywhereInside) {
   // A panel or a disc is drawn as a fan of triangles: where two meet, a pixel is theirs
-  // once, or a translucent shape would show its seams.
+  // once, or a translucent shape would show its seams. So is a line where its parts meet.
   TestEngine t(res.path());
   auto& d = t->display();
   d.newRect(nullptr, 682.5, 384, 1365, 768)->setFillColor(0.1f, 0.3f, 0.8f);
@@ -664,6 +664,10 @@ TEST_F(Render, TranslucentShapesBlendOnceEverywhereInside) {
   outline->setStrokeColor(1, 1, 1, 0.4f);
   // Square and at whole pixels: the fan's diagonals run through pixel centres.
   d.newRoundedRect(nullptr, 1200, 150, 200, 200, 0)->setFillColor(0.2f, 0.9f, 0.4f, 0.5f);
+  // A fading win line: its segments and the joint between them overlap at the bend.
+  auto line = d.newLine(nullptr, {{80, 600}, {280, 700}, {480, 610}});
+  line->strokeWidth = 14;
+  line->setStrokeColor(1, 0.85f, 0.2f, 0.5f);
   const std::string png = t.docs.file("shapes.png");
   ASSERT_TRUE(d.capturePng(png));
   Frame f(png);
@@ -694,6 +698,16 @@ TEST_F(Render, TranslucentShapesBlendOnceEverywhereInside) {
   uniform(
       "square", [](double x, double y) { return std::abs(x - 1200) < 97 && std::abs(y - 150) < 97; }, 1100, 50, 1300,
       250);
+  auto nearLine = [](double x, double y) {
+    auto dist = [&](double ax, double ay, double bx, double by) {
+      const double t = std::clamp(
+          ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / std::hypot(bx - ax, by - ay) / std::hypot(bx - ax, by - ay),
+          0.0, 1.0);
+      return std::hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay));
+    };
+    return std::min(dist(80, 600, 280, 700), dist(280, 700, 480, 610)) < 4 && x > 90 && x < 470;
+  };
+  uniform("line's bend", nearLine, 80, 590, 480, 710);
   uniform(
       "disc", [](double x, double y) { return std::hypot(x - 900.5, y - 420.25) < 127; }, 770, 290, 1031, 551);
   uniform(
