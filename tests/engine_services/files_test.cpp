@@ -203,18 +203,23 @@ TEST_F(FilesTest, BackgroundWritesReadBackAtOnceLandWholeAndKeepThePreviousFileO
 }
 
 TEST(BackgroundWriter, WritesInTheOrderHandedOverAndCoalescesOnlyBackToBackWrites) {
-  std::promise<void> release;
+  std::promise<void> release, busy;
   std::shared_future<void> released = release.get_future().share();
   std::mutex m;
   std::vector<std::string> made;
   {
     internal::BackgroundWriter writer([&](const std::filesystem::path& target, std::string_view bytes) {
-      if (target == "first") released.wait();  // the disk is busy while the rest is handed over
+      if (target == "first") {
+        busy.set_value();
+        released.wait();  // the disk is busy while the rest is handed over
+      }
       std::lock_guard lock(m);
       made.push_back(target.string() + "=" + std::string(bytes));
       return true;
     });
     writer.submit("first", "1");
+    // Once the thread is writing it: what it took before that would be one batch with it.
+    busy.get_future().wait();
     // The timer before the coins it guards, then the coins twice: the second replaces the
     // first, the timer stays before them; a save after the timer may not jump ahead of it.
     writer.submit("timers", "t1");
