@@ -89,7 +89,9 @@ public:
   httplib::Client client() const {
     httplib::Client client("127.0.0.1", port_);
     client.set_connection_timeout(5);
-    client.set_read_timeout(5);
+    // A reply that writes to PostgreSQL on a machine busy with a parallel suite can take
+    // seconds; a server that hangs still fails the test.
+    client.set_read_timeout(30);
     return client;
   }
 
