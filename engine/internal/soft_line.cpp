@@ -9,18 +9,6 @@ namespace eng::detail {
 
 namespace {
 
-/// Narrows [lo, hi) to the x where lo' < a + b·x < hi' (one of a segment's two bands).
-void band(double a, double b, double from, double to, double& lo, double& hi) {
-  if (std::abs(b) < 1e-12) {
-    if (!(a > from && a < to)) hi = lo;
-    return;
-  }
-  double x0 = (from - a) / b, x1 = (to - a) / b;
-  if (x0 > x1) std::swap(x0, x1);
-  lo = std::max(lo, x0);
-  hi = std::min(hi, x1);
-}
-
 /// The line's colour at alpha a blended over a screen pixel, with SDL's blended-fill arithmetic.
 inline void blendPixel(Uint32& dst, const SoftLineLook& look, unsigned a) {
   if (a == 0) return;

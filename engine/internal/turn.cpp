@@ -22,14 +22,14 @@ inline Uint32 lerp(Uint32 a, Uint32 b, unsigned f) {
 
 /// The x range [from, to) of a row where lo < a + b·x < hi, widened to whole pixels.
 void within(double a, double b, double lo, double hi, int& from, int& to) {
-  if (std::abs(b) < 1e-12) {
-    if (!(a > lo && a < hi)) to = from;
+  double l = -1e9, h = 1e9;
+  band(a, b, lo, hi, l, h);
+  if (l >= h) {
+    to = from;
     return;
   }
-  double x0 = (lo - a) / b, x1 = (hi - a) / b;
-  if (x0 > x1) std::swap(x0, x1);
-  from = std::max(from, int(std::floor(std::max(x0, -1e9))));
-  to = std::min(to, int(std::ceil(std::min(x1, 1e9))) + 1);
+  from = std::max(from, int(std::floor(std::max(l, -1e9))));
+  to = std::min(to, int(std::ceil(std::min(h, 1e9))) + 1);
 }
 
 /// A texel, clear outside the picture.
@@ -70,6 +70,17 @@ inline Uint32 bilinearAt(const Uint32* q, int pitch, unsigned fx, unsigned fy) {
 #endif
 
 }  // namespace
+
+void band(double a, double b, double from, double to, double& lo, double& hi) {
+  if (std::abs(b) < 1e-12) {
+    if (!(a > from && a < to)) hi = lo;
+    return;
+  }
+  double x0 = (from - a) / b, x1 = (to - a) / b;
+  if (x0 > x1) std::swap(x0, x1);
+  lo = std::max(lo, x0);
+  hi = std::min(hi, x1);
+}
 
 void compose(Uint32& dst, Uint32 s, const TurnLook& look) {
   unsigned sa = s >> 24;

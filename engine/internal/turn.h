@@ -17,6 +17,9 @@ struct TurnLook {
 /// x / 255 for x < 65536, exactly.
 inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
 
+/// Narrows [lo, hi] to the x where from < a + b·x < to: where a row crosses a band.
+void band(double a, double b, double from, double to, double& lo, double& hi);
+
 /// One source pixel composed onto a screen pixel as SDL's generated blitter composes a
 /// texture with its colour and alpha mods.
 void compose(Uint32& dst, Uint32 s, const TurnLook& look);
