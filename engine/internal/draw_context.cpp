@@ -701,7 +701,7 @@ void DrawContext::polyline(ShapePicture& sp, const Affine& m, const Bounds& l, c
   const int x0 = int(std::floor(box.xMin)) - 2, y0 = int(std::floor(box.yMin)) - 2;
   const int pw = int(std::ceil(box.xMax)) + 2 - x0, ph = int(std::ceil(box.yMax)) + 2 - y0;
   // Drawn straight onto the screen's pixels, a line costs less than copying its picture would.
-  const bool keep = assets && mode == BlendMode::normal && a > 0.002f && pw * ph <= kMaxPixels && !softLines(mode);
+  const bool keep = assets && mode == BlendMode::normal && a > 0.002f && pw * ph <= kMaxPixels && !onPixels(mode);
   if (!keep || key != sp.key || (sp.tex && sp.generation != assets->generation())) {
     // A look seen for the first time is drawn as usual; the picture is made when it repeats.
     if (assets) assets->release(sp.tex, sp.generation);

@@ -125,8 +125,9 @@ private:
   std::vector<int> fringeIdx_;
 };
 
-/// A shape's drawing kept as a picture while its look stays the same (win lines held on the
-/// screen): drawn into a clear texture once its look repeats, then copied.
+/// A shape's drawing kept as a picture while its look stays the same (win lines held on a
+/// screen whose pixels are out of reach, a GPU's): drawn into a clear texture once its look
+/// repeats, then copied. On the software screen drawing it anew costs less.
 struct ShapePicture {
   SDL_Texture* tex = nullptr;
   uint64_t generation = 0;
