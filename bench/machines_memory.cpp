@@ -2,7 +2,8 @@
 // start-up, after each machine (played a moment, then home), and the peak. The picture cache
 // keeps what the screens in use show and drops the rest beyond its budget, so the figure
 // should level off instead of climbing with every machine. Goal: under 120 MB after 10.
-// Also the longest frame from the splash to the lobby (its pictures are decoded meanwhile).
+// Also the longest frame from the splash to the lobby, paced at 60 a second (its pictures
+// are decoded meanwhile).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game.h"
@@ -44,14 +46,20 @@ int main() {
   std::ofstream(settings) << R"({"gameURL": "http://127.0.0.1:1/plumoraslots/"})";
   plumora::Game game(*te.engine, plumora::GameOptions{settings});
   game.start();
-  // Every frame drawn, as a window would; the longest one until the lobby is in.
+  // Every frame drawn at 60 a second, as a window would: what is decoded ahead during the
+  // splash has the time between frames it has on a device. The longest one until the lobby is in.
   double longest = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < int((plumora::Game::kSplashMs + 1500) * 60 / 1000); ++i) {
+    std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t(i) * 16667));
     const auto t0 = std::chrono::steady_clock::now();
     te.engine->stepFrame();
     te.engine->display().render();
+    // Less any sleep that held game time to the wall clock while a transfer was in flight:
+    // a window's vsync wait, not the frame's work.
     longest =
-        std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() -
+                              te.engine->lastPaceWaitMs());
   }
   std::printf("longest frame from the splash to the lobby: %.1f ms\n", longest);
   for (int i = 0; i < 10; ++i) {
