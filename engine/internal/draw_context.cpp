@@ -19,29 +19,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 Uint8 u8(double v) { return Uint8(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 
-/// A blended fill over one row of ARGB8888 pixels, with SDL's arithmetic: each channel
-/// becomes c·a/255 + channel·(255 − a)/255, in whole numbers, alpha included.
-void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva) {
-  int i = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva)), m = _mm_set1_epi16(short(0x8081));
-  const __m128i plus = _mm_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
-                                      short(add[1]), short(add[2]), short(add[3]));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
-    lo = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, k), m), 7), plus);
-    hi = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, k), m), 7), plus);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) {
-    const Uint32 v = p[i];
-    Uint32 out = 0;
-    for (int c = 0; c < 4; ++c) out |= (div255(inva * ((v >> (8 * c)) & 0xFF)) + add[c]) << (8 * c);
-    p[i] = out;
-  }
-}
 /// A copy of a row of ARGB8888 pixels with each colour channel times k[c] / 255 (blue,
 /// green, red), in whole numbers, alpha kept.
 void modulateRow(const Uint32* from, Uint32* to, int n, const unsigned k[3]) {

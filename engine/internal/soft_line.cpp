@@ -9,18 +9,11 @@ namespace eng::detail {
 
 namespace {
 
-/// The line's colour at alpha a blended over a screen pixel, with SDL's blended-fill arithmetic.
-inline void blendPixel(Uint32& dst, const SoftLineLook& look, unsigned a) {
-  if (a == 0) return;
-  if (a >= 255) {
-    dst = 0xFF000000u | Uint32(look.r) << 16 | Uint32(look.g) << 8 | look.b;
-    return;
-  }
-  const unsigned inv = 255 - a, d = dst;
-  dst = Uint32(a + div255(inv * (d >> 24))) << 24 |
-        Uint32(div255(look.r * a) + div255(inv * ((d >> 16) & 0xFF))) << 16 |
-        Uint32(div255(look.g * a) + div255(inv * ((d >> 8) & 0xFF))) << 8 |
-        Uint32(div255(look.b * a) + div255(inv * (d & 0xFF)));
+/// A pixel d from the line's middle: the core's alpha out to hb, falling evenly to nothing
+/// at ho; kept as the most any part of the line gives it.
+inline void raise(Uint8& c, double d, const SoftLineLook& look) {
+  const double k = d <= look.hb ? 1.0 : (look.ho - d) / (look.ho - look.hb);
+  c = std::max(c, Uint8(look.alpha * k + 0.5));
 }
 
 /// The columns of a row that something covered.
@@ -33,9 +26,7 @@ struct Span {
   }
 };
 
-/// Where a row's pixel centres lie within the segment p0 → p1 and less than ho from its
-/// middle: the core's alpha out to hb, falling evenly to nothing at ho; each kept as the
-/// most any part of the line gives that pixel.
+/// Where a row's pixel centres lie within the segment p0 → p1 and less than ho from its middle.
 void segmentRow(std::vector<Uint8>& cover, int x0, int y, Point p0, Point p1, const SoftLineLook& look, Span& touched) {
   const double dx = p1.x - p0.x, dy = p1.y - p0.y, len = std::hypot(dx, dy);
   if (!(len > 1e-9 && len < 1e9)) return;  // a point, or no number at all
@@ -49,14 +40,11 @@ void segmentRow(std::vector<Uint8>& cover, int x0, int y, Point p0, Point p1, co
   if (lo > hi) return;
   const int from = std::max(x0, int(std::ceil(lo - 0.5)));
   const int to = std::min(x0 + int(cover.size()) - 1, int(std::floor(hi - 0.5)));
-  const double fade = look.ho - look.hb;
   touched.add(from, to);
   for (int x = from; x <= to; ++x) {
     const double d = std::abs(nx * (x + 0.5 - p0.x) + ny * cy);
     if (d >= look.ho) continue;
-    const double k = d <= look.hb ? 1.0 : (look.ho - d) / fade;
-    Uint8& c = cover[size_t(x - x0)];
-    c = std::max(c, Uint8(look.alpha * k + 0.5));
+    raise(cover[size_t(x - x0)], d, look);
   }
 }
 
@@ -66,16 +54,14 @@ void jointRow(std::vector<Uint8>& cover, int x0, int y, Point p, const SoftLineL
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
   const double cy = y + 0.5 - p.y, half2 = look.ho * look.ho - cy * cy;
   if (half2 <= 0) return;
-  const double half = std::sqrt(half2), fade = look.ho - look.hb;
+  const double half = std::sqrt(half2);
   const int from = std::max(x0, int(std::ceil(p.x - half - 0.5)));
   const int to = std::min(x0 + int(cover.size()) - 1, int(std::floor(p.x + half - 0.5)));
   touched.add(from, to);
   for (int x = from; x <= to; ++x) {
     const double d = std::hypot(x + 0.5 - p.x, cy);
     if (d >= look.ho) continue;
-    const double k = d <= look.hb ? 1.0 : (look.ho - d) / fade;
-    Uint8& c = cover[size_t(x - x0)];
-    c = std::max(c, Uint8(look.alpha * k + 0.5));
+    raise(cover[size_t(x - x0)], d, look);
   }
 }
 
@@ -100,6 +86,7 @@ void softLineOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<P
   // Row by row, the most any segment or joint covers each pixel, then one blend: a
   // translucent line is as even where its segments meet as along them.
   std::vector<Uint8> cover(size_t(x1 - x0 + 1));
+  const Uint32 colour = Uint32(look.r) << 16 | Uint32(look.g) << 8 | look.b;
   for (int y = y0; y <= y1; ++y) {
     Span touched;
     for (size_t i = 0; i + 1 < px.size(); ++i) segmentRow(cover, x0, y, px[i], px[i + 1], look, touched);
@@ -109,7 +96,7 @@ void softLineOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<P
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + size_t(y) * size_t(screen->pitch));
     for (int x = touched.from; x <= touched.to; ++x) {
       Uint8& c = cover[size_t(x - x0)];
-      blendPixel(row[x], look, c);
+      compose(row[x], Uint32(c) << 24 | colour, TurnLook{});
       c = 0;  // clear for the next row
     }
   }

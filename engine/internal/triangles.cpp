@@ -54,6 +54,7 @@ void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner
             xb = std::min<int64_t>(area.x + area.w - 1, maxX / kSub + 1);
   if (xa > xb) return;
   const Uint32 solid = Uint32(p0.c.a) << 24 | Uint32(p0.c.r) << 16 | Uint32(p0.c.g) << 8 | p0.c.b;
+  const unsigned add[4] = {div255(p0.c.b * p0.c.a), div255(p0.c.g * p0.c.a), div255(p0.c.r * p0.c.a), p0.c.a};
   const TurnLook look;
   const double inv = 1.0 / double(twice);
   for (int y = y0; y <= y1; ++y) {
@@ -78,23 +79,33 @@ void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner
     int64_t w0 = e0.at(px, py), w1 = e1.at(px, py), w2 = e2.at(px, py);
     const int64_t d0 = e0.a * kSub, d1 = e1.a * kSub, d2 = e2.a * kSub;
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    // A triangle covers one run of a row.
+    int first = -1, last = -2;
     for (int x = from; x <= to; ++x, w0 += d0, w1 += d1, w2 += d2) {
-      if (!e0.inside(w0) || !e1.inside(w1) || !e2.inside(w2)) continue;
-      Uint32 argb = solid;
-      if (!flat) {
-        // Each corner's share is the opposite edge's value over the whole.
-        const double k0 = double(w0) * inv, k1 = double(w1) * inv, k2 = double(w2) * inv;
-        auto mix = [&](Uint8 c0, Uint8 c1, Uint8 c2) {
-          return Uint32(std::clamp(int(k0 * c0 + k1 * c1 + k2 * c2 + 0.5), 0, 255));
-        };
-        argb = mix(p0.c.a, p1.c.a, p2.c.a) << 24 | mix(p0.c.r, p1.c.r, p2.c.r) << 16 |
-               mix(p0.c.g, p1.c.g, p2.c.g) << 8 | mix(p0.c.b, p1.c.b, p2.c.b);
+      if (!e0.inside(w0) || !e1.inside(w1) || !e2.inside(w2)) {
+        if (first >= 0) break;
+        continue;
       }
+      if (first < 0) first = x;
+      last = x;
+      if (flat) continue;  // one colour: the run is filled at once below
+      // Each corner's share is the opposite edge's value over the whole.
+      const double k0 = double(w0) * inv, k1 = double(w1) * inv, k2 = double(w2) * inv;
+      auto mix = [&](Uint8 c0, Uint8 c1, Uint8 c2) {
+        return Uint32(std::clamp(int(k0 * c0 + k1 * c1 + k2 * c2 + 0.5), 0, 255));
+      };
+      const Uint32 argb = mix(p0.c.a, p1.c.a, p2.c.a) << 24 | mix(p0.c.r, p1.c.r, p2.c.r) << 16 |
+                          mix(p0.c.g, p1.c.g, p2.c.g) << 8 | mix(p0.c.b, p1.c.b, p2.c.b);
       if (blend)
         compose(row[x], argb, look);
       else
         row[x] = argb;
     }
+    if (!flat || first < 0) continue;
+    if (blend)
+      blendRow(row + first, last - first + 1, add, 255u - p0.c.a);
+    else
+      std::fill(row + first, row + last + 1, solid);
   }
 }
 

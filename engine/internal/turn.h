@@ -24,6 +24,11 @@ void band(double a, double b, double from, double to, double& lo, double& hi);
 /// texture with its colour and alpha mods.
 void compose(Uint32& dst, Uint32 s, const TurnLook& look);
 
+/// A blended fill over one row of ARGB8888 pixels, with SDL's arithmetic: each channel
+/// becomes c·a/255 + channel·(255 − a)/255 (add[c] = c·a/255 for blue, green, red and alpha,
+/// inva = 255 − a), in whole numbers, alpha included; compose() of one colour, in wide steps.
+void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva);
+
 /// A row of ARGB8888 pixels blended over another as SDL blends a texture with a colour or
 /// alpha modulation (its generated blitter): compose() on each pixel, in wide steps.
 void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look);
