@@ -42,55 +42,6 @@ void modulateRow(const Uint32* from, Uint32* to, int n, const unsigned k[3]) {
     to[i] = out;
   }
 }
-/// A row of ARGB8888 pixels blended over another as SDL blends a picture with neither
-/// modulation (its MMX blitter): clear pixels leave what is there, solid ones replace it, the
-/// rest add source·a/256 and destination·(255 − a)/256 per channel, the source's alpha
-/// counted as 255.
-void plainBlendRow(const Uint32* from, Uint32* to, int n) {
-  int i = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), full = _mm_set1_epi32(255);
-  const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0),
-                alphaOne = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-  auto two = [&](__m128i s, __m128i d) {
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i k = _mm_or_si128(_mm_and_si128(a, colours), alphaOne);
-    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, k), 8),
-                         _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a)), 8));
-  };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-    __m128i out = _mm_packus_epi16(two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
-                                   two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
-    const __m128i alpha = _mm_srli_epi32(s, 24);
-    const __m128i clear = _mm_cmpeq_epi32(alpha, zero), solid = _mm_cmpeq_epi32(alpha, full);
-    out = _mm_or_si128(_mm_andnot_si128(clear, out), _mm_and_si128(clear, d));
-    out = _mm_or_si128(_mm_andnot_si128(solid, out), _mm_and_si128(solid, s));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
-  }
-#endif
-  for (; i < n; ++i) {
-    const Uint32 s = from[i], d = to[i];
-    const unsigned a = s >> 24;
-    if (a == 0) continue;
-    if (a == 255) {
-      to[i] = s;
-      continue;
-    }
-    Uint32 out = (((a * 255) >> 8) + (((d >> 24) * (255 - a)) >> 8)) << 24;
-    for (int c = 0; c < 24; c += 8) out |= ((((s >> c) & 0xFF) * a >> 8) + (((d >> c) & 0xFF) * (255 - a) >> 8)) << c;
-    to[i] = out;
-  }
-}
-
-/// One row of a picture blended as SDL blends it, with its modulation or without.
-void blendPictureRow(const Uint32* from, Uint32* to, int n, const TurnLook& look) {
-  if (look.alphaMod == 255 && look.r == 255 && look.g == 255 && look.b == 255)
-    plainBlendRow(from, to, n);
-  else
-    modulatedBlendRow(from, to, n, look);
-}
 }  // namespace
 
 SDL_BlendMode sdlBlend(BlendMode mode, bool opaqueAndSolid) {

@@ -82,27 +82,6 @@ void band(double a, double b, double from, double to, double& lo, double& hi) {
   hi = std::min(hi, x1);
 }
 
-void compose(Uint32& dst, Uint32 s, const TurnLook& look) {
-  unsigned sa = s >> 24;
-  if (look.alphaMod != 255) sa = div255(sa * look.alphaMod);
-  if (look.blend && sa == 0) return;
-  unsigned sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
-  if (look.r != 255 || look.g != 255 || look.b != 255) {
-    sr = div255(sr * look.r);
-    sg = div255(sg * look.g);
-    sb = div255(sb * look.b);
-  }
-  if (!look.blend || sa == 255) {
-    dst = Uint32(sa) << 24 | sr << 16 | sg << 8 | sb;
-    return;
-  }
-  // SDL's blend: the source by its alpha, plus what is there by the rest.
-  const unsigned inv = 255 - sa;
-  const Uint32 d = dst;
-  dst = Uint32(sa + div255(inv * (d >> 24))) << 24 | (div255(sr * sa) + div255(inv * ((d >> 16) & 0xFF))) << 16 |
-        (div255(sg * sa) + div255(inv * ((d >> 8) & 0xFF))) << 8 | (div255(sb * sa) + div255(inv * (d & 0xFF)));
-}
-
 void turnOnto(SDL_Surface* screen, const SDL_Rect& clip, const Uint32* texels, int pitch, int tw, int th,
               const TurnMap& map, const TurnLook& look) {
   if (tw <= 0 || th <= 0) return;
@@ -142,57 +121,6 @@ void turnOnto(SDL_Surface* screen, const SDL_Rect& clip, const Uint32* texels, i
       }
     }
   }
-}
-
-void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva) {
-  int i = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva)), m = _mm_set1_epi16(short(0x8081));
-  const __m128i plus = _mm_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
-                                      short(add[1]), short(add[2]), short(add[3]));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
-    lo = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, k), m), 7), plus);
-    hi = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, k), m), 7), plus);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) {
-    const Uint32 v = p[i];
-    Uint32 out = 0;
-    for (int c = 0; c < 4; ++c) out |= (div255(inva * ((v >> (8 * c)) & 0xFF)) + add[c]) << (8 * c);
-    p[i] = out;
-  }
-}
-
-// Each source channel times k[c] / 255 (blue, green, red, alpha), the colours by the
-// resulting alpha, then over what is there by the rest.
-void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look) {
-  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
-  int i = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081)), c255 = _mm_set1_epi16(255);
-  const __m128i mod = _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]), short(k[1]),
-                                     short(k[2]), short(k[3]));
-  const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0),
-                alphaOne = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-  auto div = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, m), 7); };
-  auto two = [&](__m128i s, __m128i d) {
-    s = div(_mm_mullo_epi16(s, mod));
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    s = div(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, colours), alphaOne)));
-    return _mm_add_epi16(s, div(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a))));
-  };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-    const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) compose(to[i], from[i], look);
 }
 
 }  // namespace eng::detail
