@@ -3,6 +3,8 @@
 
 #include "engine/picture_header.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -279,8 +281,12 @@ void Assets::preload(const std::vector<std::string>& paths, BaseDir base) {
 
 void Assets::preloadLoop() {
 #ifdef __linux__
-  // Behind the frame thread: on a single core, decoding ahead must not delay a frame.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+  // Behind the frame thread: on a single core, decoding ahead must not delay a frame. An
+  // idle-class thread gives way the moment the frame thread wakes; a merely niced one may
+  // run out its time slice first, a few milliseconds late for the frame.
+  sched_param idle{};
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
 #endif
   std::unique_lock<std::mutex> lock(preloadMutex_);
   while (!preloadStop_) {
