@@ -36,7 +36,7 @@ struct Display::Impl {
   DrawProfile* profile = nullptr;
   uint64_t frames = 0;
   detail::Occlusion occlusion;
-  detail::StretchSurface stretch;  // kept for stretched pictures, frame to frame
+  detail::StretchScratch stretch;  // kept for stretched pictures, frame to frame
 
   void makeSurface(int w, int h) {
     if (renderer) SDL_DestroyRenderer(renderer);

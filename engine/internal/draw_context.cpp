@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/internal/soft_line.h"
+#include "engine/internal/stretch.h"
 #include "engine/internal/triangles.h"
 #include "engine/internal/turn.h"
 
@@ -308,20 +309,10 @@ bool DrawContext::blendedCopy(SDL_Texture* t, const SDL_Rect& dst) {
   });
 }
 
-SDL_Surface* StretchSurface::atLeast(int w, int h) {
-  if (s && s->w >= w && s->h >= h) return s;
-  const int nw = std::max(w, s ? s->w : 0), nh = std::max(h, s ? s->h : 0);
-  if (s) SDL_FreeSurface(s);
-  s = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_ARGB8888);
-  return s;
-}
-
 bool DrawContext::stretchedCopy(SDL_Texture* t, const SDL_Rect& dst) {
   // SDL stretches a blended picture into a surface it makes for each draw, then blends that
-  // onto the screen: the same steps, into a surface kept, and the blend in wide steps.
-  constexpr int kMaxPixels = 2048 * 2048;
-  if (!stretch || !surface || SDL_MUSTLOCK(surface) || dst.w > 4096 || dst.h > 4096 || dst.w * dst.h > kMaxPixels)
-    return false;
+  // onto the screen: the same stretch, a row at a time, each row blended as it is made.
+  if (!stretch || !surface || SDL_MUSTLOCK(surface)) return false;
   TurnLook look;
   int tw = 0, th = 0;
   if (!readable(t, look, tw, th) || !look.blend || (tw == dst.w && th == dst.h)) return false;
@@ -352,23 +343,11 @@ bool DrawContext::stretchedCopy(SDL_Texture* t, const SDL_Rect& dst) {
     size = {0, 0, at.w, at.h};
     part = size;
   }
-  SDL_Surface* mid = stretch->atLeast(size.w, size.h);
-  if (!mid) return false;
-  bool done = false;
-  const bool ok = withTexels(t, [&](const Uint32* texels, int pitch) {
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(texels), tw, th, 32, pitch * 4,
-                                                             SDL_PIXELFORMAT_ARGB8888);
-    done = source && SDL_SoftStretchLinear(source, &from, mid, &size) == 0;
-    if (source) SDL_FreeSurface(source);
-    if (!done) return;
-    for (int y = 0; y < at.h; ++y)
-      blendPictureRow(
-          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mid->pixels) + size_t(part.y + y) * mid->pitch) +
-              part.x,
-          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(at.y + y) * surface->pitch) + at.x,
-          at.w, look);
+  return withTexels(t, [&](const Uint32* texels, int pitch) {
+    const Texels source{texels + size_t(from.y) * size_t(pitch) + from.x, pitch, from.w, from.h};
+    stretchOnto(source, size.w, size.h, {part.x, part.y, at.w, at.h}, static_cast<Uint32*>(surface->pixels),
+                surface->pitch / 4, at.x, at.y, look, *stretch);
   });
-  return ok && done;
 }
 
 bool DrawContext::darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a) {

@@ -11,22 +11,10 @@
 #include "engine/display.h"
 #include "engine/display_object.h"
 #include "engine/internal/assets.h"
+#include "engine/internal/stretch.h"
 #include "engine/internal/turn.h"
 
 namespace eng::detail {
-
-/// A surface kept from frame to frame for pictures stretched before they are blended.
-struct StretchSurface {
-  SDL_Surface* s = nullptr;
-  StretchSurface() = default;
-  StretchSurface(const StretchSurface&) = delete;
-  StretchSurface& operator=(const StretchSurface&) = delete;
-  ~StretchSurface() {
-    if (s) SDL_FreeSurface(s);
-  }
-  /// At least w × h pixels in ARGB8888, nullptr when it cannot be made.
-  SDL_Surface* atLeast(int w, int h);
-};
 
 struct DrawContext {
   SDL_Renderer* r = nullptr;
@@ -41,8 +29,8 @@ struct DrawContext {
   /// The target's pixels when it is a software surface in ARGB8888 (the screen, not a texture):
   /// translucent fills are blended here directly, faster than SDL's per-pixel loop.
   SDL_Surface* surface = nullptr;
-  /// Where stretched pictures are stretched before they are blended onto surface (unset: SDL does both).
-  StretchSurface* stretch = nullptr;
+  /// Buffers for pictures stretched onto surface, kept from frame to frame (unset: SDL stretches).
+  StretchScratch* stretch = nullptr;
   /// The frame whose occlusion marks apply here (0: none, as in pictures drawn off the screen).
   uint64_t frame = 0;
   /// Benchmarks: draw times per kind of object, when set.
