@@ -6,11 +6,11 @@
 // the frame's time on the processor (on a busy machine, what a frame waited for another
 // task to yield shows as the difference from the p99 of the whole frame). Each
 // figure is the median over the runs (default 3; the first argument sets it; "stepped"
-// after it turns anti-aliasing off, "objects" adds, for each screen over the goal, where
-// its draw time goes by kind of object and what its slowest frame did, "paced" runs the
-// frames at 60 a second as a window does, so that work behind the frame thread, such as
-// decoding pictures ahead, has the time between frames that it has on a device). Goal:
-// every screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
+// after it turns anti-aliasing off, "objects" adds, for each screen over the goal (over N ms
+// with "objects=N"), where its draw time goes by kind of object and what its slowest frame
+// did, "paced" runs the frames at 60 a second as a window does, so that work behind the
+// frame thread, such as decoding pictures ahead, has the time between frames that it has on
+// a device). Goal: every screen's p99 at most 8 ms. Screens the game does not have yet are listed as skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -312,10 +312,15 @@ public:
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   bool antiAlias = true, profile = false, paced = false;
+  double listOver = 8;  // the screens whose objects are listed: p99 over this
   for (int i = 2; i < argc; ++i) {
-    antiAlias = antiAlias && std::string(argv[i]) != "stepped";  // to tell its cost apart
-    profile = profile || std::string(argv[i]) == "objects";
-    paced = paced || std::string(argv[i]) == "paced";
+    const std::string arg = argv[i];
+    antiAlias = antiAlias && arg != "stepped";  // to tell its cost apart
+    if (arg == "objects" || arg.rfind("objects=", 0) == 0) {
+      profile = true;
+      if (arg.size() > 8) listOver = std::atof(arg.c_str() + 8);
+    }
+    paced = paced || arg == "paced";
   }
   std::map<std::string, eng::DrawProfile> costs;
   std::map<std::string, Run::Slowest> slowest;
@@ -355,9 +360,10 @@ int main(int argc, char** argv) {
   }
   for (const auto& s : skipped) std::printf("skipped: %s\n", s.c_str());
   if (profile) {
-    std::printf("\nDraw time by object, screens over 8 ms: ms per frame (draws per frame), the 12 costliest\n");
+    std::printf("\nDraw time by object, screens over %g ms: ms per frame (draws per frame), the 12 costliest\n",
+                listOver);
     for (const auto& s : screens) {
-      if (median(per[s], &Figures::p99) <= 8) continue;
+      if (median(per[s], &Figures::p99) <= listOver) continue;
       const double frames = runs * double(per[s].front().frames);
       std::vector<std::pair<std::string, eng::DrawCost>> top(costs[s].begin(), costs[s].end());
       std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });

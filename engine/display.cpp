@@ -104,6 +104,8 @@ struct Display::Impl {
     ctx.surface = screenPixels();
     ctx.stretch = &stretch;
     ctx.frame = ++frames;
+    ctx.occlusion = &occlusion;
+    ctx.marks = &frames;
     const Affine m = root();
     occlusion.mark({stage.get(), system.get()}, m, ctx, ctx.frame);
     drawTree(ctx, stage, m);

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/internal/draw_context.h"
+#include "engine/internal/occlusion.h"
 
 namespace eng {
 
@@ -236,12 +237,23 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     if (!sc.tex) return false;
   }
   if (rebuilt && onScreen) {
-    // No occlusion marks: what the rest of this frame hides may show in a later one.
+    // Not the frame's occlusion marks: what the rest of this frame hides may show in a later
+    // one. What the kept part hides of itself it always hides, so each level is marked alone.
     const uint64_t frame = ctx.frame;
     DrawProfile* profile = ctx.profile;
     ctx.frame = 0;
     ctx.profile = nullptr;
-    for (const auto& l : levels) drawStill(ctx, l);
+    for (const auto& l : levels) {
+      if (ctx.occlusion && ctx.marks && frame) {
+        detail::DrawContext at = ctx;
+        at.clip = l.clipped ? l.clip : ctx.clip;
+        std::vector<const DisplayObject*> roots;
+        for (size_t i = 0; i < l.still; ++i) roots.push_back(l.g->children_[i].get());
+        ctx.frame = ++*ctx.marks;
+        ctx.occlusion->mark(roots, l.m, at, ctx.frame, l.alpha);
+      }
+      drawStill(ctx, l);
+    }
     ctx.frame = frame;
     ctx.profile = profile;
     SDL_RenderFlush(r);

@@ -16,6 +16,8 @@
 
 namespace eng::detail {
 
+class Occlusion;
+
 struct DrawContext {
   SDL_Renderer* r = nullptr;
   Assets* assets = nullptr;
@@ -33,6 +35,10 @@ struct DrawContext {
   StretchScratch* stretch = nullptr;
   /// The frame whose occlusion marks apply here (0: none, as in pictures drawn off the screen).
   uint64_t frame = 0;
+  /// The screen's occlusion and its count of marks (set with frame): a part of the tree drawn
+  /// on its own (a kept still picture) marks what it hides of itself under a new number.
+  Occlusion* occlusion = nullptr;
+  uint64_t* marks = nullptr;
   /// Benchmarks: draw times per kind of object, when set.
   DrawProfile* profile = nullptr;
 

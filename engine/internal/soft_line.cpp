@@ -9,25 +9,42 @@ namespace eng::detail {
 
 namespace {
 
-/// A pixel d from the line's middle: the core's alpha out to hb, falling evenly to nothing
-/// at ho; kept as the most any part of the line gives it.
-inline void raise(Uint8& c, double d, const SoftLineLook& look) {
-  const double k = d <= look.hb ? 1.0 : (look.ho - d) / (look.ho - look.hb);
-  c = std::max(c, Uint8(look.alpha * k + 0.5));
-}
+/// The line's look with what every pixel needs worked out once.
+struct Falloff {
+  explicit Falloff(const SoftLineLook& look)
+      : hb(look.hb), ho(look.ho), perPixel(look.alpha / std::max(look.ho - look.hb, 1e-9)), alpha(look.alpha) {}
+  double hb, ho, perPixel, alpha;
+  /// A pixel d from the line's middle: the core's alpha out to hb, falling evenly to nothing
+  /// at ho; kept as the most any part of the line gives it.
+  void raise(Uint8& c, double d) const {
+    const double v = d <= hb ? alpha : (ho - d) * perPixel;
+    c = std::max(c, Uint8(v + 0.5));
+  }
+};
 
-/// The columns of a row that something covered.
-struct Span {
-  int from = 1 << 30, to = -(1 << 30);
+/// The runs of columns of a row that something covered: only those are blended, not the
+/// gaps between a bent line's arms.
+struct Spans {
+  std::vector<std::pair<int, int>> runs;
   void add(int a, int b) {
-    if (a > b) return;
-    from = std::min(from, a);
-    to = std::max(to, b);
+    if (a <= b) runs.emplace_back(a, b);
+  }
+  /// The runs in order, overlapping ones joined.
+  void merge() {
+    std::sort(runs.begin(), runs.end());
+    size_t k = 0;
+    for (size_t i = 1; i < runs.size(); ++i) {
+      if (runs[i].first <= runs[k].second + 1)
+        runs[k].second = std::max(runs[k].second, runs[i].second);
+      else
+        runs[++k] = runs[i];
+    }
+    if (!runs.empty()) runs.resize(k + 1);
   }
 };
 
 /// Where a row's pixel centres lie within the segment p0 → p1 and less than ho from its middle.
-void segmentRow(std::vector<Uint8>& cover, int x0, int y, Point p0, Point p1, const SoftLineLook& look, Span& touched) {
+void segmentRow(std::vector<Uint8>& cover, int x0, int y, Point p0, Point p1, const Falloff& look, Spans& touched) {
   const double dx = p1.x - p0.x, dy = p1.y - p0.y, len = std::hypot(dx, dy);
   if (!(len > 1e-9 && len < 1e9)) return;  // a point, or no number at all
   const double ux = dx / len, uy = dy / len, nx = -uy, ny = ux;
@@ -44,13 +61,13 @@ void segmentRow(std::vector<Uint8>& cover, int x0, int y, Point p0, Point p1, co
   for (int x = from; x <= to; ++x) {
     const double d = std::abs(nx * (x + 0.5 - p0.x) + ny * cy);
     if (d >= look.ho) continue;
-    raise(cover[size_t(x - x0)], d, look);
+    look.raise(cover[size_t(x - x0)], d);
   }
 }
 
 /// A round joint where two segments meet, soft-edged as they are: it fills the wedge
 /// outside a bend.
-void jointRow(std::vector<Uint8>& cover, int x0, int y, Point p, const SoftLineLook& look, Span& touched) {
+void jointRow(std::vector<Uint8>& cover, int x0, int y, Point p, const Falloff& look, Spans& touched) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
   const double cy = y + 0.5 - p.y, half2 = look.ho * look.ho - cy * cy;
   if (half2 <= 0) return;
@@ -61,7 +78,7 @@ void jointRow(std::vector<Uint8>& cover, int x0, int y, Point p, const SoftLineL
   for (int x = from; x <= to; ++x) {
     const double d = std::hypot(x + 0.5 - p.x, cy);
     if (d >= look.ho) continue;
-    raise(cover[size_t(x - x0)], d, look);
+    look.raise(cover[size_t(x - x0)], d);
   }
 }
 
@@ -87,18 +104,23 @@ void softLineOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<P
   // translucent line is as even where its segments meet as along them.
   std::vector<Uint8> cover(size_t(x1 - x0 + 1));
   const Uint32 colour = Uint32(look.r) << 16 | Uint32(look.g) << 8 | look.b;
+  const Falloff falloff(look);
+  Spans touched;
   for (int y = y0; y <= y1; ++y) {
-    Span touched;
-    for (size_t i = 0; i + 1 < px.size(); ++i) segmentRow(cover, x0, y, px[i], px[i + 1], look, touched);
+    touched.runs.clear();
+    for (size_t i = 0; i + 1 < px.size(); ++i) segmentRow(cover, x0, y, px[i], px[i + 1], falloff, touched);
     // Thin lines need no joints.
     if (look.hb > 1)
-      for (size_t i = 1; i + 1 < px.size(); ++i) jointRow(cover, x0, y, px[i], look, touched);
+      for (size_t i = 1; i + 1 < px.size(); ++i) jointRow(cover, x0, y, px[i], falloff, touched);
+    touched.merge();
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + size_t(y) * size_t(screen->pitch));
-    for (int x = touched.from; x <= touched.to; ++x) {
-      Uint8& c = cover[size_t(x - x0)];
-      compose(row[x], Uint32(c) << 24 | colour, TurnLook{});
-      c = 0;  // clear for the next row
-    }
+    for (const auto& [from, to] : touched.runs)
+      for (int x = from; x <= to; ++x) {
+        Uint8& c = cover[size_t(x - x0)];
+        if (c == 0) continue;
+        compose(row[x], Uint32(c) << 24 | colour, TurnLook{});
+        c = 0;  // clear for the next row
+      }
   }
 }
 

@@ -853,8 +853,10 @@ TEST_F(Render, ThingsUnderOpaquePicturesLookAsWhenDrawn) {
       ASSERT_TRUE(d.capturePng(png));
       expectLikeReference(png, "hidden_reference", 0);
       // Nothing here is off the screen or clear: what is skipped was hidden (the group under
-      // the panel, the circle under the plate and those in the soft panels' solid middles).
-      if (!inScene) EXPECT_GE(d.lastSkipped(), 4);
+      // the panel, the circle under the plate and those in the soft panels' solid middles),
+      // in a still scene too on the frame its picture is made (the second: the first finds
+      // what stays alike).
+      if (!inScene || i == 1) EXPECT_GE(d.lastSkipped(), 4);
     }
     // Covers moved away: what they hid shows at once, in a kept scene too.
     s.panel->x += 260;
