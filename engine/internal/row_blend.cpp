@@ -53,12 +53,12 @@ void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva) {
   }
 }
 
+namespace {
+
+#ifdef __SSE2__
 // Each source channel times k[c] / 255 (blue, green, red, alpha), the colours by the
 // resulting alpha, then over what is there by the rest.
-void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look) {
-  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
-  int i = 0;
-#ifdef __SSE2__
+int modulatedBlendSse2(const Uint32* from, Uint32* to, int n, const unsigned k[4]) {
   const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081)), c255 = _mm_set1_epi16(255);
   const __m128i mod = _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]), short(k[1]),
                                      short(k[2]), short(k[3]));
@@ -71,6 +71,7 @@ void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& lo
     s = div(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, colours), alphaOne)));
     return _mm_add_epi16(s, div(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a))));
   };
+  int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
     // Four clear texels leave the screen as it is (its channels times 255/255).
@@ -80,6 +81,62 @@ void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& lo
     const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
   }
+  return i;
+}
+#endif
+
+#ifdef PLUMORA_ROWS_AVX2
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+}
+
+// Two pixels per 128-bit half as 16-bit channels, composed as modulatedBlendSse2's are.
+__attribute__((target("avx2"))) inline __m256i modulatedBlendTwo(__m256i s, __m256i d, __m256i mod) {
+  const __m256i colours = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0),
+                alphaOne = _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+  s = div255x16(_mm256_mullo_epi16(s, mod));
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  s = div255x16(_mm256_mullo_epi16(s, _mm256_or_si256(_mm256_and_si256(a, colours), alphaOne)));
+  return _mm256_add_epi16(s, div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+__attribute__((target("avx2"))) int modulatedBlendAvx2(const Uint32* from, Uint32* to, int n, const unsigned k[4]) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i mod = _mm256_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]), short(k[1]),
+                                        short(k[2]), short(k[3]), short(k[0]), short(k[1]), short(k[2]), short(k[3]),
+                                        short(k[0]), short(k[1]), short(k[2]), short(k[3]));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero)) == -1) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+    const __m256i lo = modulatedBlendTwo(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), mod);
+    const __m256i hi = modulatedBlendTwo(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), mod);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
+bool hasAvx2() {
+#ifdef PLUMORA_ROWS_AVX2
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look, RowPath path) {
+  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
+  int i = 0;
+#ifdef PLUMORA_ROWS_AVX2
+  if (path == RowPath::widest && hasAvx2()) i = modulatedBlendAvx2(from, to, n, k);
+#endif
+#ifdef __SSE2__
+  if (path != RowPath::plain) i += modulatedBlendSse2(from + i, to + i, n - i, k);
 #endif
   for (; i < n; ++i) compose(to[i], from[i], look);
 }
@@ -171,10 +228,6 @@ __attribute__((target("avx2"))) int plainBlendAvx2(const Uint32* from, Uint32* t
   return i;
 }
 
-bool hasAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 }  // namespace

@@ -28,13 +28,13 @@ void compose(Uint32& dst, Uint32 s, const TurnLook& look);
 /// inva = 255 − a), in whole numbers, alpha included; compose() of one colour, in wide steps.
 void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva);
 
-/// A row of ARGB8888 pixels blended over another as SDL blends a texture with a colour or
-/// alpha modulation (its generated blitter): compose() on each pixel, in wide steps.
-void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look);
-
 /// Which steps a row blend takes: the widest the processor has (AVX2, else SSE2), SSE2, or
 /// one pixel at a time. All give the same pixels; the narrower ones are there to show that.
 enum class RowPath { widest, sse2, plain };
+
+/// A row of ARGB8888 pixels blended over another as SDL blends a texture with a colour or
+/// alpha modulation (its generated blitter): compose() on each pixel, in wide steps.
+void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look, RowPath path = RowPath::widest);
 
 /// A row of ARGB8888 pixels blended over another as SDL blends a picture with neither
 /// modulation (its MMX blitter): clear pixels leave what is there, solid ones replace it, the

@@ -57,17 +57,23 @@ void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner
   const unsigned add[4] = {div255(p0.c.b * p0.c.a), div255(p0.c.g * p0.c.a), div255(p0.c.r * p0.c.a), p0.c.a};
   const TurnLook look;
   const double inv = 1.0 / double(twice);
+  // Where each edge's test turns along a row, without a division per row: the span found is
+  // widened by a pixel either side, and the whole-number tests decide each pixel.
+  double perX[3];
+  const Edge* edges[3] = {&e0, &e1, &e2};
+  for (int k = 0; k < 3; ++k) perX[k] = edges[k]->a ? 1.0 / double(edges[k]->a * kSub) : 0;
   for (int y = y0; y <= y1; ++y) {
     const int64_t py = int64_t(y) * kSub + kSub / 2;
     // The row's span: where each edge's test turns, from its value at the row's first centre.
     double lo = xa, hi = xb;
-    for (const Edge* e : {&e0, &e1, &e2}) {
+    for (int k = 0; k < 3; ++k) {
+      const Edge* e = edges[k];
       const double v = double(e->at(int64_t(xa) * kSub + kSub / 2, py));
       if (e->a == 0) {
         if (v < 0) hi = lo - 1;
         continue;
       }
-      const double cross = xa - v / double(e->a * kSub);
+      const double cross = xa - v * perX[k];
       if (e->a > 0)
         lo = std::max(lo, std::floor(cross) - 1);
       else

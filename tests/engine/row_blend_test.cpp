@@ -50,10 +50,13 @@ TEST(RowBlend, WideStepsGiveThePixelsOfTheOneAtATimeBlend) {
     look.r = Uint8(rng());
     look.g = Uint8(rng());
     look.b = Uint8(rng());
-    std::vector<Uint32> each = screen, wide = screen;
+    std::vector<Uint32> each = screen;
     for (int i = 0; i < n; ++i) compose(each[size_t(skew + i)], from[size_t(skew + i)], look);
-    modulatedBlendRow(from.data() + skew, wide.data() + skew, n, look);
-    ASSERT_EQ(wide, each) << "trial " << trial;
+    for (const RowPath path : {RowPath::plain, RowPath::sse2, RowPath::widest}) {
+      std::vector<Uint32> wide = screen;
+      modulatedBlendRow(from.data() + skew, wide.data() + skew, n, look, path);
+      ASSERT_EQ(wide, each) << "trial " << trial << ", path " << int(path);
+    }
   }
 }
 
