@@ -31,28 +31,6 @@ void compose(Uint32& dst, Uint32 s, const TurnLook& look) {
         (div255(sg * sa) + div255(inv * ((d >> 8) & 0xFF))) << 8 | (div255(sb * sa) + div255(inv * (d & 0xFF)));
 }
 
-void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva) {
-  int i = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva)), m = _mm_set1_epi16(short(0x8081));
-  const __m128i plus = _mm_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
-                                      short(add[1]), short(add[2]), short(add[3]));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
-    lo = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, k), m), 7), plus);
-    hi = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, k), m), 7), plus);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) {
-    const Uint32 v = p[i];
-    Uint32 out = 0;
-    for (int c = 0; c < 4; ++c) out |= (div255(inva * ((v >> (8 * c)) & 0xFF)) + add[c]) << (8 * c);
-    p[i] = out;
-  }
-}
-
 namespace {
 
 #ifdef __SSE2__
@@ -118,6 +96,41 @@ __attribute__((target("avx2"))) int modulatedBlendAvx2(const Uint32* from, Uint3
 }
 #endif
 
+#ifdef __SSE2__
+int blendFillSse2(Uint32* p, int n, const unsigned add[4], unsigned inva) {
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva)), m = _mm_set1_epi16(short(0x8081));
+  const __m128i plus = _mm_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
+                                      short(add[1]), short(add[2]), short(add[3]));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    lo = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, k), m), 7), plus);
+    hi = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, k), m), 7), plus);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
+#ifdef PLUMORA_ROWS_AVX2
+__attribute__((target("avx2"))) int blendFillAvx2(Uint32* p, int n, const unsigned add[4], unsigned inva) {
+  const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi16(short(inva));
+  const __m256i plus =
+      _mm256_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]), short(add[1]),
+                        short(add[2]), short(add[3]), short(add[0]), short(add[1]), short(add[2]), short(add[3]),
+                        short(add[0]), short(add[1]), short(add[2]), short(add[3]));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i lo = _mm256_add_epi16(div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), k)), plus);
+    const __m256i hi = _mm256_add_epi16(div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), k)), plus);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 bool hasAvx2() {
 #ifdef PLUMORA_ROWS_AVX2
   static const bool yes = __builtin_cpu_supports("avx2");
@@ -128,6 +141,22 @@ bool hasAvx2() {
 }
 
 }  // namespace
+
+void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva, RowPath path) {
+  int i = 0;
+#ifdef PLUMORA_ROWS_AVX2
+  if (path == RowPath::widest && hasAvx2()) i = blendFillAvx2(p, n, add, inva);
+#endif
+#ifdef __SSE2__
+  if (path != RowPath::plain) i += blendFillSse2(p + i, n - i, add, inva);
+#endif
+  for (; i < n; ++i) {
+    const Uint32 v = p[i];
+    Uint32 out = 0;
+    for (int c = 0; c < 4; ++c) out |= (div255(inva * ((v >> (8 * c)) & 0xFF)) + add[c]) << (8 * c);
+    p[i] = out;
+  }
+}
 
 void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look, RowPath path) {
   const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};

@@ -23,14 +23,14 @@ inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
 /// texture with its colour and alpha mods.
 void compose(Uint32& dst, Uint32 s, const TurnLook& look);
 
-/// A blended fill over one row of ARGB8888 pixels, with SDL's arithmetic: each channel
-/// becomes c·a/255 + channel·(255 − a)/255 (add[c] = c·a/255 for blue, green, red and alpha,
-/// inva = 255 − a), in whole numbers, alpha included; compose() of one colour, in wide steps.
-void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva);
-
 /// Which steps a row blend takes: the widest the processor has (AVX2, else SSE2), SSE2, or
 /// one pixel at a time. All give the same pixels; the narrower ones are there to show that.
 enum class RowPath { widest, sse2, plain };
+
+/// A blended fill over one row of ARGB8888 pixels, with SDL's arithmetic: each channel
+/// becomes c·a/255 + channel·(255 − a)/255 (add[c] = c·a/255 for blue, green, red and alpha,
+/// inva = 255 − a), in whole numbers, alpha included; compose() of one colour, in wide steps.
+void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva, RowPath path = RowPath::widest);
 
 /// A row of ARGB8888 pixels blended over another as SDL blends a texture with a colour or
 /// alpha modulation (its generated blitter): compose() on each pixel, in wide steps.

@@ -31,7 +31,7 @@ std::vector<Uint32> screenRow(std::mt19937& rng, int n) {
   return row;
 }
 
-TEST(RowBlend, WideStepsGiveThePixelsOfTheOneAtATimeBlend) {
+TEST(RowBlend, WideStepsGiveThePixelsOfTheOneAtATimeBlends) {
   std::mt19937 rng(7);
   for (int trial = 0; trial < 400; ++trial) {
     const int n = 1 + int(rng() % 70), skew = int(rng() % 8);
@@ -56,6 +56,19 @@ TEST(RowBlend, WideStepsGiveThePixelsOfTheOneAtATimeBlend) {
       std::vector<Uint32> wide = screen;
       modulatedBlendRow(from.data() + skew, wide.data() + skew, n, look, path);
       ASSERT_EQ(wide, each) << "trial " << trial << ", path " << int(path);
+    }
+
+    // A translucent fill (a dim layer): one colour composed on every pixel.
+    const Uint32 colour = (1 + rng() % 254) << 24 | (rng() & 0xFFFFFFu);
+    const unsigned a = colour >> 24;
+    const unsigned add[4] = {div255((colour & 0xFF) * a), div255(((colour >> 8) & 0xFF) * a),
+                             div255(((colour >> 16) & 0xFF) * a), a};
+    std::vector<Uint32> filled = screen;
+    for (int i = 0; i < n; ++i) compose(filled[size_t(skew + i)], colour, TurnLook{});
+    for (const RowPath path : {RowPath::plain, RowPath::sse2, RowPath::widest}) {
+      std::vector<Uint32> wide = screen;
+      blendRow(wide.data() + skew, n, add, 255 - a, path);
+      ASSERT_EQ(wide, filled) << "trial " << trial << ", path " << int(path);
     }
   }
 }
