@@ -59,19 +59,19 @@ void mixRows(const Uint32* top, const Uint32* bottom, int n, unsigned w, std::ui
       out[4 * i + c] = std::uint16_t(((top[i] >> (8 * c)) & 0xFF) * (kOne - w) + ((bottom[i] >> (8 * c)) & 0xFF) * w);
 }
 
-/// A row of the stretched picture from the mixed rows: each pixel its two columns mixed,
-/// left·(128 − w) + right·w, over 128² and truncated, as SDL does it.
+/// A row of the stretched picture from the mixed rows: each pixel its texel and the next
+/// mixed, left·(128 − w) + right·w, over 128² and truncated, as SDL does it. At an edge the
+/// next one's weight is 0 (mixed holds one texel more than the row, for that).
 void mixColumns(const std::uint16_t* mixed, const StretchScratch& s, int n, Uint32* out) {
   const std::int32_t* first = s.first.data();
-  const std::int32_t* second = s.second.data();
   const std::uint32_t* weights = s.weights.data();
   int k = 0;
 #ifdef __SSE2__
   auto one = [&](int j) {
-    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + 4 * first[j]));
-    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + 4 * second[j]));
-    // Channel pairs (left, right) against (128 − w, w): each channel's sum in 32 bits.
-    return _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), _mm_set1_epi32(int(weights[j]))), 2 * kPrecision);
+    // Both texels in one load; their channels paired (left, right) against (128 − w, w).
+    const __m128i ab = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + 4 * first[j]));
+    return _mm_srli_epi32(
+        _mm_madd_epi16(_mm_unpacklo_epi16(ab, _mm_srli_si128(ab, 8)), _mm_set1_epi32(int(weights[j]))), 2 * kPrecision);
   };
   for (; k + 2 <= n; k += 2) {
     const __m128i two = _mm_packs_epi32(one(k), one(k + 1));
@@ -80,11 +80,10 @@ void mixColumns(const std::uint16_t* mixed, const StretchScratch& s, int n, Uint
 #endif
   for (; k < n; ++k) {
     const unsigned w = weights[k] >> 16;
+    const std::uint16_t* t = mixed + 4 * first[k];
     Uint32 px = 0;
     for (int c = 0; c < 4; ++c)
-      px |= Uint32((unsigned(mixed[4 * first[k] + c]) * (kOne - w) + unsigned(mixed[4 * second[k] + c]) * w) >>
-                   (2 * kPrecision))
-            << (8 * c);
+      px |= Uint32((unsigned(t[c]) * (kOne - w) + unsigned(t[4 + c]) * w) >> (2 * kPrecision)) << (8 * c);
     out[k] = px;
   }
 }
@@ -101,24 +100,21 @@ void stretchOnto(const Texels& from, int width, int height, const PixelRect& sho
   // The columns shown, once for every row.
   const size_t n = size_t(shown.w);
   s.first.resize(n);
-  s.second.resize(n);
   s.weights.resize(n);
+  int hi = 0;
   for (int k = 0; k < shown.w; ++k) {
     int i0, i1;
     unsigned w;
     sample(startX + std::int64_t(shown.x + k) * stepX, from.w, i0, i1, w);
     s.first[size_t(k)] = i0;
-    s.second[size_t(k)] = i1;
     s.weights[size_t(k)] = w << 16 | (kOne - w);
+    hi = std::max(hi, i1);
   }
   // Only the texels those columns reach are mixed, counted from the leftmost.
-  const int lo = s.first.front(), hi = s.second.back();
-  for (size_t k = 0; k < n; ++k) {
-    s.first[k] -= lo;
-    s.second[k] -= lo;
-  }
+  const int lo = s.first.front();
+  for (size_t k = 0; k < n; ++k) s.first[k] -= lo;
   const int span = hi - lo + 1;
-  s.blended.resize(size_t(span) * 4);
+  s.blended.assign(size_t(span + 1) * 4, 0);
   s.row.resize(n);
 
   for (int r = 0; r < shown.h; ++r) {

@@ -14,8 +14,7 @@ namespace eng::detail {
 /// Buffers kept from draw to draw, so that a stretch allocates only when it grows.
 struct StretchScratch {
   std::vector<std::int32_t> first;     ///< per column shown: its left texel
-  std::vector<std::int32_t> second;    ///< and its right one (the same at an edge)
-  std::vector<std::uint32_t> weights;  ///< and the right one's weight, 0..128, in every 16-bit half
+  std::vector<std::uint32_t> weights;  ///< the next one's weight w and 128 − w, in 16-bit halves
   std::vector<std::uint16_t> blended;  ///< a row of texels mixed from two rows, 4 channels each
   std::vector<Uint32> row;             ///< a row of the stretched picture
 };
