@@ -44,8 +44,10 @@ void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner
     twice = -twice;
   }
   const Edge e0 = edge(p1, p2), e1 = edge(p2, p0), e2 = edge(p0, p1);
-  const bool flat = p0.c.r == p1.c.r && p0.c.r == p2.c.r && p0.c.g == p1.c.g && p0.c.g == p2.c.g && p0.c.b == p1.c.b &&
-                    p0.c.b == p2.c.b && p0.c.a == p1.c.a && p0.c.a == p2.c.a;
+  const bool oneColour = p0.c.r == p1.c.r && p0.c.r == p2.c.r && p0.c.g == p1.c.g && p0.c.g == p2.c.g &&
+                         p0.c.b == p1.c.b && p0.c.b == p2.c.b;
+  const bool flat = oneColour && p0.c.a == p1.c.a && p0.c.a == p2.c.a;
+  const Uint32 rgb = Uint32(p0.c.r) << 16 | Uint32(p0.c.g) << 8 | p0.c.b;
   const int64_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
   const int64_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
   const int y0 = std::max<int64_t>(area.y, minY / kSub - 1),
@@ -100,8 +102,11 @@ void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner
       auto mix = [&](Uint8 c0, Uint8 c1, Uint8 c2) {
         return Uint32(std::clamp(int(k0 * c0 + k1 * c1 + k2 * c2 + 0.5), 0, 255));
       };
-      const Uint32 argb = mix(p0.c.a, p1.c.a, p2.c.a) << 24 | mix(p0.c.r, p1.c.r, p2.c.r) << 16 |
-                          mix(p0.c.g, p1.c.g, p2.c.g) << 8 | mix(p0.c.b, p1.c.b, p2.c.b);
+      // A soft edge fades one colour to clear: only its alpha is mixed.
+      const Uint32 argb = mix(p0.c.a, p1.c.a, p2.c.a) << 24 |
+                          (oneColour ? rgb
+                                     : mix(p0.c.r, p1.c.r, p2.c.r) << 16 | mix(p0.c.g, p1.c.g, p2.c.g) << 8 |
+                                           mix(p0.c.b, p1.c.b, p2.c.b));
       if (blend)
         compose(row[x], argb, look);
       else
