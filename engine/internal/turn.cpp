@@ -55,16 +55,20 @@ inline Uint32 bilinear(__m128i top, __m128i bottom, unsigned fx, unsigned fy) {
 inline Uint32 bilinear(Uint32 t00, Uint32 t10, Uint32 t01, Uint32 t11, unsigned fx, unsigned fy) {
   return bilinear(_mm_setr_epi32(int(t00), int(t10), 0, 0), _mm_setr_epi32(int(t01), int(t11), 0, 0), fx, fy);
 }
-/// Inside the picture, both pairs are read as they lie.
-inline Uint32 bilinearAt(const Uint32* q, int pitch, unsigned fx, unsigned fy) {
-  return bilinear(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)),
-                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + pitch)), fx, fy);
+/// Inside the picture, both pairs are read as they lie. Blended, four clear texels leave the
+/// screen as it is whatever their colours, so they are given as nothing at once.
+inline Uint32 bilinearAt(const Uint32* q, int pitch, unsigned fx, unsigned fy, bool blended) {
+  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
+  const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + pitch));
+  if (blended && (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), _mm_setzero_si128())) & 0x88) == 0x88)
+    return 0;
+  return bilinear(top, bottom, fx, fy);
 }
 #else
 inline Uint32 bilinear(Uint32 t00, Uint32 t10, Uint32 t01, Uint32 t11, unsigned fx, unsigned fy) {
   return lerp(lerp(t00, t10, fx), lerp(t01, t11, fx), fy);
 }
-inline Uint32 bilinearAt(const Uint32* q, int pitch, unsigned fx, unsigned fy) {
+inline Uint32 bilinearAt(const Uint32* q, int pitch, unsigned fx, unsigned fy, bool) {
   return bilinear(q[0], q[1], q[pitch], q[pitch + 1], fx, fy);
 }
 #endif
@@ -107,7 +111,7 @@ void turnOnto(SDL_Surface* screen, const SDL_Rect& clip, const Uint32* texels, i
         const int64_t tx = u >> 16, ty = v >> 16;
         const unsigned fx = unsigned(u >> 8) & 0xFF, fy = unsigned(v >> 8) & 0xFF;
         if (uint64_t(tx) < uint64_t(tw - 1) && uint64_t(ty) < uint64_t(th - 1)) {
-          samples[k] = bilinearAt(texels + ty * pitch + tx, pitch, fx, fy);
+          samples[k] = bilinearAt(texels + ty * pitch + tx, pitch, fx, fy, look.blend);
         } else {
           samples[k] =
               bilinear(texel(texels, pitch, tw, th, tx, ty), texel(texels, pitch, tw, th, tx + 1, ty),
