@@ -220,7 +220,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
     } else if (SDL_Texture* scaled =
                    pic && (dst.w != shape->pw || dst.h != shape->ph) ? scaledCopy(t, *pic, dst.w, dst.h) : nullptr) {
       SDL_RenderCopy(r, scaled, nullptr, &dst);
-    } else if (!(smooth && !opaqueCopy && !overBlack && mode == BlendMode::normal && stretchedCopy(t, dst))) {
+    } else if (!(smooth && !overBlack && mode == BlendMode::normal && stretchedCopy(t, dst))) {
       SDL_RenderCopy(r, t, nullptr, &dst);
     }
     return;
@@ -315,7 +315,11 @@ bool DrawContext::stretchedCopy(SDL_Texture* t, const SDL_Rect& dst) {
   if (!stretch || !surface || SDL_MUSTLOCK(surface)) return false;
   TurnLook look;
   int tw = 0, th = 0;
-  if (!readable(t, look, tw, th) || !look.blend || (tw == dst.w && th == dst.h)) return false;
+  if (!readable(t, look, tw, th) || (tw == dst.w && th == dst.h)) return false;
+  // Copied rather than blended: only an opaque picture without modulation, whose stretched
+  // pixels are all solid, so that blending them is copying them.
+  const bool plain = look.alphaMod == 255 && look.r == 255 && look.g == 255 && look.b == 255;
+  if (!look.blend && !plain) return false;
   const SDL_Rect screen{0, 0, surface->w, surface->h};
   SDL_Rect shown;  // the clip as SDL keeps it on the screen
   if (!SDL_IntersectRect(&clip, &screen, &shown)) return false;

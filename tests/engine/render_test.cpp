@@ -1036,7 +1036,7 @@ TEST_F(Render, StretchedBlendedPicturesLookAsSdlStretchesThem) {
   hidden::writePanel(res);
   // Soft-edged pictures at other sizes than their own, as a dialog popping in or a symbol
   // pulsing: grown, shrunk, squeezed, fading, tinted, both and neither; one cut by a
-  // container and one by the screen.
+  // container and one by the screen. Then opaque ones.
   eng::testing::Pixels soft;
   soft.width = 90;
   soft.height = 70;
@@ -1085,6 +1085,18 @@ TEST_F(Render, StretchedBlendedPicturesLookAsSdlStretchesThem) {
     symbol->x = k - 1;
     symbol->y = 0.5 * k;
   }
+  // Opaque and solid, copied rather than blended, as a lobby cover growing in: shrunk, grown
+  // past its own size, over the screen's edge and cut by a container.
+  for (const auto& [x, y, w, h] : {std::tuple{1100.0, 330.0, 341.0, 192.0}, std::tuple{420.0, 250.0, 1411.0, 80.0},
+                                   std::tuple{60.0, 740.0, 300.0, 170.0}}) {
+    auto cover = d.newImageRect(nullptr, "images/bg.png", w, h);
+    cover->x = x;
+    cover->y = y;
+  }
+  auto coverBox = d.newContainer(nullptr, 150, 120);
+  coverBox->x = 1250;
+  coverBox->y = 620;
+  d.newImageRect(coverBox, "images/bg.png", 400, 230);
   const std::string png = t.docs.file("stretched.png");
   ASSERT_TRUE(d.capturePng(png));
   expectLikeReference(png, "stretched_reference", 0);
