@@ -430,9 +430,9 @@ SDL_Texture* DrawContext::scaledCopy(SDL_Texture* t, Picture& pic, int w, int h)
 
 void DrawContext::geometry(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, BlendMode mode, bool blend) {
   blank = false;
-  if (onPixels(mode)) {
+  if (shapesOnPixels(mode)) {
     SDL_RenderFlush(r);  // what is queued lands first
-    trianglesOnto(surface, clip, v, idx, blend);
+    trianglesOnto(surface, clip, v, idx, mode == BlendMode::add ? Ink::add : blend ? Ink::blend : Ink::copy);
     return;
   }
   SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, !blend));
@@ -732,9 +732,9 @@ void DrawContext::softEdge(const std::vector<Point>& p, int side, double maxInse
 void DrawContext::drawFringe(BlendMode mode) {
   if (fringeIdx_.empty()) return;
   blank = false;
-  if (onPixels(mode)) {
+  if (shapesOnPixels(mode)) {
     SDL_RenderFlush(r);
-    trianglesOnto(surface, clip, fringeVerts_, fringeIdx_, true);
+    trianglesOnto(surface, clip, fringeVerts_, fringeIdx_, mode == BlendMode::add ? Ink::add : Ink::blend);
     fringeVerts_.clear();
     fringeIdx_.clear();
     return;

@@ -109,6 +109,10 @@ private:
   void smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a, BlendMode mode);
   /// Shapes are drawn straight onto the screen's pixels (else as SDL geometry).
   bool onPixels(BlendMode mode) const { return surface && !SDL_MUSTLOCK(surface) && mode == BlendMode::normal; }
+  /// Shapes' triangles on the software screen's pixels: blended or added.
+  bool shapesOnPixels(BlendMode mode) const {
+    return surface && !SDL_MUSTLOCK(surface) && (mode == BlendMode::normal || mode == BlendMode::add);
+  }
   /// So are soft lines, walked segment by segment.
   bool softLines(BlendMode mode) const { return smooth && onPixels(mode); }
   std::vector<SDL_Vertex> verts_;

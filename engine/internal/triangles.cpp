@@ -6,6 +6,10 @@
 
 #include "engine/internal/turn.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace eng::detail {
 
 namespace {
@@ -36,7 +40,40 @@ Edge edge(const Corner& p, const Corner& q) {
   return e;
 }
 
-void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner p2, bool blend) {
+/// addPixel() of one colour along a row, four pixels at a time.
+void addRow(Uint32* p, int n, Uint32 colour) {
+  const unsigned a = colour >> 24;
+  Uint32 add = 0;
+  for (int c = 0; c < 24; c += 8) add |= (a < 255 ? ((colour >> c) & 0xFF) * a / 255 : (colour >> c) & 0xFF) << c;
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i k = _mm_set1_epi32(int(add));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_adds_epu8(px, k));
+  }
+#endif
+  for (; i < n; ++i) {
+    Uint32 out = p[i] & 0xFF000000u;
+    for (int c = 0; c < 24; c += 8) out |= std::min(255u, ((p[i] >> c) & 0xFF) + ((add >> c) & 0xFF)) << c;
+    p[i] = out;
+  }
+}
+
+/// SDL's additive blit of one pixel: the colour times its alpha (/255, truncated), added to
+/// each channel and held at 255; the screen's alpha is kept.
+inline void addPixel(Uint32& d, Uint32 s) {
+  const unsigned a = s >> 24;
+  Uint32 out = d & 0xFF000000u;
+  for (int c = 0; c < 24; c += 8) {
+    unsigned v = (s >> c) & 0xFF;
+    if (a < 255) v = v * a / 255;
+    out |= std::min(255u, ((d >> c) & 0xFF) + v) << c;
+  }
+  d = out;
+}
+
+void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner p2, Ink ink) {
   int64_t twice = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
   if (twice == 0) return;
   if (twice < 0) {
@@ -107,14 +144,18 @@ void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner
                           (oneColour ? rgb
                                      : mix(p0.c.r, p1.c.r, p2.c.r) << 16 | mix(p0.c.g, p1.c.g, p2.c.g) << 8 |
                                            mix(p0.c.b, p1.c.b, p2.c.b));
-      if (blend)
+      if (ink == Ink::blend)
         compose(row[x], argb, look);
+      else if (ink == Ink::add)
+        addPixel(row[x], argb);
       else
         row[x] = argb;
     }
     if (!flat || first < 0) continue;
-    if (blend)
+    if (ink == Ink::blend)
       blendRow(row + first, last - first + 1, add, 255u - p0.c.a);
+    else if (ink == Ink::add)
+      addRow(row + first, last - first + 1, solid);
     else
       std::fill(row + first, row + last + 1, solid);
   }
@@ -123,7 +164,7 @@ void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner
 }  // namespace
 
 void trianglesOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<SDL_Vertex>& v,
-                   const std::vector<int>& idx, bool blend) {
+                   const std::vector<int>& idx, Ink ink) {
   SDL_Rect area{0, 0, screen->w, screen->h};
   if (!SDL_IntersectRect(&area, &clip, &area)) return;
   auto corner = [&](int i, Corner& out) {
@@ -135,7 +176,7 @@ void trianglesOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<
   };
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
     Corner a, b, c;
-    if (corner(idx[t], a) && corner(idx[t + 1], b) && corner(idx[t + 2], c)) triangle(screen, area, a, b, c, blend);
+    if (corner(idx[t], a) && corner(idx[t + 1], b) && corner(idx[t + 2], c)) triangle(screen, area, a, b, c, ink);
   }
 }
 

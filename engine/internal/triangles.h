@@ -10,11 +10,15 @@
 
 namespace eng::detail {
 
+/// How a triangle's colour lands: written as it is, blended as SDL blends a translucent
+/// fill, or added as SDL adds (the colour times its alpha, each channel held at 255, the
+/// screen's alpha kept).
+enum class Ink { copy, blend, add };
+
 /// Fills the triangles idx (three vertex numbers each) of v within clip: a pixel belongs to
 /// a triangle whose inside holds its centre, an edge two triangles share to exactly one of
-/// them. The colour is mixed across each triangle from its corners; blended as SDL blends
-/// a translucent fill, or written as it is when blend is false.
+/// them. The colour is mixed across each triangle from its corners.
 void trianglesOnto(SDL_Surface* screen, const SDL_Rect& clip, const std::vector<SDL_Vertex>& v,
-                   const std::vector<int>& idx, bool blend);
+                   const std::vector<int>& idx, Ink ink);
 
 }  // namespace eng::detail
