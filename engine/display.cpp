@@ -107,7 +107,7 @@ struct Display::Impl {
     ctx.occlusion = &occlusion;
     ctx.marks = &frames;
     const Affine m = root();
-    occlusion.mark({stage.get(), system.get()}, m, ctx, ctx.frame);
+    occlusion.mark({stage.get(), system.get()}, m, ctx.clip, ctx, ctx.frame);
     drawTree(ctx, stage, m);
     drawTree(ctx, system, m);
     drawn = ctx.drawn;

@@ -145,8 +145,8 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     Affine m;
     float alpha;
     size_t still;
-    bool clipped;  ///< a container's: its children draw within clip
-    SDL_Rect clip;
+    bool clipped;   ///< a container's: its children draw within clip
+    SDL_Rect clip;  ///< where its children draw (the group's own clip when not clipped)
   };
   std::vector<Level> levels;
   auto drawStill = [](detail::DrawContext& c, const Level& l) {
@@ -245,12 +245,10 @@ bool Group::drawCached(detail::DrawContext& ctx, const Affine& m, float alpha) c
     ctx.profile = nullptr;
     for (const auto& l : levels) {
       if (ctx.occlusion && ctx.marks && frame) {
-        detail::DrawContext at = ctx;
-        at.clip = l.clipped ? l.clip : ctx.clip;
         std::vector<const DisplayObject*> roots;
         for (size_t i = 0; i < l.still; ++i) roots.push_back(l.g->children_[i].get());
         ctx.frame = ++*ctx.marks;
-        ctx.occlusion->mark(roots, l.m, at, ctx.frame, l.alpha);
+        ctx.occlusion->mark(roots, l.m, l.clip, ctx, ctx.frame, l.alpha);
       }
       drawStill(ctx, l);
     }

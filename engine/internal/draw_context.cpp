@@ -54,7 +54,7 @@ void DrawContext::fill(const SDL_Rect& dst, SDL_Color c, BlendMode mode) {
   blank = false;
   SDL_Rect d;
   if (!SDL_IntersectRect(&dst, &clip, &d)) return;
-  if (!surface || mode != BlendMode::normal || c.a == 255 || SDL_MUSTLOCK(surface)) {
+  if (!softwareScreen() || mode != BlendMode::normal || c.a == 255) {
     SDL_SetRenderDrawBlendMode(r, sdlBlend(mode, c.a == 255));
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(r, &dst);
@@ -237,7 +237,7 @@ void DrawContext::texture(SDL_Texture* t, const Affine& m, const Bounds& l, Colo
 }
 
 bool DrawContext::readable(SDL_Texture* t, TurnLook& look, int& tw, int& th) const {
-  if (!surface || SDL_MUSTLOCK(surface)) return false;
+  if (!softwareScreen()) return false;
   Uint32 format = 0;
   int access = 0;
   SDL_BlendMode blend;
@@ -296,7 +296,7 @@ bool DrawContext::turned(SDL_Texture* t, const Affine& m, const Bounds& l) {
 
 bool DrawContext::blendedCopy(SDL_Texture* t, const SDL_Rect& dst) {
   SDL_Rect d;
-  if (!surface || SDL_MUSTLOCK(surface) || !SDL_IntersectRect(&dst, &clip, &d)) return false;
+  if (!softwareScreen() || !SDL_IntersectRect(&dst, &clip, &d)) return false;
   TurnLook look;
   int tw = 0, th = 0;
   if (!readable(t, look, tw, th) || !look.blend) return false;
@@ -312,14 +312,13 @@ bool DrawContext::blendedCopy(SDL_Texture* t, const SDL_Rect& dst) {
 bool DrawContext::stretchedCopy(SDL_Texture* t, const SDL_Rect& dst) {
   // SDL stretches a blended picture into a surface it makes for each draw, then blends that
   // onto the screen: the same stretch, a row at a time, each row blended as it is made.
-  if (!stretch || !surface || SDL_MUSTLOCK(surface)) return false;
+  if (!stretch || !softwareScreen()) return false;
   TurnLook look;
   int tw = 0, th = 0;
   if (!readable(t, look, tw, th) || (tw == dst.w && th == dst.h)) return false;
   // Copied rather than blended: only an opaque picture without modulation, whose stretched
   // pixels are all solid, so that blending them is copying them.
-  const bool plain = look.alphaMod == 255 && look.r == 255 && look.g == 255 && look.b == 255;
-  if (!look.blend && !plain) return false;
+  if (!look.blend && !look.plain()) return false;
   const SDL_Rect screen{0, 0, surface->w, surface->h};
   SDL_Rect shown;  // the clip as SDL keeps it on the screen
   if (!SDL_IntersectRect(&clip, &screen, &shown)) return false;
@@ -356,7 +355,7 @@ bool DrawContext::stretchedCopy(SDL_Texture* t, const SDL_Rect& dst) {
 
 bool DrawContext::darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a) {
   SDL_Rect d;
-  if (!surface || SDL_MUSTLOCK(surface) || !SDL_IntersectRect(&dst, &clip, &d)) return false;
+  if (!softwareScreen() || !SDL_IntersectRect(&dst, &clip, &d)) return false;
   Uint32 format = 0;
   int access = 0;
   void* pixels = nullptr;
@@ -612,7 +611,7 @@ void DrawContext::polyline(ShapePicture& sp, const Affine& m, const Bounds& l, c
   const int x0 = int(std::floor(box.xMin)) - 2, y0 = int(std::floor(box.yMin)) - 2;
   const int pw = int(std::ceil(box.xMax)) + 2 - x0, ph = int(std::ceil(box.yMax)) + 2 - y0;
   // Drawn straight onto the screen's pixels, a line costs less than copying its picture would.
-  const bool keep = assets && mode == BlendMode::normal && a > 0.002f && pw * ph <= kMaxPixels && !onPixels(mode);
+  const bool keep = assets && mode == BlendMode::normal && a > 0.002f && pw * ph <= kMaxPixels && !linesOnPixels(mode);
   if (!keep || key != sp.key || (sp.tex && sp.generation != assets->generation())) {
     // A look seen for the first time is drawn as usual; the picture is made when it repeats.
     if (assets) assets->release(sp.tex, sp.generation);

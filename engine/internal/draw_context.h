@@ -107,14 +107,16 @@ private:
   /// by tint × a; false when its pixels cannot be read (then SDL draws it).
   bool darkenedCopy(SDL_Texture* t, const SDL_Rect& dst, Color tint, float a);
   void smoothPolyline(const Affine& m, const std::vector<Point>& pts, double w, Color c, float a, BlendMode mode);
-  /// Shapes are drawn straight onto the screen's pixels (else as SDL geometry).
-  bool onPixels(BlendMode mode) const { return surface && !SDL_MUSTLOCK(surface) && mode == BlendMode::normal; }
-  /// Shapes' triangles on the software screen's pixels: blended or added.
+  /// The software screen's pixels can be written straight (else SDL draws everything).
+  bool softwareScreen() const { return surface && !SDL_MUSTLOCK(surface); }
+  /// Shapes' triangles go straight onto the screen's pixels, blended or added (else as SDL
+  /// geometry); lines only blended.
   bool shapesOnPixels(BlendMode mode) const {
-    return surface && !SDL_MUSTLOCK(surface) && (mode == BlendMode::normal || mode == BlendMode::add);
+    return softwareScreen() && (mode == BlendMode::normal || mode == BlendMode::add);
   }
-  /// So are soft lines, walked segment by segment.
-  bool softLines(BlendMode mode) const { return smooth && onPixels(mode); }
+  bool linesOnPixels(BlendMode mode) const { return softwareScreen() && mode == BlendMode::normal; }
+  /// Soft lines, walked row by row.
+  bool softLines(BlendMode mode) const { return smooth && linesOnPixels(mode); }
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
   std::vector<int> reordered_;

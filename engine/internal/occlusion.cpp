@@ -23,12 +23,12 @@ bool inside(const Bounds& b, const Bounds& c) {
 }
 }  // namespace
 
-void Occlusion::mark(const std::vector<const DisplayObject*>& roots, const Affine& m, const DrawContext& ctx,
-                     uint64_t frame, float alpha) {
+void Occlusion::mark(const std::vector<const DisplayObject*>& roots, const Affine& m, const SDL_Rect& clip,
+                     const DrawContext& ctx, uint64_t frame, float alpha) {
   entries_.clear();
   covers_.clear();
   for (const DisplayObject* r : roots)
-    if (r) collect(*r, m, alpha, ctx.clip, ctx);
+    if (r) collect(*r, m, alpha, clip, ctx);
   if (covers_.empty()) return;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];

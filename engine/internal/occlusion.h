@@ -12,10 +12,10 @@ namespace eng::detail {
 
 class Occlusion {
 public:
-  /// Marks with `frame` what the roots, drawn in turn under m at alpha, hide of themselves; ctx
-  /// gives the view, the clip and the assets as they will be drawn.
-  void mark(const std::vector<const DisplayObject*>& roots, const Affine& m, const DrawContext& ctx, uint64_t frame,
-            float alpha = 1.0f);
+  /// Marks with `frame` what the roots, drawn in turn under m at alpha within clip, hide of
+  /// themselves; ctx gives the view and the assets as they will be drawn.
+  void mark(const std::vector<const DisplayObject*>& roots, const Affine& m, const SDL_Rect& clip,
+            const DrawContext& ctx, uint64_t frame, float alpha = 1.0f);
 
 private:
   struct Entry {

@@ -34,20 +34,22 @@ void compose(Uint32& dst, Uint32 s, const TurnLook& look) {
 namespace {
 
 #ifdef __SSE2__
+/// x / 255 in each 16-bit lane, exactly, for x < 65536 (div255 eight at a time).
+inline __m128i div255x8(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7); }
+
 // Each source channel times k[c] / 255 (blue, green, red, alpha), the colours by the
 // resulting alpha, then over what is there by the rest.
 int modulatedBlendSse2(const Uint32* from, Uint32* to, int n, const unsigned k[4]) {
-  const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(short(0x8081)), c255 = _mm_set1_epi16(255);
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
   const __m128i mod = _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]), short(k[1]),
                                      short(k[2]), short(k[3]));
   const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0),
                 alphaOne = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-  auto div = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, m), 7); };
   auto two = [&](__m128i s, __m128i d) {
-    s = div(_mm_mullo_epi16(s, mod));
+    s = div255x8(_mm_mullo_epi16(s, mod));
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    s = div(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, colours), alphaOne)));
-    return _mm_add_epi16(s, div(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a))));
+    s = div255x8(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, colours), alphaOne)));
+    return _mm_add_epi16(s, div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a))));
   };
   int i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -64,6 +66,7 @@ int modulatedBlendSse2(const Uint32* from, Uint32* to, int n, const unsigned k[4
 #endif
 
 #ifdef PLUMORA_ROWS_AVX2
+/// div255x8 sixteen at a time.
 __attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
   return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
 }
@@ -98,15 +101,15 @@ __attribute__((target("avx2"))) int modulatedBlendAvx2(const Uint32* from, Uint3
 
 #ifdef __SSE2__
 int blendFillSse2(Uint32* p, int n, const unsigned add[4], unsigned inva) {
-  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva)), m = _mm_set1_epi16(short(0x8081));
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva));
   const __m128i plus = _mm_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
                                       short(add[1]), short(add[2]), short(add[3]));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
-    lo = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lo, k), m), 7), plus);
-    hi = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(hi, k), m), 7), plus);
+    lo = _mm_add_epi16(div255x8(_mm_mullo_epi16(lo, k)), plus);
+    hi = _mm_add_epi16(div255x8(_mm_mullo_epi16(hi, k)), plus);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
   }
   return i;
@@ -130,47 +133,6 @@ __attribute__((target("avx2"))) int blendFillAvx2(Uint32* p, int n, const unsign
   return i;
 }
 #endif
-
-bool hasAvx2() {
-#ifdef PLUMORA_ROWS_AVX2
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-#else
-  return false;
-#endif
-}
-
-}  // namespace
-
-void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva, RowPath path) {
-  int i = 0;
-#ifdef PLUMORA_ROWS_AVX2
-  if (path == RowPath::widest && hasAvx2()) i = blendFillAvx2(p, n, add, inva);
-#endif
-#ifdef __SSE2__
-  if (path != RowPath::plain) i += blendFillSse2(p + i, n - i, add, inva);
-#endif
-  for (; i < n; ++i) {
-    const Uint32 v = p[i];
-    Uint32 out = 0;
-    for (int c = 0; c < 4; ++c) out |= (div255(inva * ((v >> (8 * c)) & 0xFF)) + add[c]) << (8 * c);
-    p[i] = out;
-  }
-}
-
-void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look, RowPath path) {
-  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
-  int i = 0;
-#ifdef PLUMORA_ROWS_AVX2
-  if (path == RowPath::widest && hasAvx2()) i = modulatedBlendAvx2(from, to, n, k);
-#endif
-#ifdef __SSE2__
-  if (path != RowPath::plain) i += modulatedBlendSse2(from + i, to + i, n - i, k);
-#endif
-  for (; i < n; ++i) compose(to[i], from[i], look);
-}
-
-namespace {
 
 /// plainBlendRow's per-pixel arithmetic, for the pixels the wide steps leave.
 void plainBlendTail(const Uint32* from, Uint32* to, int n) {
@@ -259,7 +221,44 @@ __attribute__((target("avx2"))) int plainBlendAvx2(const Uint32* from, Uint32* t
 
 #endif
 
+bool hasAvx2() {
+#ifdef PLUMORA_ROWS_AVX2
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
+
+void blendRow(Uint32* p, int n, const unsigned add[4], unsigned inva, RowPath path) {
+  int i = 0;
+#ifdef PLUMORA_ROWS_AVX2
+  if (path == RowPath::widest && hasAvx2()) i = blendFillAvx2(p, n, add, inva);
+#endif
+#ifdef __SSE2__
+  if (path != RowPath::plain) i += blendFillSse2(p + i, n - i, add, inva);
+#endif
+  for (; i < n; ++i) {
+    const Uint32 v = p[i];
+    Uint32 out = 0;
+    for (int c = 0; c < 4; ++c) out |= (div255(inva * ((v >> (8 * c)) & 0xFF)) + add[c]) << (8 * c);
+    p[i] = out;
+  }
+}
+
+void modulatedBlendRow(const Uint32* from, Uint32* to, int n, const TurnLook& look, RowPath path) {
+  const unsigned k[4] = {look.b, look.g, look.r, look.alphaMod};
+  int i = 0;
+#ifdef PLUMORA_ROWS_AVX2
+  if (path == RowPath::widest && hasAvx2()) i = modulatedBlendAvx2(from, to, n, k);
+#endif
+#ifdef __SSE2__
+  if (path != RowPath::plain) i += modulatedBlendSse2(from + i, to + i, n - i, k);
+#endif
+  for (; i < n; ++i) compose(to[i], from[i], look);
+}
 
 void plainBlendRow(const Uint32* from, Uint32* to, int n, RowPath path) {
   int i = 0;
@@ -273,7 +272,7 @@ void plainBlendRow(const Uint32* from, Uint32* to, int n, RowPath path) {
 }
 
 void blendPictureRow(const Uint32* from, Uint32* to, int n, const TurnLook& look) {
-  if (look.alphaMod == 255 && look.r == 255 && look.g == 255 && look.b == 255)
+  if (look.plain())
     plainBlendRow(from, to, n);
   else
     modulatedBlendRow(from, to, n, look);

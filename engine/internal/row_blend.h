@@ -14,6 +14,8 @@ using Uint32 = std::uint32_t;
 struct TurnLook {
   Uint8 alphaMod = 255, r = 255, g = 255, b = 255;
   bool blend = true;  ///< false: copied over (SDL_BLENDMODE_NONE)
+  /// Neither faded nor tinted.
+  bool plain() const { return alphaMod == 255 && r == 255 && g == 255 && b == 255; }
 };
 
 /// x / 255 for x < 65536, exactly.

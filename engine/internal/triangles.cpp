@@ -40,7 +40,8 @@ Edge edge(const Corner& p, const Corner& q) {
   return e;
 }
 
-/// addPixel() of one colour along a row, four pixels at a time.
+/// SDL's additive blit of one colour along a row: the colour times its alpha (/255,
+/// truncated), added to each channel and held at 255; the screen's alpha is kept.
 void addRow(Uint32* p, int n, Uint32 colour) {
   const unsigned a = colour >> 24;
   Uint32 add = 0;
@@ -58,19 +59,6 @@ void addRow(Uint32* p, int n, Uint32 colour) {
     for (int c = 0; c < 24; c += 8) out |= std::min(255u, ((p[i] >> c) & 0xFF) + ((add >> c) & 0xFF)) << c;
     p[i] = out;
   }
-}
-
-/// SDL's additive blit of one pixel: the colour times its alpha (/255, truncated), added to
-/// each channel and held at 255; the screen's alpha is kept.
-inline void addPixel(Uint32& d, Uint32 s) {
-  const unsigned a = s >> 24;
-  Uint32 out = d & 0xFF000000u;
-  for (int c = 0; c < 24; c += 8) {
-    unsigned v = (s >> c) & 0xFF;
-    if (a < 255) v = v * a / 255;
-    out |= std::min(255u, ((d >> c) & 0xFF) + v) << c;
-  }
-  d = out;
 }
 
 void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner p2, Ink ink) {
@@ -147,7 +135,7 @@ void triangle(SDL_Surface* s, const SDL_Rect& area, Corner p0, Corner p1, Corner
       if (ink == Ink::blend)
         compose(row[x], argb, look);
       else if (ink == Ink::add)
-        addPixel(row[x], argb);
+        addRow(row + x, 1, argb);
       else
         row[x] = argb;
     }
